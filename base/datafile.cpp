@@ -1,0 +1,236 @@
+#include "base/datafile.h"
+
+#include "platform/crt/crt.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+static_assert(std::endian::native == std::endian::little,
+              "the stream forms are the raw little-endian bytes of each value");
+
+namespace {
+
+char* CopyName(const char* name) {
+  const size_t n = name ? std::strlen(name) : 0;
+  char* copy = new char[n + 1];
+  if (n) std::memcpy(copy, name, n);
+  copy[n] = '\0';
+  return copy;
+}
+
+template <typename T>
+V_ODataFile& WriteValue(V_ODataFile& f, T v) {
+  f.Write(&v, sizeof v);
+  return f;
+}
+
+template <typename T>
+V_IDataFile& ReadValue(V_IDataFile& f, T& v) {
+  f.Read(&v, sizeof v);
+  return f;
+}
+
+}  // namespace
+
+// --- V_IDataFile -----------------------------------------------------------
+
+V_IDataFile::V_IDataFile(const char* fileName, int flags)
+    : fd(-1), name(CopyName(fileName)), length(0), blockStart(-kCacheSize),
+      offset(kCacheSize) {
+  fd = crt::_open(name, flags);
+  if (fd < 0) return;
+  length = crt::_filelength(fd);
+  if (length < 0) {  // larger than the 32-bit positions can address
+    crt::_close(fd);
+    fd = -1;
+    length = 0;
+    return;
+  }
+  ReadCacheBlock();
+}
+
+V_IDataFile::~V_IDataFile() {
+  delete[] name;
+  if (fd >= 0) crt::_close(fd);
+}
+
+// The descriptor always stands at the end of the cached block.
+unsigned int V_IDataFile::ReadCacheBlock() {
+  if (fd < 0 || static_cast<int64_t>(blockStart) + kCacheSize >= length) return 0;
+  const int32_t wanted = std::min<int32_t>(length - blockStart - kCacheSize, kCacheSize);
+  const int got = crt::_read(fd, cache, static_cast<unsigned int>(wanted));
+  blockStart += kCacheSize;
+  offset = 0;
+  if (got < wanted) length = blockStart + std::max(got, 0);  // the file shrank
+  return 1;
+}
+
+void V_IDataFile::Read(void* dst, unsigned int len) {
+  const int64_t left = BytesLeft();
+  if (len > left) len = static_cast<unsigned int>(left);
+  unsigned char* out = static_cast<unsigned char*>(dst);
+  while (len > 0) {
+    const unsigned int inCache = static_cast<unsigned int>(kCacheSize - offset);
+    if (len < inCache) {
+      std::memcpy(out, cache + offset, len);
+      offset += static_cast<int32_t>(len);
+      return;
+    }
+    std::memcpy(out, cache + offset, inCache);
+    out += inCache;
+    len -= inCache;
+    offset = kCacheSize;
+    // Whole blocks beyond the next one go straight to the destination; the
+    // last block still passes through the cache, which then holds it.
+    if (len >= 2u * kCacheSize) {
+      const unsigned int direct = (len / kCacheSize - 1) * kCacheSize;
+      const int got = crt::_read(fd, out, direct);
+      if (got != static_cast<int>(direct)) {  // the file shrank underneath
+        length = blockStart + kCacheSize + std::max(got, 0);
+        return;
+      }
+      out += direct;
+      len -= direct;
+      blockStart += static_cast<int32_t>(direct);
+    }
+    if (!ReadCacheBlock()) return;
+  }
+}
+
+int32_t V_IDataFile::Seek(int32_t pos, int whence) {
+  int64_t target;
+  switch (whence) {
+    case 0: target = pos; break;
+    case 1: target = static_cast<int64_t>(Tell()) + pos; break;
+    case 2: target = static_cast<int64_t>(Length()) + pos; break;
+    default: return -1;
+  }
+  if (target < 0 || target > INT32_MAX) return -1;
+  if (target >= blockStart && target < static_cast<int64_t>(blockStart) + kCacheSize) {
+    offset = static_cast<int32_t>(target - blockStart);
+    return static_cast<int32_t>(target);
+  }
+  // Nothing of the target's block is cached: refill from there.
+  blockStart = static_cast<int32_t>(target - kCacheSize);
+  offset = kCacheSize;
+  if (fd >= 0 && crt::_lseek(fd, static_cast<int32_t>(target), 0) >= 0) ReadCacheBlock();
+  return static_cast<int32_t>(target);
+}
+
+unsigned char V_IDataFile::Peek() {
+  if (Eof()) return 0;
+  unsigned char byte = 0;
+  Read(&byte, 1);
+  Seek(-1, 1);
+  return byte;
+}
+
+// --- V_ODataFile -----------------------------------------------------------
+
+V_ODataFile::V_ODataFile(const char* fileName, int flags)
+    : fd(-1), name(CopyName(fileName)), blockStart(0), offset(0), writeFailed(0) {
+  fd = crt::_open(name, flags | crt::kWriteOnly | crt::kCreate | crt::kTruncate,
+                  crt::kPermissionRead | crt::kPermissionWrite);
+}
+
+V_ODataFile::~V_ODataFile() {
+  if (fd >= 0) {
+    WriteCacheBlock();
+    crt::_close(fd);
+  }
+  delete[] name;
+}
+
+void V_ODataFile::WriteCacheBlock() {
+  if (offset == 0) return;
+  if (fd < 0 || crt::_write(fd, cache, static_cast<unsigned int>(offset)) != offset) {
+    writeFailed = 1;
+  }
+  blockStart += offset;
+  offset = 0;
+}
+
+void V_ODataFile::Write(const void* src, unsigned int len) {
+  const unsigned char* in = static_cast<const unsigned char*>(src);
+  while (len > 0) {
+    const unsigned int room = static_cast<unsigned int>(kCacheSize - offset);
+    if (len < room) {
+      std::memcpy(cache + offset, in, len);
+      offset += static_cast<int32_t>(len);
+      return;
+    }
+    std::memcpy(cache + offset, in, room);
+    in += room;
+    len -= room;
+    offset = kCacheSize;
+    WriteCacheBlock();
+    // Whole blocks go to the descriptor straight from the caller's bytes.
+    if (len >= static_cast<unsigned int>(kCacheSize)) {
+      const unsigned int direct = len / kCacheSize * kCacheSize;
+      if (fd < 0 || crt::_write(fd, in, direct) != static_cast<int>(direct)) writeFailed = 1;
+      blockStart += static_cast<int32_t>(direct);
+      in += direct;
+      len -= direct;
+    }
+  }
+}
+
+int32_t V_ODataFile::Seek(int32_t pos) {
+  if (pos < 0) return -1;
+  WriteCacheBlock();
+  if (fd < 0 || crt::_lseek(fd, pos, 0) != pos) writeFailed = 1;
+  blockStart = pos;
+  return pos;
+}
+
+#ifndef VELTO_EARLY_BUILD
+void V_ODataFile::Flush() {
+  WriteCacheBlock();
+  if (fd < 0 || crt::_commit(fd) != 0) writeFailed = 1;
+}
+#endif
+
+// --- stream operators ------------------------------------------------------
+
+V_ODataFile& operator<<(V_ODataFile& f, char v) { return WriteValue(f, v); }
+V_ODataFile& operator<<(V_ODataFile& f, unsigned char v) { return WriteValue(f, v); }
+V_ODataFile& operator<<(V_ODataFile& f, short v) { return WriteValue(f, v); }
+V_ODataFile& operator<<(V_ODataFile& f, unsigned short v) { return WriteValue(f, v); }
+V_ODataFile& operator<<(V_ODataFile& f, int v) { return WriteValue(f, v); }
+V_ODataFile& operator<<(V_ODataFile& f, unsigned int v) { return WriteValue(f, v); }
+V_ODataFile& operator<<(V_ODataFile& f, float v) { return WriteValue(f, v); }
+V_ODataFile& operator<<(V_ODataFile& f, double v) { return WriteValue(f, v); }
+
+V_IDataFile& operator>>(V_IDataFile& f, char& v) { return ReadValue(f, v); }
+V_IDataFile& operator>>(V_IDataFile& f, unsigned char& v) { return ReadValue(f, v); }
+V_IDataFile& operator>>(V_IDataFile& f, short& v) { return ReadValue(f, v); }
+V_IDataFile& operator>>(V_IDataFile& f, unsigned short& v) { return ReadValue(f, v); }
+V_IDataFile& operator>>(V_IDataFile& f, int& v) { return ReadValue(f, v); }
+V_IDataFile& operator>>(V_IDataFile& f, unsigned int& v) { return ReadValue(f, v); }
+V_IDataFile& operator>>(V_IDataFile& f, float& v) { return ReadValue(f, v); }
+V_IDataFile& operator>>(V_IDataFile& f, double& v) { return ReadValue(f, v); }
+
+V_ODataFile& operator<<(V_ODataFile& f, const char* s) {
+  f.Write(s, static_cast<unsigned int>(std::strlen(s)));
+  return f;
+}
+
+V_ODataFile& operator<<(V_ODataFile& f, const V_Name& name) {
+  f << name.Length();
+  f.Write(static_cast<const char*>(name), name.Length());
+  return f;
+}
+
+V_IDataFile& operator>>(V_IDataFile& f, V_Name& name) {
+  uint32_t n = 0;  // a name at the end of the file reads as empty
+  f >> n;
+  if (n > f.BytesLeft()) n = static_cast<uint32_t>(f.BytesLeft());
+  name.Assign(nullptr, n);
+  f.Read(name.text, n);
+  return f;
+}
+
+V_ODataFile& operator<<(V_ODataFile& f, const V_NamedObj& object) { return f << object.Id(); }
+
+V_IDataFile& operator>>(V_IDataFile& f, V_NamedObj& object) { return f >> object.id; }

@@ -1,0 +1,128 @@
+// Buffered binary data files and their stream operators.
+//
+// Every binary file of the system is read through V_IDataFile and written
+// through V_ODataFile: a C runtime descriptor with a 16384-byte cache. Values
+// are the little-endian bytes of the original 32-bit representation, field by
+// field, with no tags and no padding. `long` of the original is 32-bit, so the
+// operators take int32_t / uint32_t; streaming a 64-bit long does not compile.
+#pragma once
+
+#include "base/api.h"
+#include "base/name.h"
+
+#include <cstdint>
+
+class VELTO_BASE_API V_IDataFile {
+public:
+  static constexpr int32_t kCacheSize = 16384;
+
+  // flags: the C runtime's open flags; every caller passes 0x8000 (binary).
+  V_IDataFile(const char* name, int flags);
+  ~V_IDataFile();
+  V_IDataFile(const V_IDataFile&) = delete;
+  V_IDataFile& operator=(const V_IDataFile&) = delete;
+
+  unsigned int OK() const { return fd >= 0; }
+  int32_t Length() const { return fd >= 0 ? length : 0; }
+  const char* GetFileName() const { return name; }
+
+  // Copies up to len bytes from the read position; bytes past the end of the
+  // file are not delivered and leave the destination as it was.
+  void Read(void* dst, unsigned int len);
+  // whence 0: from the start, 1: from the read position, 2: from the end.
+  // Returns the new read position, or -1 (position unchanged) for a target
+  // before the start of the file, beyond 2 GiB - 1 or an unknown whence.
+  int32_t Seek(int32_t pos, int whence);
+  int32_t Tell() const { return blockStart + offset; }
+  int Eof() const { return Tell() >= Length(); }
+  unsigned char Peek();
+
+  // The bytes between the read position and the end of the file (0 at or
+  // past the end); readers check counts and lengths against it.
+  int64_t BytesLeft() const {
+    int64_t left = static_cast<int64_t>(Length()) - Tell();
+    return left > 0 ? left : 0;
+  }
+
+private:
+  unsigned int ReadCacheBlock();
+
+  int fd;
+  char* name;
+  int32_t length;
+  unsigned char cache[kCacheSize];
+  int32_t blockStart;
+  int32_t offset;
+};
+
+class VELTO_BASE_API V_ODataFile {
+public:
+  static constexpr int32_t kCacheSize = 16384;
+
+  // flags: 0x8000 (binary) for data files, 0x4000 (text) for the log; the
+  // file is always created or truncated, with owner read and write permission.
+  V_ODataFile(const char* name, int flags);
+  ~V_ODataFile();
+  V_ODataFile(const V_ODataFile&) = delete;
+  V_ODataFile& operator=(const V_ODataFile&) = delete;
+
+  unsigned int OK() const { return fd >= 0; }
+  const char* GetFileName() const { return name; }
+
+  void Write(const void* src, unsigned int len);
+  // Writes out the pending bytes and continues writing at pos from the start.
+  // Returns pos, or -1 (nothing changed) for a negative pos.
+  int32_t Seek(int32_t pos);
+#ifndef VELTO_EARLY_BUILD
+  // Writes out the pending bytes and commits the file to disk.
+  void Flush();
+#endif
+
+  // 1 once any write, seek or commit of this file has failed (sticky): bytes
+  // handed to the file were lost. Pending bytes are only checked once they
+  // are written out (when the cache fills, at Seek, at Flush).
+  unsigned int WriteFailed() const { return writeFailed; }
+
+private:
+  void WriteCacheBlock();
+
+  int fd;
+  char* name;
+  unsigned char cache[kCacheSize];
+  int32_t blockStart;
+  int32_t offset;
+  unsigned int writeFailed;
+};
+
+// Scalars.
+VELTO_BASE_API V_ODataFile& operator<<(V_ODataFile& f, char v);
+VELTO_BASE_API V_ODataFile& operator<<(V_ODataFile& f, unsigned char v);
+VELTO_BASE_API V_ODataFile& operator<<(V_ODataFile& f, short v);
+VELTO_BASE_API V_ODataFile& operator<<(V_ODataFile& f, unsigned short v);
+VELTO_BASE_API V_ODataFile& operator<<(V_ODataFile& f, int v);
+VELTO_BASE_API V_ODataFile& operator<<(V_ODataFile& f, unsigned int v);
+VELTO_BASE_API V_ODataFile& operator<<(V_ODataFile& f, float v);
+VELTO_BASE_API V_ODataFile& operator<<(V_ODataFile& f, double v);
+V_ODataFile& operator<<(V_ODataFile& f, long v) = delete;
+V_ODataFile& operator<<(V_ODataFile& f, unsigned long v) = delete;
+
+VELTO_BASE_API V_IDataFile& operator>>(V_IDataFile& f, char& v);
+VELTO_BASE_API V_IDataFile& operator>>(V_IDataFile& f, unsigned char& v);
+VELTO_BASE_API V_IDataFile& operator>>(V_IDataFile& f, short& v);
+VELTO_BASE_API V_IDataFile& operator>>(V_IDataFile& f, unsigned short& v);
+VELTO_BASE_API V_IDataFile& operator>>(V_IDataFile& f, int& v);
+VELTO_BASE_API V_IDataFile& operator>>(V_IDataFile& f, unsigned int& v);
+VELTO_BASE_API V_IDataFile& operator>>(V_IDataFile& f, float& v);
+VELTO_BASE_API V_IDataFile& operator>>(V_IDataFile& f, double& v);
+V_IDataFile& operator>>(V_IDataFile& f, long& v) = delete;
+V_IDataFile& operator>>(V_IDataFile& f, unsigned long& v) = delete;
+
+// The characters of a C string, without length and without terminator.
+VELTO_BASE_API V_ODataFile& operator<<(V_ODataFile& f, const char* s);
+
+// Names: uint32 length, then the characters without terminator. A length
+// larger than the bytes left in the file is cut to them.
+VELTO_BASE_API V_ODataFile& operator<<(V_ODataFile& f, const V_Name& name);
+VELTO_BASE_API V_IDataFile& operator>>(V_IDataFile& f, V_Name& name);
+VELTO_BASE_API V_ODataFile& operator<<(V_ODataFile& f, const V_NamedObj& object);
+VELTO_BASE_API V_IDataFile& operator>>(V_IDataFile& f, V_NamedObj& object);

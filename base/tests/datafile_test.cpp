@@ -1,0 +1,214 @@
+#include "base/datafile.h"
+#include "testing/scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <numeric>
+#include <vector>
+
+using velto::testing::ReadFileBytes;
+using velto::testing::WriteFileBytes;
+
+namespace {
+
+constexpr int kBinary = 0x8000;
+constexpr int kText = 0x4000;
+
+std::vector<unsigned char> Pattern(size_t n) {
+  std::vector<unsigned char> bytes(n);
+  for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>(i * 7 + i / 251);
+  return bytes;
+}
+
+TEST(IDataFile, ReadCrossesIntoTheSecondBlock) {
+  const auto bytes = Pattern(20000);
+  WriteFileBytes("f.bin", bytes);
+  V_IDataFile in("f.bin", kBinary);
+  ASSERT_TRUE(in.OK());
+  EXPECT_EQ(in.Length(), 20000);
+  std::vector<unsigned char> got(16384 + 100);
+  in.Read(got.data(), static_cast<unsigned>(got.size()));
+  EXPECT_EQ(in.Tell(), 16484);
+  EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin()));
+  std::vector<unsigned char> rest(4000, 0xee);
+  in.Read(rest.data(), 4000);  // 3516 remain
+  EXPECT_TRUE(std::equal(rest.begin(), rest.begin() + 3516, bytes.begin() + 16484));
+  EXPECT_EQ(rest[3516], 0xee);
+  EXPECT_TRUE(in.Eof());
+}
+
+// Reads of every size, also the whole blocks that go straight to the
+// destination, deliver the file in order and keep Seek and Peek working.
+TEST(IDataFile, ChunkedReadsDeliverTheFileInOrder) {
+  const auto bytes = Pattern(100000);
+  WriteFileBytes("f.bin", bytes);
+  for (unsigned chunk : {1u, 7u, 16383u, 16384u, 16385u, 40000u, 65536u, 100000u}) {
+    V_IDataFile in("f.bin", kBinary);
+    std::vector<unsigned char> got;
+    std::vector<unsigned char> buffer(chunk);
+    while (!in.Eof()) {
+      const int32_t before = in.Tell();
+      in.Read(buffer.data(), chunk);
+      got.insert(got.end(), buffer.begin(), buffer.begin() + (in.Tell() - before));
+    }
+    EXPECT_EQ(got, bytes) << chunk;
+    in.Seek(-1, 1);
+    EXPECT_EQ(in.Peek(), bytes.back()) << chunk;
+    EXPECT_EQ(in.Seek(50000, 0), 50000);
+    unsigned char b = 0;
+    in >> b;
+    EXPECT_EQ(b, bytes[50000]) << chunk;
+  }
+}
+
+TEST(IDataFile, ShortReadDeliversWhatRemains) {
+  WriteFileBytes("f.bin", {1, 2, 3, 4, 5, 6});
+  V_IDataFile in("f.bin", kBinary);
+  int value = 0;
+  in >> value;
+  EXPECT_EQ(value, 0x04030201);
+  value = 0x7f7f7f7f;
+  in >> value;  // two bytes left: the low two bytes change
+  EXPECT_EQ(value, 0x7f7f0605);
+  EXPECT_TRUE(in.Eof());
+  in >> value;  // nothing left: unchanged
+  EXPECT_EQ(value, 0x7f7f0605);
+}
+
+TEST(IDataFile, SeekPeekAndEnd) {
+  WriteFileBytes("one.bin", {0x5a});
+  V_IDataFile one("one.bin", kBinary);
+  EXPECT_EQ(one.Peek(), 0x5a);
+  EXPECT_EQ(one.Tell(), 0);
+  EXPECT_EQ(one.Seek(0, 2), 1);
+  EXPECT_EQ(one.Tell(), one.Length());
+  EXPECT_TRUE(one.Eof());
+  EXPECT_EQ(one.Peek(), 0);
+  unsigned char b = 9;
+  one.Read(&b, 1);
+  EXPECT_EQ(b, 9);
+  // Refused targets leave the position alone.
+  EXPECT_EQ(one.Seek(-2, 1), -1);
+  EXPECT_EQ(one.Seek(-1, 0), -1);
+  EXPECT_EQ(one.Seek(0, 3), -1);
+  EXPECT_EQ(one.Tell(), 1);
+  EXPECT_EQ(one.Seek(-1, 2), 0);
+  EXPECT_EQ(one.Peek(), 0x5a);
+  EXPECT_EQ(one.Seek(5000, 0), 5000);  // past the end: nothing to read
+  EXPECT_TRUE(one.Eof());
+}
+
+TEST(IDataFile, EmptyAndMissingFiles) {
+  WriteFileBytes("empty.bin", {});
+  V_IDataFile empty("empty.bin", kBinary);
+  EXPECT_TRUE(empty.OK());
+  EXPECT_TRUE(empty.Eof());
+  EXPECT_EQ(empty.Tell(), 0);
+  V_IDataFile missing("missing.bin", kBinary);
+  EXPECT_FALSE(missing.OK());
+  EXPECT_EQ(missing.Length(), 0);
+  EXPECT_STREQ(missing.GetFileName(), "missing.bin");
+  int v = 3;
+  missing >> v;
+  EXPECT_EQ(v, 3);
+}
+
+TEST(ODataFile, BlocksReachTheFileWhenTheCacheFills) {
+  const auto bytes = Pattern(16384);
+  {
+    V_ODataFile out("o.bin", kBinary);
+    out.Write(bytes.data(), 16384);
+    EXPECT_EQ(ReadFileBytes("o.bin").size(), 16384u);
+    out.Write(bytes.data(), 10);
+    EXPECT_EQ(ReadFileBytes("o.bin").size(), 16384u);
+  }
+  EXPECT_EQ(ReadFileBytes("o.bin").size(), 16394u);
+  {
+    V_ODataFile out("o.bin", kBinary);
+    out.Write(bytes.data(), 10);
+  }
+  EXPECT_EQ(ReadFileBytes("o.bin"), std::vector<unsigned char>(bytes.begin(), bytes.begin() + 10));
+}
+
+TEST(ODataFile, LargeWritesKeepTheirOrder) {
+  const auto bytes = Pattern(100000);
+  {
+    V_ODataFile out("o.bin", kBinary);
+    out.Write(bytes.data(), 5);
+    out.Write(bytes.data() + 5, 70000);
+    out.Write(bytes.data() + 70005, 29995);
+  }
+  EXPECT_EQ(ReadFileBytes("o.bin"), bytes);
+}
+
+TEST(ODataFile, SeekRewritesEarlierBytes) {
+  {
+    V_ODataFile out("o.bin", kBinary);
+    out << 1 << 2 << 3;
+    EXPECT_EQ(out.Seek(4), 4);
+    out << 9;
+    EXPECT_EQ(out.Seek(-1), -1);
+  }
+  EXPECT_EQ(ReadFileBytes("o.bin"),
+            (std::vector<unsigned char>{1, 0, 0, 0, 9, 0, 0, 0, 3, 0, 0, 0}));
+}
+
+TEST(ODataFile, TextModeWritesCarriageReturns) {
+  {
+    V_ODataFile out("t.txt", kText);
+    out << "x\n" << "a\nb";
+  }
+  EXPECT_EQ(velto::testing::ReadFileText("t.txt"), "x\r\na\r\nb");
+}
+
+TEST(ODataFile, WriteFailuresAreSticky) {
+  V_ODataFile full("/dev/full", kBinary);
+  ASSERT_TRUE(full.OK());
+  EXPECT_FALSE(full.WriteFailed());
+  std::vector<unsigned char> block(16384);
+  full.Write(block.data(), 16384);
+  EXPECT_TRUE(full.WriteFailed());
+  full << 1;
+  EXPECT_TRUE(full.WriteFailed());
+
+  V_ODataFile nowhere("no-such-dir/o.bin", kBinary);
+  EXPECT_FALSE(nowhere.OK());
+  nowhere.Seek(0);
+  EXPECT_TRUE(nowhere.WriteFailed());
+}
+
+TEST(Streams, ScalarsAreLittleEndianWithoutPadding) {
+  {
+    V_ODataFile out("s.bin", kBinary);
+    out << 'A' << static_cast<unsigned char>(0xfe) << static_cast<short>(-2)
+        << static_cast<unsigned short>(0x1234) << -2 << 0x01020304u << 1.0f << -2.5
+        << "hi";
+  }
+  const std::vector<unsigned char> expected = {
+      0x41,                                            // char
+      0xfe,                                            // unsigned char
+      0xfe, 0xff,                                      // short -2
+      0x34, 0x12,                                      // unsigned short
+      0xfe, 0xff, 0xff, 0xff,                          // int -2
+      0x04, 0x03, 0x02, 0x01,                          // unsigned int
+      0x00, 0x00, 0x80, 0x3f,                          // float 1.0
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0xc0,  // double -2.5
+      'h', 'i'};                                       // C string, no terminator
+  EXPECT_EQ(ReadFileBytes("s.bin"), expected);
+
+  V_IDataFile in("s.bin", kBinary);
+  char c; unsigned char uc; short s; unsigned short us; int i; unsigned u; float f; double d;
+  in >> c >> uc >> s >> us >> i >> u >> f >> d;
+  EXPECT_EQ(c, 'A');
+  EXPECT_EQ(uc, 0xfe);
+  EXPECT_EQ(s, -2);
+  EXPECT_EQ(us, 0x1234);
+  EXPECT_EQ(i, -2);
+  EXPECT_EQ(u, 0x01020304u);
+  EXPECT_EQ(f, 1.0f);
+  EXPECT_EQ(d, -2.5);
+  EXPECT_EQ(in.Tell(), 26);
+}
+
+}  // namespace

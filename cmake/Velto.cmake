@@ -1,0 +1,66 @@
+# Helpers shared by every subsystem's CMakeLists.txt.
+#
+#   velto_shared_library(<target> VERSION_NODE <node> [OUTPUT_SUBDIR <dir>])
+#       Gives a shared library its own symbol version (so two builds of one
+#       library never bind to each other's symbols) and, optionally, a
+#       subfolder of build/<preset>/lib (the 1999 family lives in lib/1999).
+#   velto_add_gtest(<name> SOURCES ... [LIBRARIES ...] [ENVIRONMENT ...])
+#       A GoogleTest program registered with CTest; each test runs in a fresh
+#       scratch directory, and the program starts in one of its own.
+#   velto_add_fuzzer(<name> SOURCES ... [LIBRARIES ...])
+#       A libFuzzer target, built only in the fuzz preset, registered with
+#       CTest as a short bounded run over fuzz/corpus/<name>.
+
+function(velto_shared_library target)
+  cmake_parse_arguments(ARG "" "VERSION_NODE;OUTPUT_SUBDIR" "" ${ARGN})
+  set(map ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
+  file(WRITE ${map} "${ARG_VERSION_NODE} {\n  global: *;\n};\n")
+  target_link_options(${target} PRIVATE "LINKER:--version-script=${map}")
+  # clang leaves the sanitizer runtime to the executable, so only the other
+  # builds can insist that a library resolves all its symbols.
+  if(NOT VELTO_FUZZ)
+    target_link_options(${target} PRIVATE "LINKER:--no-undefined")
+  endif()
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
+  if(ARG_OUTPUT_SUBDIR)
+    set_target_properties(${target} PROPERTIES
+      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/${ARG_OUTPUT_SUBDIR})
+  endif()
+endfunction()
+
+function(velto_add_gtest name)
+  if(VELTO_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE velto_gtest_main GTest::gtest GTest::gmock
+                        ${ARG_LIBRARIES})
+  set(work ${CMAKE_BINARY_DIR}/scratch/${name})
+  file(MAKE_DIRECTORY ${work})
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${work})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+  if(ARG_ENVIRONMENT)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
+endfunction()
+
+set(VELTO_FUZZ_SECONDS 15 CACHE STRING "Seconds each fuzz target runs in the smoke run")
+
+function(velto_add_fuzzer name)
+  if(NOT VELTO_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(work ${CMAKE_BINARY_DIR}/scratch/${name})
+  set(seeds ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
+  file(MAKE_DIRECTORY ${work}/corpus ${seeds})
+  add_test(NAME ${name}
+           COMMAND ${name} -max_total_time=${VELTO_FUZZ_SECONDS} -rss_limit_mb=2048
+                   -print_final_stats=1 ${work}/corpus ${seeds}
+           WORKING_DIRECTORY ${work})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+endfunction()

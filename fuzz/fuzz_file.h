@@ -1,0 +1,30 @@
+// The fuzz input as a named file: the readers open files by name, so each
+// input is put into one in-memory file that is reached through /proc.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+
+class FuzzFile {
+public:
+  FuzzFile() : fd_(memfd_create("velto-fuzz", 0)), path_("/proc/self/fd/" + std::to_string(fd_)) {}
+  ~FuzzFile() { close(fd_); }
+
+  // Replaces the contents with the input and returns the file's name.
+  const char* Hold(const uint8_t* data, size_t size) {
+    if (ftruncate(fd_, 0) != 0) __builtin_trap();
+    for (size_t done = 0; done < size;) {
+      ssize_t n = pwrite(fd_, data + done, size - done, static_cast<off_t>(done));
+      if (n <= 0) __builtin_trap();
+      done += static_cast<size_t>(n);
+    }
+    return path_.c_str();
+  }
+
+private:
+  int fd_;
+  std::string path_;
+};

@@ -1,0 +1,147 @@
+#include "platform/crt/crt.h"
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_set>
+
+namespace crt {
+namespace {
+
+constexpr int kKnownFlags = kWriteOnly | kReadWrite | kAppend | kCreate | kTruncate |
+                            kExclusive | kText | kBinary;
+
+// Descriptors opened in text mode.
+std::mutex g_text_mutex;
+std::unordered_set<int> g_text_fds;
+
+bool IsText(int fd) {
+  std::lock_guard<std::mutex> lock(g_text_mutex);
+  return g_text_fds.count(fd) != 0;
+}
+
+// Writes all of [data, data + count); false on error.
+bool WriteAll(int fd, const char* data, size_t count) {
+  while (count > 0) {
+    ssize_t n = ::write(fd, data, count);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    count -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+int WriteText(int fd, const char* data, unsigned int count) {
+  char out[8192];
+  size_t used = 0;
+  for (unsigned int i = 0; i < count; ++i) {
+    if (used + 2 > sizeof out) {
+      if (!WriteAll(fd, out, used)) return -1;
+      used = 0;
+    }
+    if (data[i] == '\n') out[used++] = '\r';
+    out[used++] = data[i];
+  }
+  if (used > 0 && !WriteAll(fd, out, used)) return -1;
+  return static_cast<int>(count);
+}
+
+}  // namespace
+
+int _open(const char* path, int flags, int permission) {
+  const bool text = (flags & kText) != 0;
+  const int access = flags & (kWriteOnly | kReadWrite);
+  if (path == nullptr || (flags & ~kKnownFlags) != 0 || (text && (flags & kBinary)) ||
+      access == (kWriteOnly | kReadWrite) || (text && access == 0) ||
+      (permission & ~(kPermissionRead | kPermissionWrite)) != 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  int posix = O_CLOEXEC;
+  posix |= access == kWriteOnly ? O_WRONLY : access == kReadWrite ? O_RDWR : O_RDONLY;
+  if (flags & kAppend) posix |= O_APPEND;
+  if (flags & kCreate) posix |= O_CREAT;
+  if (flags & kTruncate) posix |= O_TRUNC;
+  if (flags & kExclusive) posix |= O_EXCL;
+  mode_t mode = 0;
+  if (permission & kPermissionRead) mode |= S_IRUSR;
+  if (permission & kPermissionWrite) mode |= S_IWUSR;
+
+  int fd;
+  do {
+    fd = ::open(path, posix, mode);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  if (text) {
+    std::lock_guard<std::mutex> lock(g_text_mutex);
+    g_text_fds.insert(fd);
+  }
+  return fd;
+}
+
+int _close(int fd) {
+  {
+    std::lock_guard<std::mutex> lock(g_text_mutex);
+    g_text_fds.erase(fd);
+  }
+  return ::close(fd) == 0 ? 0 : -1;
+}
+
+int _read(int fd, void* buffer, unsigned int count) {
+  if (count > INT_MAX) count = INT_MAX;
+  ssize_t n;
+  do {
+    n = ::read(fd, buffer, count);
+  } while (n < 0 && errno == EINTR);
+  return static_cast<int>(n);
+}
+
+int _write(int fd, const void* buffer, unsigned int count) {
+  if (count > INT_MAX) {
+    errno = EINVAL;
+    return -1;
+  }
+  const char* data = static_cast<const char*>(buffer);
+  if (IsText(fd)) return WriteText(fd, data, count);
+  return WriteAll(fd, data, count) ? static_cast<int>(count) : -1;
+}
+
+int32_t _lseek(int fd, int32_t offset, int origin) {
+  if (origin != SEEK_SET && origin != SEEK_CUR && origin != SEEK_END) {
+    errno = EINVAL;
+    return -1;
+  }
+  off_t position = ::lseek(fd, offset, origin);
+  if (position < 0) return -1;
+  if (position > INT32_MAX) {
+    errno = EOVERFLOW;
+    return -1;
+  }
+  return static_cast<int32_t>(position);
+}
+
+int32_t _filelength(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return -1;
+  if (info.st_size > INT32_MAX) {
+    errno = EOVERFLOW;
+    return -1;
+  }
+  return static_cast<int32_t>(info.st_size);
+}
+
+int _commit(int fd) { return ::fsync(fd) == 0 ? 0 : -1; }
+
+}  // namespace crt

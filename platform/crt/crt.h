@@ -1,0 +1,44 @@
+// Stand-in for the low-level file calls of the original C runtime.
+//
+// The system's data files were written against the C runtime's descriptor
+// calls and pass that runtime's flag values. This stand-in gives the same calls
+// over POSIX, in namespace crt, taking the original values:
+//   0x8000 binary, 0x4000 text (on write a line feed becomes CR LF),
+//   0x0001 write-only, 0x0002 read-write, 0x0008 append, 0x0100 create,
+//   0x0200 truncate, 0x0400 exclusive; permission 0x0100 read, 0x0080 write.
+// It never passes unknown flag bits through: they are refused with EINVAL.
+// Text mode is supported for writing only (the log channel's use); opening a
+// file read-only in text mode is refused. Offsets and lengths are 32-bit as in
+// the original: a file or position beyond 2 GiB - 1 is an error (EOVERFLOW).
+// The calls are thread-safe.
+#pragma once
+
+#include <cstdint>
+
+namespace crt {
+
+inline constexpr int kReadOnly = 0x0000;
+inline constexpr int kWriteOnly = 0x0001;
+inline constexpr int kReadWrite = 0x0002;
+inline constexpr int kAppend = 0x0008;
+inline constexpr int kCreate = 0x0100;
+inline constexpr int kTruncate = 0x0200;
+inline constexpr int kExclusive = 0x0400;
+inline constexpr int kText = 0x4000;
+inline constexpr int kBinary = 0x8000;
+
+inline constexpr int kPermissionRead = 0x0100;
+inline constexpr int kPermissionWrite = 0x0080;
+
+// Each returns what its C runtime namesake returns: a descriptor, a count or
+// 0 on success, -1 on failure with errno set.
+int _open(const char* path, int flags, int permission = 0);
+int _close(int fd);
+int _read(int fd, void* buffer, unsigned int count);
+// In text mode the result counts the caller's bytes, not the CRs added.
+int _write(int fd, const void* buffer, unsigned int count);
+int32_t _lseek(int fd, int32_t offset, int origin);
+int32_t _filelength(int fd);
+int _commit(int fd);
+
+}  // namespace crt

@@ -1,0 +1,65 @@
+#include "platform/crt/crt.h"
+#include "testing/scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+
+TEST(Crt, RefusesFlagsItDoesNotKnow) {
+  struct Case { int flags; bool accepted; };
+  const Case cases[] = {
+      {0x8000, true},            // binary, read-only
+      {0x8000 | 0x301, true},    // binary, write-only, create, truncate
+      {0x4000 | 0x301, true},    // text for writing
+      {0x4000, false},           // text for reading is not supported
+      {0xC000 | 0x301, false},   // binary and text at once
+      {0x8000 | 0x0003, false},  // write-only and read-write at once
+      {0x8000 | 0x0010, false},  // an unknown bit
+      {0x8000 | 0x10000, false},
+  };
+  velto::testing::WriteFileText("f", "abc");
+  for (const Case& c : cases) {
+    const int fd = crt::_open("f", c.flags, 0x180);
+    EXPECT_EQ(fd >= 0, c.accepted) << std::hex << c.flags;
+    if (fd >= 0) {
+      crt::_close(fd);
+    } else {
+      EXPECT_EQ(errno, EINVAL) << std::hex << c.flags;
+    }
+    velto::testing::WriteFileText("f", "abc");
+  }
+  EXPECT_LT(crt::_open("f", 0x8000, 0x200), 0);  // unknown permission bit
+}
+
+TEST(Crt, TextModeTurnsLineFeedsIntoCrLf) {
+  const int fd = crt::_open("t", 0x4000 | 0x301, 0x180);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(crt::_write(fd, "a\nb\n\n", 5), 5);  // counts the caller's bytes
+  EXPECT_EQ(crt::_filelength(fd), 8);
+  EXPECT_EQ(crt::_commit(fd), 0);
+  EXPECT_EQ(crt::_close(fd), 0);
+  EXPECT_EQ(velto::testing::ReadFileText("t"), "a\r\nb\r\n\r\n");
+  struct stat info;
+  ASSERT_EQ(stat("t", &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(Crt, BinaryReadSeekAndLength) {
+  velto::testing::WriteFileText("b", "0123456789");
+  const int fd = crt::_open("b", 0x8000);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(crt::_filelength(fd), 10);
+  EXPECT_EQ(crt::_lseek(fd, -3, 2), 7);
+  char buffer[8] = {};
+  EXPECT_EQ(crt::_read(fd, buffer, 8), 3);
+  EXPECT_STREQ(buffer, "789");
+  EXPECT_EQ(crt::_lseek(fd, 0, 7), -1);
+  EXPECT_EQ(crt::_close(fd), 0);
+  EXPECT_LT(crt::_open("missing", 0x8000), 0);
+  EXPECT_LT(crt::_open(".", 0x8000), 0);  // a directory is not a file
+}
+
+}  // namespace

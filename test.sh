@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the default preset, the AddressSanitizer +
+# UndefinedBehaviorSanitizer preset, and a short bounded run of every fuzz
+# target over its seed corpus. Exits non-zero when anything fails.
+set -uo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps.sh || exit 1
+
+jobs=$(nproc)
+failed=()
+step() {  # step NAME COMMAND...
+  echo "=== $1"
+  shift
+  "$@" || failed+=("$*")
+}
+
+for preset in default asan fuzz; do
+  step "configure $preset" cmake --preset "$preset" -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
+  step "build $preset" cmake --build --preset "$preset" -j "$jobs"
+done
+step "test default" ctest --preset default -j "$jobs"
+step "test asan" ctest --preset asan -j "$jobs"
+step "fuzz smoke run" ctest --test-dir build/fuzz -j "$jobs" --output-on-failure
+
+if [ ${#failed[@]} -ne 0 ]; then
+  printf 'FAILED: %s\n' "${failed[@]}"
+  exit 1
+fi
+echo "all presets passed"
