@@ -14,13 +14,22 @@ namespace {
 constexpr int kKnownFlags = kWriteOnly | kReadWrite | kAppend | kCreate | kTruncate |
                             kExclusive | kText | kBinary;
 
-// Descriptors opened in text mode.
-std::mutex g_text_mutex;
-std::unordered_set<int> g_text_fds;
+// Descriptors opened in text mode. Files are opened and closed from static
+// constructors and destructors of the libraries (the log file), so the table
+// is built on first use and never destroyed.
+struct TextDescriptors {
+  std::mutex mutex;
+  std::unordered_set<int> fds;
+};
+
+TextDescriptors& TextFds() {
+  static TextDescriptors* table = new TextDescriptors;
+  return *table;
+}
 
 bool IsText(int fd) {
-  std::lock_guard<std::mutex> lock(g_text_mutex);
-  return g_text_fds.count(fd) != 0;
+  std::lock_guard<std::mutex> lock(TextFds().mutex);
+  return TextFds().fds.count(fd) != 0;
 }
 
 // Writes all of [data, data + count); false on error.
@@ -85,16 +94,16 @@ int _open(const char* path, int flags, int permission) {
     return -1;
   }
   if (text) {
-    std::lock_guard<std::mutex> lock(g_text_mutex);
-    g_text_fds.insert(fd);
+    std::lock_guard<std::mutex> lock(TextFds().mutex);
+    TextFds().fds.insert(fd);
   }
   return fd;
 }
 
 int _close(int fd) {
   {
-    std::lock_guard<std::mutex> lock(g_text_mutex);
-    g_text_fds.erase(fd);
+    std::lock_guard<std::mutex> lock(TextFds().mutex);
+    TextFds().fds.erase(fd);
   }
   return ::close(fd) == 0 ? 0 : -1;
 }
