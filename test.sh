@@ -15,7 +15,7 @@ step() {  # step NAME COMMAND...
 }
 
 for preset in default asan fuzz; do
-  step "configure $preset" cmake --preset "$preset" -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
+  step "configure $preset" cmake --preset "$preset" -DPython3_EXECUTABLE=/usr/bin/python3 --log-level=WARNING
   step "build $preset" cmake --build --preset "$preset" -j "$jobs"
 done
 step "test default" ctest --preset default -j "$jobs"

@@ -19,18 +19,6 @@ char* CopyName(const char* name) {
   return copy;
 }
 
-template <typename T>
-V_ODataFile& WriteValue(V_ODataFile& f, T v) {
-  f.Write(&v, sizeof v);
-  return f;
-}
-
-template <typename T>
-V_IDataFile& ReadValue(V_IDataFile& f, T& v) {
-  f.Read(&v, sizeof v);
-  return f;
-}
-
 }  // namespace
 
 // --- V_IDataFile -----------------------------------------------------------
@@ -66,7 +54,7 @@ unsigned int V_IDataFile::ReadCacheBlock() {
   return 1;
 }
 
-void V_IDataFile::Read(void* dst, unsigned int len) {
+void V_IDataFile::ReadThrough(void* dst, unsigned int len) {
   const int64_t left = BytesLeft();
   if (len > left) len = static_cast<unsigned int>(left);
   unsigned char* out = static_cast<unsigned char*>(dst);
@@ -151,7 +139,7 @@ void V_ODataFile::WriteCacheBlock() {
   offset = 0;
 }
 
-void V_ODataFile::Write(const void* src, unsigned int len) {
+void V_ODataFile::WriteThrough(const void* src, unsigned int len) {
   const unsigned char* in = static_cast<const unsigned char*>(src);
   while (len > 0) {
     const unsigned int room = static_cast<unsigned int>(kCacheSize - offset);
@@ -192,24 +180,6 @@ void V_ODataFile::Flush() {
 #endif
 
 // --- stream operators ------------------------------------------------------
-
-V_ODataFile& operator<<(V_ODataFile& f, char v) { return WriteValue(f, v); }
-V_ODataFile& operator<<(V_ODataFile& f, unsigned char v) { return WriteValue(f, v); }
-V_ODataFile& operator<<(V_ODataFile& f, short v) { return WriteValue(f, v); }
-V_ODataFile& operator<<(V_ODataFile& f, unsigned short v) { return WriteValue(f, v); }
-V_ODataFile& operator<<(V_ODataFile& f, int v) { return WriteValue(f, v); }
-V_ODataFile& operator<<(V_ODataFile& f, unsigned int v) { return WriteValue(f, v); }
-V_ODataFile& operator<<(V_ODataFile& f, float v) { return WriteValue(f, v); }
-V_ODataFile& operator<<(V_ODataFile& f, double v) { return WriteValue(f, v); }
-
-V_IDataFile& operator>>(V_IDataFile& f, char& v) { return ReadValue(f, v); }
-V_IDataFile& operator>>(V_IDataFile& f, unsigned char& v) { return ReadValue(f, v); }
-V_IDataFile& operator>>(V_IDataFile& f, short& v) { return ReadValue(f, v); }
-V_IDataFile& operator>>(V_IDataFile& f, unsigned short& v) { return ReadValue(f, v); }
-V_IDataFile& operator>>(V_IDataFile& f, int& v) { return ReadValue(f, v); }
-V_IDataFile& operator>>(V_IDataFile& f, unsigned int& v) { return ReadValue(f, v); }
-V_IDataFile& operator>>(V_IDataFile& f, float& v) { return ReadValue(f, v); }
-V_IDataFile& operator>>(V_IDataFile& f, double& v) { return ReadValue(f, v); }
 
 V_ODataFile& operator<<(V_ODataFile& f, const char* s) {
   f.Write(s, static_cast<unsigned int>(std::strlen(s)));

@@ -28,7 +28,16 @@ public:
 
   // Copies up to len bytes from the read position; bytes past the end of the
   // file are not delivered and leave the destination as it was.
-  void Read(void* dst, unsigned int len);
+  void Read(void* dst, unsigned int len) {
+    if (offset < 0 || offset > kCacheSize) __builtin_unreachable();
+    if (len < static_cast<unsigned int>(kCacheSize - offset) &&
+        static_cast<int64_t>(blockStart) + offset + len <= length) {
+      __builtin_memcpy(dst, cache + offset, len);  // the common case: all cached
+      offset += static_cast<int32_t>(len);
+      return;
+    }
+    ReadThrough(dst, len);
+  }
   // whence 0: from the start, 1: from the read position, 2: from the end.
   // Returns the new read position, or -1 (position unchanged) for a target
   // before the start of the file, beyond 2 GiB - 1 or an unknown whence.
@@ -45,6 +54,7 @@ public:
   }
 
 private:
+  void ReadThrough(void* dst, unsigned int len);
   unsigned int ReadCacheBlock();
 
   int fd;
@@ -69,7 +79,15 @@ public:
   unsigned int OK() const { return fd >= 0; }
   const char* GetFileName() const { return name; }
 
-  void Write(const void* src, unsigned int len);
+  void Write(const void* src, unsigned int len) {
+    if (offset < 0 || offset > kCacheSize) __builtin_unreachable();
+    if (len < static_cast<unsigned int>(kCacheSize - offset)) {
+      __builtin_memcpy(cache + offset, src, len);  // the common case: room in the cache
+      offset += static_cast<int32_t>(len);
+      return;
+    }
+    WriteThrough(src, len);
+  }
   // Writes out the pending bytes and continues writing at pos from the start.
   // Returns pos, or -1 (nothing changed) for a negative pos.
   int32_t Seek(int32_t pos);
@@ -84,6 +102,7 @@ public:
   unsigned int WriteFailed() const { return writeFailed; }
 
 private:
+  void WriteThrough(const void* src, unsigned int len);
   void WriteCacheBlock();
 
   int fd;
@@ -94,26 +113,28 @@ private:
   unsigned int writeFailed;
 };
 
-// Scalars.
-VELTO_BASE_API V_ODataFile& operator<<(V_ODataFile& f, char v);
-VELTO_BASE_API V_ODataFile& operator<<(V_ODataFile& f, unsigned char v);
-VELTO_BASE_API V_ODataFile& operator<<(V_ODataFile& f, short v);
-VELTO_BASE_API V_ODataFile& operator<<(V_ODataFile& f, unsigned short v);
-VELTO_BASE_API V_ODataFile& operator<<(V_ODataFile& f, int v);
-VELTO_BASE_API V_ODataFile& operator<<(V_ODataFile& f, unsigned int v);
-VELTO_BASE_API V_ODataFile& operator<<(V_ODataFile& f, float v);
-VELTO_BASE_API V_ODataFile& operator<<(V_ODataFile& f, double v);
+// Scalars: the raw little-endian bytes of each value. Inline, so that a
+// record of many small fields costs a copy per field.
+#define VELTO_DATAFILE_SCALAR(T)                                   \
+  inline V_ODataFile& operator<<(V_ODataFile& f, T v) {            \
+    f.Write(&v, sizeof v);                                         \
+    return f;                                                      \
+  }                                                                \
+  inline V_IDataFile& operator>>(V_IDataFile& f, T& v) {           \
+    f.Read(&v, sizeof v);                                          \
+    return f;                                                      \
+  }
+VELTO_DATAFILE_SCALAR(char)
+VELTO_DATAFILE_SCALAR(unsigned char)
+VELTO_DATAFILE_SCALAR(short)
+VELTO_DATAFILE_SCALAR(unsigned short)
+VELTO_DATAFILE_SCALAR(int)
+VELTO_DATAFILE_SCALAR(unsigned int)
+VELTO_DATAFILE_SCALAR(float)
+VELTO_DATAFILE_SCALAR(double)
+#undef VELTO_DATAFILE_SCALAR
 V_ODataFile& operator<<(V_ODataFile& f, long v) = delete;
 V_ODataFile& operator<<(V_ODataFile& f, unsigned long v) = delete;
-
-VELTO_BASE_API V_IDataFile& operator>>(V_IDataFile& f, char& v);
-VELTO_BASE_API V_IDataFile& operator>>(V_IDataFile& f, unsigned char& v);
-VELTO_BASE_API V_IDataFile& operator>>(V_IDataFile& f, short& v);
-VELTO_BASE_API V_IDataFile& operator>>(V_IDataFile& f, unsigned short& v);
-VELTO_BASE_API V_IDataFile& operator>>(V_IDataFile& f, int& v);
-VELTO_BASE_API V_IDataFile& operator>>(V_IDataFile& f, unsigned int& v);
-VELTO_BASE_API V_IDataFile& operator>>(V_IDataFile& f, float& v);
-VELTO_BASE_API V_IDataFile& operator>>(V_IDataFile& f, double& v);
 V_IDataFile& operator>>(V_IDataFile& f, long& v) = delete;
 V_IDataFile& operator>>(V_IDataFile& f, unsigned long& v) = delete;
 

@@ -1,0 +1,69 @@
+// The embedded interpreter for GoogleTest programs.
+//
+// One interpreter per test program: it starts on first use (StartInterpreter,
+// or the suite set-up of EmbeddedPythonTest), isolated from the environment's
+// Python variables, and is finalised when the program exits. A module under
+// test is linked into the program and registered as a built-in module before
+// the start, at namespace scope of a test file:
+//
+//   static const bool kVkitc = velto::testing::AddBuiltinModule("Vkitc", PyInit_Vkitc);
+//
+// Leaks: under the sanitizer preset, the interpreter's own allocations that it
+// keeps until exit are suppressed by library (testing/lsan_python.supp), and
+// with them everything allocated below a frame of the interpreter. To have a
+// module function's own allocations checked, call it directly through its
+// table entry with CallDirect, which keeps the interpreter out of the stack.
+#pragma once
+
+#include "base/script/pyref.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace velto::testing {
+
+using velto::script::PyRef;
+
+// Registers a built-in module; only before the interpreter starts. Returns
+// true so that it can initialise a namespace-scope constant.
+bool AddBuiltinModule(const char* name, PyObject* (*init)());
+
+// Starts the program's interpreter when it is not running yet.
+void StartInterpreter();
+
+// "TypeError: text" for the pending exception, which is cleared; "" when no
+// exception is set.
+std::string TakeError();
+
+// repr() of an object as text ("<null>" for null).
+std::string Repr(PyObject* object);
+
+// Tests that run script code: each test has a fresh namespace of its own in
+// which the built-in modules can be imported.
+class EmbeddedPythonTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite();
+  void SetUp() override;
+  // Fails the test when an exception is still pending.
+  void TearDown() override;
+
+  // Runs statements in this test's namespace; fails with the exception text.
+  ::testing::AssertionResult Run(const std::string& code);
+
+  // Evaluates an expression in this test's namespace; null when it raised,
+  // with the exception left pending for TakeError().
+  PyRef Eval(const std::string& expression);
+
+  // Calls a module function as the interpreter would, but directly: the
+  // argument tuple is evaluated from a Python expression ("(1, 'a')"). Null
+  // when the function raised, with the exception left pending.
+  PyRef CallDirect(PyCFunction function, const std::string& arguments);
+
+  PyObject* globals() const { return globals_.get(); }
+
+private:
+  PyRef globals_;
+};
+
+}  // namespace velto::testing

@@ -1,0 +1,32 @@
+"""Helpers for the Python-level tests of the scripting modules.
+
+The tests run under /usr/bin/python3 with one family's lib folder on
+PYTHONPATH (see velto_add_pytest in cmake/VeltoPython.cmake); VELTO_FAMILY
+names that family ("later" or "1999") for per-family expectations.
+"""
+import os
+import shutil
+import tempfile
+import unittest
+
+FAMILY = os.environ.get("VELTO_FAMILY", "later")
+
+
+class ScratchTestCase(unittest.TestCase):
+    """Runs each test in a fresh scratch directory of its own."""
+
+    def setUp(self):
+        super().setUp()
+        previous = os.getcwd()
+        self.scratch = tempfile.mkdtemp(prefix="velto-pytest-")
+        os.chdir(self.scratch)
+
+        def leave():
+            os.chdir(previous)
+            shutil.rmtree(self.scratch, ignore_errors=True)
+
+        self.addCleanup(leave)
+
+
+def main():
+    unittest.main(verbosity=2)
