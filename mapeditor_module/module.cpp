@@ -1,0 +1,46 @@
+// The module Cartox: scripts running inside the map editor Carto drive the
+// editor through it. It keeps no state of its own; every function and every
+// object attribute is a call into the editor's exports, bound by name when
+// the module starts.
+#include "base/script/pyref.h"
+#include "mapeditor_module/functions.h"
+#include "mapeditor_module/host.h"
+#include "mapeditor_module/objects.h"
+
+namespace {
+
+PyModuleDef g_module = {
+    PyModuleDef_HEAD_INIT,
+    "Cartox",
+    nullptr,  // no doc string
+    -1,       // no per-module state
+    nullptr,  // the table is filled in when the module starts
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+}  // namespace
+
+// Import entry: outside the editor the import fails, naming the first export
+// that is not there.
+extern "C" __attribute__((visibility("default"))) PyObject* PyInit_Cartox() {
+  if (const char* missing = cartox::BindHost()) {
+    PyErr_Format(PyExc_ImportError,
+                 "Cartox runs inside the map editor Carto: its export %s was not found", missing);
+    return nullptr;
+  }
+  if (!cartox::ReadyTypes()) return nullptr;
+  g_module.m_methods = cartox::MethodTable();
+  return PyModule_Create(&g_module);
+}
+
+// Host entry: the editor calls it once its interpreter runs; scripts then
+// find the module under "Cartox" with import. Failures are printed, as the
+// caller has no way to receive them.
+extern "C" __attribute__((visibility("default"))) void initCartox() {
+  velto::script::PyRef module(PyInit_Cartox());
+  if (!module || PyDict_SetItemString(PyImport_GetModuleDict(), "Cartox", module.get()) < 0)
+    PyErr_Print();
+}
