@@ -2,6 +2,8 @@
 // editor through it. It keeps no state of its own; every function and every
 // object attribute is a call into the editor's exports, bound by name when
 // the module starts.
+#include "mapeditor_module/cartox.h"
+
 #include "base/script/pyref.h"
 #include "mapeditor_module/functions.h"
 #include "mapeditor_module/host.h"
@@ -25,7 +27,7 @@ PyModuleDef g_module = {
 
 // Import entry: outside the editor the import fails, naming the first export
 // that is not there.
-extern "C" __attribute__((visibility("default"))) PyObject* PyInit_Cartox() {
+PyObject* PyInit_Cartox() {
   if (const char* missing = cartox::BindHost()) {
     PyErr_Format(PyExc_ImportError,
                  "Cartox runs inside the map editor Carto: its export %s was not found", missing);
@@ -36,10 +38,8 @@ extern "C" __attribute__((visibility("default"))) PyObject* PyInit_Cartox() {
   return PyModule_Create(&g_module);
 }
 
-// Host entry: the editor calls it once its interpreter runs; scripts then
-// find the module under "Cartox" with import. Failures are printed, as the
-// caller has no way to receive them.
-extern "C" __attribute__((visibility("default"))) void initCartox() {
+// Failures are printed: the host has no way to receive them.
+void initCartox() {
   velto::script::PyRef module(PyInit_Cartox());
   if (!module || PyDict_SetItemString(PyImport_GetModuleDict(), "Cartox", module.get()) < 0)
     PyErr_Print();

@@ -40,6 +40,10 @@ CARTO_API int32_t CartoTest_AddDocument(const char* title, const char* path);
 // spot count excepted). Returns 0 when there is no such sector or code.
 CARTO_API int32_t CartoTest_SetSectorInt(int32_t serial, int32_t code, int32_t value);
 
+// Takes the last vertex (and edge) off a sector, as deleting a vertex in the
+// editor does. Returns 0 when there is no such sector or it has no vertex.
+CARTO_API int32_t CartoTest_RemoveLastVertex(int32_t serial);
+
 namespace carto::testing {
 
 // The call log as lines, without their line feeds.

@@ -227,6 +227,14 @@ int32_t Editor::SetSectorValue(int32_t serial, int32_t code, int32_t value) {
   return 1;
 }
 
+int32_t Editor::RemoveLastVertex(int32_t serial) {
+  MapSector* sector = Find(serial);
+  if (!sector || sector->vertices.empty()) return 0;
+  sector->vertices.pop_back();
+  sector->edges.pop_back();
+  return 1;
+}
+
 // ---------------------------------------------------------------- selection
 
 int32_t Editor::SelectByName(const char* name, bool select) {

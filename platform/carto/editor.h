@@ -116,8 +116,10 @@ public:
   int32_t SelectBySerial(int32_t serial, int32_t select, int32_t keep_others);
   int32_t SetSurfacePlane(int32_t serial, int32_t which, const std::array<double, 6>& plane,
                           int32_t flag);
-  // Test hook: ambient, external and plane values (codes 3 to 11).
+  // Test hooks: ambient, external and plane values (codes 3 to 11); taking
+  // a sector's last vertex away.
   int32_t SetSectorValue(int32_t serial, int32_t code, int32_t value);
+  int32_t RemoveLastVertex(int32_t serial);
 
   // Selection.
   int32_t SelectByName(const char* name, bool select);

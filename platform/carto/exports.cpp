@@ -487,3 +487,7 @@ CARTO_API int32_t CartoTest_AddDocument(const char* title, const char* path) {
 CARTO_API int32_t CartoTest_SetSectorInt(int32_t serial, int32_t code, int32_t value) {
   return Editor().SetSectorValue(serial, code, value);
 }
+
+CARTO_API int32_t CartoTest_RemoveLastVertex(int32_t serial) {
+  return Editor().RemoveLastVertex(serial);
+}

@@ -132,6 +132,16 @@ TEST_F(Carto, PropertiesReadTheSectorTheSerialNames) {
   }
 }
 
+TEST_F(Carto, RemovingVerticesShrinksTheSector) {
+  const int32_t serial = MakeSquare(0, 0, 1);
+  EXPECT_EQ(CartoTest_RemoveLastVertex(serial), 1);
+  EXPECT_EQ(GetIntPropertyBySerial(1, serial, 0), 3);
+  EXPECT_EQ(GetFloatPropertyBySerial(7, serial, 3), 0.0) << "vertex 3 is vertex 0 now";
+  EXPECT_EQ(GetTextPropertyBySerial(6, serial, 3), std::string("wall"));
+  EXPECT_EQ(GetTextPropertyBySerial(6, serial, 4), nullptr);
+  EXPECT_EQ(CartoTest_RemoveLastVertex(99), 0);
+}
+
 TEST_F(Carto, UnknownSerialsReadAsNothing) {
   MakeSquare(0, 0, 1);
   for (const int32_t serial : {0, 2, -1}) {
