@@ -12,3 +12,7 @@ echo "Built:"
 for f in "$build"/lib/*.so* "$build"/lib/1999/*.so* "$build"/bin/*; do
   [ -f "$f" ] && echo "  ${f#$build/}"
 done
+
+echo
+echo "A script edits a map inside the map editor stand-in:"
+"$build"/bin/carto_host mapeditor_module/demo/edit_map.py

@@ -1,0 +1,90 @@
+// carto_host: the map editor program around the stand-in, for running
+// scripts against it.
+//
+//   carto_host SCRIPT [MODULE_FOLDER]
+//
+// Starts the interpreter, loads the scripting module Cartox from
+// MODULE_FOLDER (by default the lib folder beside the program's bin folder)
+// and files it with the module's host entry initCartox, as the editor does
+// when it starts. Then it runs SCRIPT and prints the map the script left.
+// Exit status 0 when the script ran to its end, 1 otherwise.
+#include "base/script/python.h"
+#include "platform/carto/carto.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+std::filesystem::path DefaultModuleFolder() {
+  std::error_code error;
+  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "lib";
+  return program.parent_path().parent_path() / "lib";
+}
+
+// The editor's own view of the map, read through its exports.
+void PrintMap() {
+  const int32_t count = NumSectors();
+  std::printf("map: %d sector%s, %d selected\n", count, count == 1 ? "" : "s",
+              NumSelectedSectors());
+  for (int32_t index = 0; index < count; ++index) {
+    const int32_t serial = SectorI(index);
+    const char* name = GetTextPropertyBySerial(3, serial, 0);
+    const char* atmosphere = GetTextPropertyBySerial(2, serial, 0);
+    std::printf("  %s: %d vertices, floor %g, roof %g, groups 0x%x, atmosphere %s\n",
+                name ? name : "?", GetIntPropertyBySerial(1, serial, 0),
+                GetFloatPropertyBySerial(0, serial, 0), GetFloatPropertyBySerial(1, serial, 0),
+                static_cast<unsigned>(GetIntPropertyBySerial(16, serial, 0)),
+                atmosphere ? atmosphere : "?");
+  }
+}
+
+// Loads the module file and calls its host entry; false when either fails.
+bool LoadModule(const std::filesystem::path& folder, void** handle) {
+  const std::filesystem::path file = folder / ("Cartox" VELTO_PYTHON_EXTENSION_SUFFIX);
+  *handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!*handle) {
+    std::fprintf(stderr, "carto_host: cannot load %s: %s\n", file.c_str(), dlerror());
+    return false;
+  }
+  auto* init = reinterpret_cast<void (*)()>(dlsym(*handle, "initCartox"));
+  if (!init) {
+    std::fprintf(stderr, "carto_host: %s has no initCartox\n", file.c_str());
+    return false;
+  }
+  init();
+  PyObject* module = PyDict_GetItemString(PyImport_GetModuleDict(), "Cartox");
+  return module != nullptr;
+}
+
+bool RunScript(const char* path) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (!file) {
+    std::fprintf(stderr, "carto_host: cannot open the script %s\n", path);
+    return false;
+  }
+  return PyRun_SimpleFileExFlags(file, path, /*closeit=*/1, nullptr) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: carto_host SCRIPT [MODULE_FOLDER]\n");
+    return 2;
+  }
+  const std::filesystem::path folder = argc == 3 ? argv[2] : DefaultModuleFolder();
+
+  Py_Initialize();
+  void* module = nullptr;
+  bool ran = LoadModule(folder, &module) && RunScript(argv[1]);
+  std::fflush(stdout);
+  if (ran) PrintMap();
+  if (Py_FinalizeEx() < 0) ran = false;
+  if (module) dlclose(module);
+  return ran ? 0 : 1;
+}
