@@ -155,7 +155,8 @@ struct ObjectKind {
   std::string_view always_answered;  // a name read even on an invalid object, or empty
   Kind value_kind;            // what assignments take
   bool (*valid)(int32_t serial, int32_t index);
-  std::span<const Property> (*properties)(int32_t index);
+  // The property an attribute name stands for, or null.
+  const Property* (*find)(int32_t index, std::string_view name);
   // The attributes that make new objects; false when name is none of them.
   bool (*make)(int32_t serial, int32_t index, std::string_view name, PyObject** result);
 };
@@ -190,7 +191,7 @@ PyObject* GetAttribute(PyObject* self, PyObject* name_object) {
   const bool always_answered = !kKind.always_answered.empty() && name == kKind.always_answered;
   if (!always_answered && !kKind.valid(ids.serial, ids.index))
     return Latin1ToStr(kKind.invalid_read);
-  if (const Property* property = Find(kKind.properties(ids.index), name))
+  if (const Property* property = kKind.find(ids.index, name))
     return Read(*property, ids.serial, ids.index);
   PyObject* made = nullptr;
   if (kKind.make(ids.serial, ids.index, name, &made)) return made;
@@ -211,7 +212,7 @@ int SetAttribute(PyObject* self, PyObject* name_object, PyObject* value_object) 
     PyErr_Clear();
     return RaiseAttributeError("Invalid Param.");
   }
-  const Property* property = Find(kKind.properties(ids.index), NameOf(name_object));
+  const Property* property = kKind.find(ids.index, NameOf(name_object));
   if (!property || !property->writable) return RaiseAttributeError("Not implemented");
   Write(*property, ids.serial, ids.index, value);
   return 0;
@@ -262,7 +263,7 @@ bool MakeFromSector(int32_t serial, int32_t, std::string_view name, PyObject** r
 constexpr ObjectKind kSector = {
     "Invalid Sector.", "Invalid Sector.", "can't delete sector attributes", "IsValid", Kind::kInt,
     [](int32_t serial, int32_t) { return SectorValid(serial); },
-    [](int32_t) { return std::span<const Property>(kSectorProperties); },
+    [](int32_t, std::string_view name) { return Find(kSectorProperties, name); },
     MakeFromSector};
 
 int32_t SerialOf(PyObject* self) { return reinterpret_cast<SectorObject*>(self)->serial; }
@@ -371,7 +372,7 @@ bool MakeFromPart(int32_t serial, int32_t index, std::string_view name, PyObject
 
 constexpr ObjectKind kEdge = {
     "Invalid Edge.", "Invalid Edge.", "can't delete edge attributes", {}, Kind::kInt, EdgeValid,
-    [](int32_t) { return std::span<const Property>(kEdgeProperties); }, MakeFromPart};
+    [](int32_t, std::string_view name) { return Find(kEdgeProperties, name); }, MakeFromPart};
 
 // ---------------------------------------------------------------- vertex
 
@@ -383,30 +384,33 @@ constexpr Property kVertexProperties[] = {
 
 constexpr ObjectKind kVertex = {
     "Invalid Vertex.", "Invalid vertex.", "can't delete vertex attributes", {}, Kind::kInt,
-    EdgeValid, [](int32_t) { return std::span<const Property>(kVertexProperties); },
+    EdgeValid, [](int32_t, std::string_view name) { return Find(kVertexProperties, name); },
     MakesNothing};
 
 // ---------------------------------------------------------------- surface
 
+// Height and Section are the floor's or the roof's own properties.
+constexpr Property kSurfaceProperties[] = {
+    {"Normal", Kind::kFloat, 8, 3, true, false},
+};
 constexpr Property kFloorProperties[] = {
     {"Height", Kind::kFloat, 0, 1, false, true},
     {"Section", Kind::kText, 4, 1, false, false},
-    {"Normal", Kind::kFloat, 8, 3, true, false},
 };
 constexpr Property kRoofProperties[] = {
     {"Height", Kind::kFloat, 1, 1, false, true},
     {"Section", Kind::kText, 5, 1, false, false},
-    {"Normal", Kind::kFloat, 8, 3, true, false},
 };
+
+const Property* FindSurfaceProperty(int32_t which, std::string_view name) {
+  if (const Property* own = Find(which == kRoof ? kRoofProperties : kFloorProperties, name))
+    return own;
+  return Find(kSurfaceProperties, name);
+}
 
 constexpr ObjectKind kSurface = {
     "Invalid Surface.", "Invalid Surface.", "can't delete surface attributes", {}, Kind::kFloat,
-    SurfaceValid,
-    [](int32_t which) {
-      return which == kRoof ? std::span<const Property>(kRoofProperties)
-                            : std::span<const Property>(kFloorProperties);
-    },
-    MakeFromPart};
+    SurfaceValid, FindSurfaceProperty, MakeFromPart};
 
 PyObject* SurfaceSetPlane(PyObject* self, PyObject* args) {
   double p[6];
@@ -429,39 +433,28 @@ PyMethodDef g_surface_methods[] = {
 
 // ---------------------------------------------------------------- texture
 
-// Name comes from the floor's or the roof's texture text, or from the edge's.
-constexpr Property kFloorTextureProperties[] = {
-    {"Name", Kind::kText, 0, 1, false, false},
+constexpr Property kTextureProperties[] = {
     {"Zoom", Kind::kFloat, 5, 1, true, true},
     {"X", Kind::kFloat, 3, 1, true, true},
     {"Y", Kind::kFloat, 4, 1, true, true},
     {"Angle", Kind::kFloat, 2, 1, true, true},
 };
-constexpr Property kRoofTextureProperties[] = {
-    {"Name", Kind::kText, 1, 1, false, false},
-    {"Zoom", Kind::kFloat, 5, 1, true, true},
-    {"X", Kind::kFloat, 3, 1, true, true},
-    {"Y", Kind::kFloat, 4, 1, true, true},
-    {"Angle", Kind::kFloat, 2, 1, true, true},
-};
-constexpr Property kEdgeTextureProperties[] = {
-    {"Name", Kind::kText, 6, 1, true, false},
-    {"Zoom", Kind::kFloat, 5, 1, true, true},
-    {"X", Kind::kFloat, 3, 1, true, true},
-    {"Y", Kind::kFloat, 4, 1, true, true},
-    {"Angle", Kind::kFloat, 2, 1, true, true},
-};
+// Name: the floor's or the roof's texture text, or the edge's.
+constexpr Property kFloorTextureName = {"Name", Kind::kText, 0, 1, false, false};
+constexpr Property kRoofTextureName = {"Name", Kind::kText, 1, 1, false, false};
+constexpr Property kEdgeTextureName = {"Name", Kind::kText, 6, 1, true, false};
 constexpr int32_t kEdgeTextureCode = 6;
+
+const Property* FindTextureProperty(int32_t index, std::string_view name) {
+  if (name != "Name") return Find(kTextureProperties, name);
+  if (index == kFloor) return &kFloorTextureName;
+  if (index == kRoof) return &kRoofTextureName;
+  return &kEdgeTextureName;
+}
 
 constexpr ObjectKind kTexture = {
     "Invalid Texture.", "Invalid Texture.", "Can't delete texture attributes", {}, Kind::kFloat,
-    TextureValid,
-    [](int32_t index) {
-      if (index == kFloor) return std::span<const Property>(kFloorTextureProperties);
-      if (index == kRoof) return std::span<const Property>(kRoofTextureProperties);
-      return std::span<const Property>(kEdgeTextureProperties);
-    },
-    MakesNothing};
+    TextureValid, FindTextureProperty, MakesNothing};
 
 // "Textura: " and the edge texture text of the index. An invalid texture, or
 // one whose text the editor does not give, raises instead.

@@ -81,12 +81,11 @@ TEST_F(CartoxTest, RowsAreRegisteredInOrderAndShortNamesShareTheirFunction) {
     EXPECT_EQ(full->ml_doc, brief->ml_doc) << row.name;
   }
   // The module holds the functions and nothing else of its own.
+  std::string names = "[";
+  for (const std::string& name : expected) names += "'" + name + "',";
+  names += "]";
   EXPECT_EQ(Outcome("sorted(n for n in dir(Cartox) if not n.startswith('__'))"),
-            Outcome("sorted(" + [&] {
-              std::string list = "[";
-              for (const std::string& name : expected) list += "'" + name + "',";
-              return list + "]";
-            }() + ")"));
+            Outcome("sorted(" + names + ")"));
   EXPECT_EQ(Outcome("Cartox.__doc__"), "None");
 }
 

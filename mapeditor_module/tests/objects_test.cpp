@@ -219,7 +219,8 @@ TEST_F(CartoxObjects, WriteFailuresComeInTheirOrder) {
       {"te.Name = 1.0", "Not implemented"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Outcome("exec(" + velto::testing::Repr(PyUnicode_FromString(c.statement)) + ")"),
+    velto::testing::PyRef statement(PyUnicode_FromString(c.statement));
+    EXPECT_EQ(Outcome("exec(" + velto::testing::Repr(statement.get()) + ")"),
               std::string("!AttributeError: ") + c.error)
         << c.statement;
     for (const std::string& call : TakeCalls()) {

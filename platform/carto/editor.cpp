@@ -49,6 +49,13 @@ TextureMapping* TextureAt(MapSector& sector, int32_t index) {
   return const_cast<TextureMapping*>(TextureAt(static_cast<const MapSector&>(sector), index));
 }
 
+// Turns a setting on or off; answers whether it was on.
+int32_t Switch(bool& setting, int32_t on) {
+  const int32_t before = setting;
+  setting = on != 0;
+  return before;
+}
+
 bool Inside(const MapSector& sector, double x0, double y0, double x1, double y1) {
   return std::all_of(sector.vertices.begin(), sector.vertices.end(), [&](const Vertex& v) {
     return v.x >= x0 && v.x <= x1 && v.y >= y0 && v.y <= y1;
@@ -454,17 +461,9 @@ int32_t Editor::Move(ToolWindow& window, const std::array<int32_t, 4>& rect) {
   return 1;
 }
 
-int32_t Editor::ViewGrid(int32_t show) {
-  const int32_t before = grid_visible_;
-  grid_visible_ = show != 0;
-  return before;
-}
+int32_t Editor::ViewGrid(int32_t show) { return Switch(grid_visible_, show); }
 
-int32_t Editor::ActivateGrid(int32_t active) {
-  const int32_t before = grid_active_;
-  grid_active_ = active != 0;
-  return before;
-}
+int32_t Editor::ActivateGrid(int32_t active) { return Switch(grid_active_, active); }
 
 int32_t Editor::SetGridSize(float size) {
   if (!(size > 0.0f)) return 0;
@@ -478,17 +477,9 @@ int32_t Editor::MoveGrid(double x, double y) {
   return 1;
 }
 
-int32_t Editor::ViewSpots(int32_t show) {
-  const int32_t before = spots_visible_;
-  spots_visible_ = show != 0;
-  return before;
-}
+int32_t Editor::ViewSpots(int32_t show) { return Switch(spots_visible_, show); }
 
-int32_t Editor::UseSelectionRadius(int32_t use) {
-  const int32_t before = selection_radius_;
-  selection_radius_ = use != 0;
-  return before;
-}
+int32_t Editor::UseSelectionRadius(int32_t use) { return Switch(selection_radius_, use); }
 
 int32_t Editor::SetSelectionSize(int32_t size) {
   if (size <= 0) return 0;
