@@ -22,31 +22,14 @@
 #include "base/script/python.h"
 #include "base/script/typetable.h"
 
-#include <cstddef>
-
 namespace velto::script {
 
 // --- Pointer strings ---------------------------------------------------------
-
-inline constexpr std::size_t kPointerStringSize = 128;
-
-// The pointer string of p with tag ("_12ab0_V_BitMap24_p"; "NULL" for a null
-// p), cut to fit the buffer.
-void MakePointerString(char (&out)[kPointerStringSize], const void* p, const char* tag);
+// MakePointerString, ParsePointerString, RegisterTypeMapping and this module's
+// TypeTable are in typetable.h.
 
 // The pointer string of p with tag as a new str.
 PyObject* NewPointerString(const void* p, const char* tag);
-
-// This module's type table.
-TypeTable& ModuleTypeTable();
-
-// ModuleTypeTable().Parse: null when text is accepted for expected (with the
-// address in *p), else the rejected part of text.
-const char* ParsePointerString(const char* text, void** p, const char* expected);
-
-// ModuleTypeTable().Register.
-void RegisterTypeMapping(const char* expected_prefix, const char* accepted_prefix,
-                         CastFunction cast = nullptr);
 
 // --- Module function arguments and results -----------------------------------
 

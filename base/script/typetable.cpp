@@ -1,7 +1,9 @@
 #include "base/script/typetable.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace velto::script {
@@ -122,6 +124,28 @@ int TypeTable::CacheHits(const char* expected, const char* given) const {
   for (const CacheEntry& entry : cache_)
     if (entry.hits > 0 && entry.expected == expected && entry.given == given) return entry.hits;
   return 0;
+}
+
+void MakePointerString(char (&out)[kPointerStringSize], const void* p, const char* tag) {
+  if (!p) {
+    std::snprintf(out, sizeof out, "NULL");
+    return;
+  }
+  std::snprintf(out, sizeof out, "_%" PRIxPTR "%s", reinterpret_cast<uintptr_t>(p), tag);
+}
+
+TypeTable& ModuleTypeTable() {
+  static TypeTable table;
+  return table;
+}
+
+const char* ParsePointerString(const char* text, void** p, const char* expected) {
+  return ModuleTypeTable().Parse(text, p, expected);
+}
+
+void RegisterTypeMapping(const char* expected_prefix, const char* accepted_prefix,
+                         CastFunction cast) {
+  ModuleTypeTable().Register(expected_prefix, accepted_prefix, cast);
 }
 
 }  // namespace velto::script

@@ -78,4 +78,23 @@ private:
   int cache_next_ = 0;    // where the next new entry goes
 };
 
+// --- The module's own table ---------------------------------------------------
+
+inline constexpr std::size_t kPointerStringSize = 128;
+
+// The pointer string of p with tag ("_12ab0_V_BitMap24_p"; "NULL" for a null
+// p), cut to fit the buffer.
+void MakePointerString(char (&out)[kPointerStringSize], const void* p, const char* tag);
+
+// This module's type table (each module links its own copy of the runtime).
+TypeTable& ModuleTypeTable();
+
+// ModuleTypeTable().Parse: null when text is accepted for expected (with the
+// address in *p), else the rejected part of text.
+const char* ParsePointerString(const char* text, void** p, const char* expected);
+
+// ModuleTypeTable().Register.
+void RegisterTypeMapping(const char* expected_prefix, const char* accepted_prefix,
+                         CastFunction cast = nullptr);
+
 }  // namespace velto::script

@@ -1,39 +1,13 @@
-// Pointer strings, this module's type table, and object arguments.
+// Object arguments and pointer strings as results.
 #include "base/script/binding.h"
 #include "base/script/latin1.h"
 
-#include <cinttypes>
-#include <cstdint>
-#include <cstdio>
-
 namespace velto::script {
-
-void MakePointerString(char (&out)[kPointerStringSize], const void* p, const char* tag) {
-  if (!p) {
-    std::snprintf(out, sizeof out, "NULL");
-    return;
-  }
-  std::snprintf(out, sizeof out, "_%" PRIxPTR "%s", reinterpret_cast<uintptr_t>(p), tag);
-}
 
 PyObject* NewPointerString(const void* p, const char* tag) {
   char text[kPointerStringSize];
   MakePointerString(text, p, tag);
   return Latin1ToStr(text);
-}
-
-TypeTable& ModuleTypeTable() {
-  static TypeTable table;
-  return table;
-}
-
-const char* ParsePointerString(const char* text, void** p, const char* expected) {
-  return ModuleTypeTable().Parse(text, p, expected);
-}
-
-void RegisterTypeMapping(const char* expected_prefix, const char* accepted_prefix,
-                         CastFunction cast) {
-  ModuleTypeTable().Register(expected_prefix, accepted_prefix, cast);
 }
 
 PyObject* ArgumentTypeError(int index, const char* function, const char* tag) {
