@@ -10,6 +10,7 @@
 #include "base/script/binding.h"
 #include "base/script/module.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
 
@@ -19,50 +20,53 @@ using namespace velto::script;
 
 constexpr char kBitMap24Tag[] = "_V_BitMap24_p";
 
-// The bitmap named by a function's first argument.
-bool BitmapArgument(const char* text, const char* function, V_BitMap24** bitmap,
-                    NullObject null = NullObject::kRefused) {
-  return ObjectArgument(text, 1, function, kBitMap24Tag, bitmap, null);
+// Parses the arguments of a function whose only argument is a bitmap.
+bool OnlyBitmap(PyObject* args, const ArgFormat<const char*>& format, V_BitMap24** bitmap,
+                NullObject null = NullObject::kRefused) {
+  const char* text;
+  return ParseArgs(args, format, &text) &&
+         ObjectArgument(text, 1, format.name(), kBitMap24Tag, bitmap, null);
+}
+
+// The two file functions: (bitmap, file name), the operation's int result.
+PyObject* FileFunction(PyObject* args, const ArgFormat<const char*, const char*>& format,
+                       int (*operation)(V_BitMap24& bitmap, const char* path)) {
+  const char* text;
+  const char* path;
+  V_BitMap24* bitmap;
+  if (!ParseArgs(args, format, &text, &path) ||
+      !ObjectArgument(text, 1, format.name(), kBitMap24Tag, &bitmap))
+    return nullptr;
+  return PyLong_FromLong(operation(*bitmap, path));
 }
 
 PyObject* ChangeRGBOrder(PyObject*, PyObject* args) {
   static constexpr ArgFormat<const char*> kFormat("s:V_BitMap24_ChangeRGBOrder");
-  const char* text;
   V_BitMap24* bitmap;
-  if (!ParseArgs(args, kFormat, &text) || !BitmapArgument(text, kFormat.name(), &bitmap))
-    return nullptr;
+  if (!OnlyBitmap(args, kFormat, &bitmap)) return nullptr;
   bitmap->ChangeRGBOrder();
   Py_RETURN_NONE;
 }
 
 PyObject* ReadFromBMP(PyObject*, PyObject* args) {
   static constexpr ArgFormat<const char*, const char*> kFormat("ss:V_BitMap24_ReadFromBMP");
-  const char* text;
-  const char* path;
-  V_BitMap24* bitmap;
-  if (!ParseArgs(args, kFormat, &text, &path) || !BitmapArgument(text, kFormat.name(), &bitmap))
-    return nullptr;
-  return PyLong_FromLong(bitmap->ReadFromBMP(path));
+  return FileFunction(args, kFormat, [](V_BitMap24& bitmap, const char* path) {
+    return bitmap.ReadFromBMP(path);
+  });
 }
 
 PyObject* SaveToBMP(PyObject*, PyObject* args) {
   static constexpr ArgFormat<const char*, const char*> kFormat("ss:V_BitMap24_SaveToBMP");
-  const char* text;
-  const char* path;
-  V_BitMap24* bitmap;
-  if (!ParseArgs(args, kFormat, &text, &path) || !BitmapArgument(text, kFormat.name(), &bitmap))
-    return nullptr;
-  return PyLong_FromLong(bitmap->SaveToBMP(path));
+  return FileFunction(args, kFormat, [](V_BitMap24& bitmap, const char* path) {
+    return bitmap.SaveToBMP(path);
+  });
 }
 
 // The address of the bitmap's bytes; 0 for "NULL".
 PyObject* GetData(PyObject*, PyObject* args) {
   static constexpr ArgFormat<const char*> kFormat("s:V_BitMap24_GetData");
-  const char* text;
   V_BitMap24* bitmap;
-  if (!ParseArgs(args, kFormat, &text) ||
-      !BitmapArgument(text, kFormat.name(), &bitmap, NullObject::kAccepted))
-    return nullptr;
+  if (!OnlyBitmap(args, kFormat, &bitmap, NullObject::kAccepted)) return nullptr;
   const unsigned char* bits = bitmap ? bitmap->GetBits() : nullptr;
   return PyLong_FromLong(static_cast<long>(reinterpret_cast<uintptr_t>(bits)));
 }
@@ -70,10 +74,8 @@ PyObject* GetData(PyObject*, PyObject* args) {
 // (width, height), as two output values.
 PyObject* GetDimension(PyObject*, PyObject* args) {
   static constexpr ArgFormat<const char*> kFormat("s:V_BitMap24_GetDimension");
-  const char* text;
   V_BitMap24* bitmap;
-  if (!ParseArgs(args, kFormat, &text) || !BitmapArgument(text, kFormat.name(), &bitmap))
-    return nullptr;
+  if (!OnlyBitmap(args, kFormat, &bitmap)) return nullptr;
   int width = 0;
   int height = 0;
   bitmap->GetDimension(width, height);
@@ -86,11 +88,8 @@ PyObject* GetDimension(PyObject*, PyObject* args) {
 // Deletes the bitmap; nothing for "NULL".
 PyObject* Delete(PyObject*, PyObject* args) {
   static constexpr ArgFormat<const char*> kFormat("s:delete_V_BitMap24");
-  const char* text;
   V_BitMap24* bitmap;
-  if (!ParseArgs(args, kFormat, &text) ||
-      !BitmapArgument(text, kFormat.name(), &bitmap, NullObject::kAccepted))
-    return nullptr;
+  if (!OnlyBitmap(args, kFormat, &bitmap, NullObject::kAccepted)) return nullptr;
   delete bitmap;
   Py_RETURN_NONE;
 }
@@ -108,14 +107,15 @@ PyObject* New(PyObject*, PyObject* args) {
     return nullptr;
   }
   const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 3;
-  if (bytes > static_cast<uint64_t>(PTRDIFF_MAX)) {
-    PyErr_Format(PyExc_MemoryError, "%s() cannot hold %d x %d texels", kFormat.name(), width,
-                 height);
-    return nullptr;
+  V_BitMap24* bitmap = nullptr;
+  if (bytes <= static_cast<uint64_t>(PTRDIFF_MAX)) {
+    bitmap = new (std::nothrow) V_BitMap24(width, height);
+    if (bitmap && bytes > 0 && !bitmap->GetBits()) {  // its storage could not be had
+      delete bitmap;
+      bitmap = nullptr;
+    }
   }
-  V_BitMap24* bitmap = new (std::nothrow) V_BitMap24(width, height);
-  if (!bitmap || (bytes > 0 && !bitmap->GetBits())) {
-    delete bitmap;
+  if (!bitmap) {
     PyErr_Format(PyExc_MemoryError, "%s() cannot hold %d x %d texels", kFormat.name(), width,
                  height);
     return nullptr;
