@@ -9,7 +9,9 @@
 #       interpreter that loads it carries its own) and exports only its entry
 #       points (PyInit_<name>, init<name>); it links the argument glue
 #       velto_pyglue and LIBRARIES privately. Several targets may build one
-#       module name for different families.
+#       module name for different families. A CTest test <target>_exports
+#       checks the built file: no libpython needed, both entry points
+#       exported.
 #   velto_add_pytest(<name> SCRIPT <file.py> [PYTHONPATH <dir> ...]
 #                    [ENVIRONMENT <VAR=value> ...])
 #       A Python unittest file registered with CTest, run by the configured
@@ -47,6 +49,9 @@ function(velto_python_module target)
     # The family's libraries sit beside the module.
     BUILD_RPATH "$ORIGIN"
     INSTALL_RPATH "$ORIGIN")
+  add_test(NAME ${target}_exports
+           COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:${target}> -DNAME=${ARG_MODULE_NAME}
+                   -P ${CMAKE_SOURCE_DIR}/cmake/VeltoModuleCheck.cmake)
 endfunction()
 
 if(VELTO_SANITIZE)

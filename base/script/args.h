@@ -20,6 +20,13 @@
 //   c  char         a str of exactly one character, at or below U+00FF
 //   O  PyObject*    any object, borrowed from the argument tuple
 //
+// A function that needs its name again (for its own error texts) keeps the
+// format in a constant:
+//
+//   static constexpr ArgFormat<const char*> kFormat("s:V_BitMap24_GetData");
+//   if (!ParseArgs(args, kFormat, &bitmap)) return nullptr;
+//   ... kFormat.name() ...
+//
 // The format is checked against the outputs when the program is compiled: an
 // unknown code, a code whose output has another type, or a count that does
 // not match fails the build.
@@ -89,6 +96,8 @@ public:
   }
 
   constexpr const ArgFormatInfo& info() const { return info_; }
+  // The function's name after ':', or null.
+  constexpr const char* name() const { return info_.name; }
 
 private:
   ArgFormatInfo info_;

@@ -2,6 +2,7 @@
 // from scripts through a small probe module.
 #include "base/script/args.h"
 #include "base/script/latin1.h"
+#include "base/script/module.h"
 #include "base/script/pyref.h"
 #include "testing/embedded_python.h"
 
@@ -212,6 +213,15 @@ TEST_F(GlueTest, Latin1ViewRefusals) {
 TEST_F(GlueTest, NullTextBecomesNone) {
   PyRef none(Latin1ToStr(static_cast<const char*>(nullptr)));
   EXPECT_EQ(none.get(), Py_None);
+}
+
+TEST_F(GlueTest, HostStartUpEntersTheModule) {
+  velto::script::InitModuleForHost("probe_for_host", PyInit_probe);
+  ASSERT_EQ(TakeError(), "");
+  EXPECT_TRUE(Run("import sys\n"
+                  "assert 'probe_for_host' in sys.modules\n"
+                  "import probe_for_host\n"
+                  "assert probe_for_host.optional(1) == (1, 0)\n"));
 }
 
 TEST_F(GlueTest, PyRefReleasesOnEveryPath) {
