@@ -4,7 +4,7 @@
 // the module starts.
 #include "mapeditor_module/cartox.h"
 
-#include "base/script/pyref.h"
+#include "base/script/module.h"
 #include "mapeditor_module/functions.h"
 #include "mapeditor_module/host.h"
 #include "mapeditor_module/objects.h"
@@ -38,9 +38,4 @@ PyObject* PyInit_Cartox() {
   return PyModule_Create(&g_module);
 }
 
-// Failures are printed: the host has no way to receive them.
-void initCartox() {
-  velto::script::PyRef module(PyInit_Cartox());
-  if (!module || PyDict_SetItemString(PyImport_GetModuleDict(), "Cartox", module.get()) < 0)
-    PyErr_Print();
-}
+void initCartox() { velto::script::InitModuleForHost("Cartox", PyInit_Cartox); }

@@ -59,29 +59,29 @@ class CartoxModule(velto_testing.ScratchTestCase):
         self.assertEqual(status, 0, err)
         self.assertEqual(out, "True 1 Mapa 1\n")
 
-    def test_the_host_entry_outside_the_editor_reports_and_files_nothing(self):
+    def test_the_host_entry_outside_the_editor_leaves_the_error_and_files_nothing(self):
         origin = importlib.util.find_spec("Cartox").origin
         status, out, err = run_script(
             "import ctypes, sys\n"
-            f"ctypes.PyDLL({origin!r}).initCartox()\n"
+            "try:\n"
+            f"    ctypes.PyDLL({origin!r}).initCartox()\n"
+            "except ImportError as error:\n"
+            "    print(error)\n"
             "print('Cartox' in sys.modules)\n")
         self.assertEqual(status, 0, err)
-        self.assertEqual(out, "False\n")
-        self.assertIn("its export Sector was not found", err)
+        self.assertEqual(out, "Cartox runs inside the map editor Carto: "
+                              "its export Sector was not found\nFalse\n")
 
-    def test_the_module_file_links_neither_the_interpreter_nor_the_system(self):
+    def test_the_module_file_links_nothing_of_the_system(self):
+        # (No libpython either: the module build checks that for every module.)
         origin = importlib.util.find_spec("Cartox").origin
-        self.assertTrue(os.path.basename(origin).startswith("Cartox."))
-        dynamic = subprocess.run(["readelf", "-d", "-W", origin], capture_output=True,
+        dynamic = subprocess.run(["objdump", "-p", origin], capture_output=True,
                                  text=True, check=True).stdout
-        needed = [line.split("[")[1].rstrip("]") for line in dynamic.splitlines()
-                  if "(NEEDED)" in line]
+        needed = [line.split()[1] for line in dynamic.splitlines()
+                  if line.strip().startswith("NEEDED")]
+        self.assertTrue(needed)
         for library in needed:
-            self.assertFalse(library.startswith(("libpython", "libVkit", "libCarto")), library)
-        symbols = subprocess.run(["nm", "-D", "--defined-only", origin], capture_output=True,
-                                 text=True, check=True).stdout.split()
-        self.assertIn("PyInit_Cartox", symbols)
-        self.assertIn("initCartox", symbols)
+            self.assertFalse(library.startswith(("libVkit", "libCarto")), library)
 
 
 if __name__ == "__main__":

@@ -57,8 +57,11 @@ bool LoadModule(const std::filesystem::path& folder, void** handle) {
     return false;
   }
   init();
-  PyObject* module = PyDict_GetItemString(PyImport_GetModuleDict(), "Cartox");
-  return module != nullptr;
+  if (PyErr_Occurred()) {
+    PyErr_Print();
+    return false;
+  }
+  return true;
 }
 
 bool RunScript(const char* path) {
