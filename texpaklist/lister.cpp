@@ -103,7 +103,9 @@ std::vector<unsigned char> FromPalette(const Texture& t, uint64_t texels) {
 // An alpha bitmap as grey r, g, b texels.
 std::vector<unsigned char> FromAlpha(const Texture& t, uint64_t texels) {
   std::vector<unsigned char> rgb(texels * 3);
-  for (uint64_t i = 0; i < texels; ++i) rgb[i * 3 + 0] = rgb[i * 3 + 1] = rgb[i * 3 + 2] = t.body[i];
+  for (uint64_t i = 0; i < texels; ++i) {
+    rgb[i * 3 + 0] = rgb[i * 3 + 1] = rgb[i * 3 + 2] = t.body[i];
+  }
   return rgb;
 }
 
@@ -218,8 +220,12 @@ private:
     }
     switch (WriteBmp24(file_name.c_str(), rgb, t.width, t.height)) {
       case BmpResult::kWritten: return true;
-      case BmpResult::kNotCreated: std::fprintf(out_, "Couldn't create %s\n", file_name.c_str()); break;
-      case BmpResult::kNotWritten: std::fprintf(out_, "Couldn't write %s\n", file_name.c_str()); break;
+      case BmpResult::kNotCreated:
+        std::fprintf(out_, "Couldn't create %s\n", file_name.c_str());
+        break;
+      case BmpResult::kNotWritten:
+        std::fprintf(out_, "Couldn't write %s\n", file_name.c_str());
+        break;
       case BmpResult::kTooLarge:
         std::fprintf(out_, "Couldn't write %s: too large for a BMP file\n", file_name.c_str());
         break;

@@ -108,6 +108,12 @@ Outcome RunProgram(const std::vector<std::string>& args) {
   return outcome;
 }
 
+// Writes the pack to p.mmp and runs the program on it.
+Outcome RunProgramOn(const Bytes& pack) {
+  WriteFileBytes("p.mmp", pack);
+  return RunProgram({"p.mmp"});
+}
+
 // The lister library in-process.
 Outcome List(const std::string& pack_path) {
   char* text = nullptr;
@@ -149,7 +155,8 @@ Bytes BmpHeader(uint32_t file_size, uint32_t width, uint32_t height) {
 // --- The command line -------------------------------------------------------
 
 TEST(TexpaklistProgram, WrongArgumentCountPrintsTheFormat) {
-  for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"a.mmp", "b.mmp"}}) {
+  for (const auto& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"a.mmp", "b.mmp"}}) {
     const Outcome run = RunProgram(args);
     EXPECT_EQ(run.out, "Format: texpaklist file.mmp\n") << args.size();
     EXPECT_EQ(run.status, 1) << args.size();
@@ -169,8 +176,8 @@ TEST(TexpaklistProgram, CountOfZeroOrLessListsNothing) {
   for (const uint32_t count : {0u, 0xFFFFFFFFu}) {
     WriteFileBytes("z.mmp", Pack({Plain("never")}, count));
     const Outcome run = RunProgram({"z.mmp"});
-    EXPECT_EQ(run.out, "File z.mmp has " + std::to_string(static_cast<int32_t>(count)) +
-                           " textures\n");
+    EXPECT_EQ(run.out,
+              "File z.mmp has " + std::to_string(static_cast<int32_t>(count)) + " textures\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(DirectoryNames(), std::set<std::string>{"z.mmp"});
   }
@@ -179,10 +186,11 @@ TEST(TexpaklistProgram, CountOfZeroOrLessListsNothing) {
 // --- Conversions ------------------------------------------------------------
 
 TEST(TexpaklistProgram, TrueColour3x1BecomesA66ByteFile) {
-  WriteFileBytes("p.mmp", Pack({Record("sky", kTrueColour, 3, 1, {10, 20, 30, 40, 50, 60, 70, 80, 90})}));
-  const Outcome run = RunProgram({"p.mmp"});
+  const Outcome run =
+      RunProgramOn(Pack({Record("sky", kTrueColour, 3, 1, {10, 20, 30, 40, 50, 60, 70, 80, 90})}));
   EXPECT_EQ(run.out, "File p.mmp has 1 textures\nSaving sky.bmp, (3x1, true colour)\n");
   EXPECT_EQ(run.status, 0);
+  // clang-format off
   const Bytes expected{
       'B', 'M',                // magic
       66, 0, 0, 0,             // file size: 54 + 1 row of 12 bytes
@@ -199,16 +207,16 @@ TEST(TexpaklistProgram, TrueColour3x1BecomesA66ByteFile) {
       30, 20, 10, 60, 50, 40, 90, 80, 70,  // texels as b, g, r
       0, 0, 0,                             // row filler up to 12 bytes
   };
+  // clang-format on
   EXPECT_EQ(ReadFileBytes("sky.bmp"), expected);
 }
 
 TEST(TexpaklistProgram, Alpha4x2BecomesGreyRowsBottomUp) {
-  WriteFileBytes("p.mmp", Pack({Record("fog", kAlpha, 4, 2, {1, 2, 3, 4, 5, 6, 7, 8})}));
-  const Outcome run = RunProgram({"p.mmp"});
+  const Outcome run = RunProgramOn(Pack({Record("fog", kAlpha, 4, 2, {1, 2, 3, 4, 5, 6, 7, 8})}));
   EXPECT_EQ(run.out, "File p.mmp has 1 textures\nSaving fog.bmp, (4x2, alpha)\n");
   EXPECT_EQ(run.status, 0);
   Bytes expected = BmpHeader(78, 4, 2);
-  Append(expected, {5, 5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8,    // bottom row first, no filler
+  Append(expected, {5, 5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8,  // bottom row first, no filler
                     1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4});
   EXPECT_EQ(ReadFileBytes("fog.bmp"), expected);
 }
@@ -222,8 +230,7 @@ TEST(TexpaklistProgram, PaletteEntriesAreScaledBy4KeepingTheLow8Bits) {
   palette[7 * 3 + 1] = 255;
   palette[7 * 3 + 2] = 1;
   Append(body, palette);
-  WriteFileBytes("p.mmp", Pack({Record("pal", kPalette, 2, 1, body)}));
-  const Outcome run = RunProgram({"p.mmp"});
+  const Outcome run = RunProgramOn(Pack({Record("pal", kPalette, 2, 1, body)}));
   EXPECT_EQ(run.out, "File p.mmp has 1 textures\nSaving pal.bmp, (2x1, paletted)\n");
   EXPECT_EQ(run.status, 0);
   Bytes expected = BmpHeader(62, 2, 1);
@@ -232,11 +239,9 @@ TEST(TexpaklistProgram, PaletteEntriesAreScaledBy4KeepingTheLow8Bits) {
 }
 
 TEST(TexpaklistProgram, OtherTypesAreNamedAndTheNextRecordStillListed) {
-  WriteFileBytes("p.mmp",
-                 Pack({Record("glass", kPaletteAlpha, 1, 1, Bytes(2 + 768, 9)),
-                       Record("mist", kTrueColourAlpha, 2, 1, Bytes(8, 9)),
-                       Record("odd", 9, 1, 1, {}), Plain("sky")}));
-  const Outcome run = RunProgram({"p.mmp"});
+  const Outcome run = RunProgramOn(Pack({Record("glass", kPaletteAlpha, 1, 1, Bytes(2 + 768, 9)),
+                                         Record("mist", kTrueColourAlpha, 2, 1, Bytes(8, 9)),
+                                         Record("odd", 9, 1, 1, {}), Plain("sky")}));
   EXPECT_EQ(run.out,
             "File p.mmp has 4 textures\n"
             "Saving glass.bmp, (1x1, Sorry, I don't know the type 3 of texture glass.bmp\n"
@@ -250,8 +255,8 @@ TEST(TexpaklistProgram, OtherTypesAreNamedAndTheNextRecordStillListed) {
 // The size says where the next record starts, also when the body holds more
 // than the bitmap needs.
 TEST(TexpaklistProgram, BytesBeyondTheBitmapAreSkipped) {
-  WriteFileBytes("p.mmp", Pack({Record("big", kAlpha, 1, 1, {77, 1, 2, 3, 4}), Plain("next")}));
-  const Outcome run = RunProgram({"p.mmp"});
+  const Outcome run =
+      RunProgramOn(Pack({Record("big", kAlpha, 1, 1, {77, 1, 2, 3, 4}), Plain("next")}));
   EXPECT_EQ(run.out,
             "File p.mmp has 2 textures\n"
             "Saving big.bmp, (1x1, alpha)\n"
@@ -267,13 +272,14 @@ TEST(TexpaklistProgram, BytesBeyondTheBitmapAreSkipped) {
 
 TEST(TexpaklistProgram, ListsTheSamplePack) {
   const Outcome run = RunProgram({TEXPAKLIST_SAMPLE_PACK});
+  const std::string sample_pack = TEXPAKLIST_SAMPLE_PACK;
   EXPECT_EQ(run.out,
-            "File " TEXPAKLIST_SAMPLE_PACK " has 5 textures\n"
-            "Saving sunset.bmp, (16x8, paletted)\n"
-            "Saving smoke.bmp, (8x8, alpha)\n"
-            "Saving glass.bmp, (4x4, Sorry, I don't know the type 3 of texture glass.bmp\n"
-            "Saving brick.bmp, (6x4, true colour)\n"
-            "Saving sky.bmp, (5x3, true colour)\n");
+            "File " + sample_pack + " has 5 textures\n" +
+                "Saving sunset.bmp, (16x8, paletted)\n"
+                "Saving smoke.bmp, (8x8, alpha)\n"
+                "Saving glass.bmp, (4x4, Sorry, I don't know the type 3 of texture glass.bmp\n"
+                "Saving brick.bmp, (6x4, true colour)\n"
+                "Saving sky.bmp, (5x3, true colour)\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(ReadFileBytes("sunset.bmp").size(), 54u + 8 * 48);
   EXPECT_EQ(ReadFileBytes("smoke.bmp").size(), 54u + 8 * 24);
@@ -291,8 +297,7 @@ TEST(TexpaklistProgram, ListsTheSamplePack) {
 
 TEST(TexpaklistProgram, FileThatCannotBeCreatedIsReportedAndSkipped) {
   std::filesystem::create_directory("sky.bmp");
-  WriteFileBytes("p.mmp", Pack({Plain("sky"), Plain("next")}));
-  const Outcome run = RunProgram({"p.mmp"});
+  const Outcome run = RunProgramOn(Pack({Plain("sky"), Plain("next")}));
   EXPECT_EQ(run.out,
             "File p.mmp has 2 textures\n"
             "Saving sky.bmp, (1x1, true colour)\n"
@@ -306,8 +311,7 @@ TEST(TexpaklistProgram, FileThatCannotBeCreatedIsReportedAndSkipped) {
 TEST(TexpaklistProgram, FailedWriteIsReported) {
   if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   std::filesystem::create_symlink("/dev/full", "full.bmp");
-  WriteFileBytes("p.mmp", Pack({Plain("full"), Plain("next")}));
-  const Outcome run = RunProgram({"p.mmp"});
+  const Outcome run = RunProgramOn(Pack({Plain("full"), Plain("next")}));
   EXPECT_EQ(run.out,
             "File p.mmp has 2 textures\n"
             "Saving full.bmp, (1x1, true colour)\n"
@@ -337,10 +341,10 @@ TEST(TexpaklistLister, NamesThatAreNotPlainFileNamesAreRefused) {
     std::filesystem::current_path("out");
     WriteFileBytes("p.mmp", Pack({Plain(c.name), Plain("next")}));
     const Outcome run = List("p.mmp");
-    EXPECT_EQ(run.out, "File p.mmp has 2 textures\n"
-                       "Refusing texture 1 of p.mmp: its name \"" + c.shown +
-                           "\" is not a plain file name\n"
-                       "Saving next.bmp, (1x1, true colour)\n");
+    const std::string refusal =
+        "Refusing texture 1 of p.mmp: its name \"" + c.shown + "\" is not a plain file name\n";
+    EXPECT_EQ(run.out,
+              "File p.mmp has 2 textures\n" + refusal + "Saving next.bmp, (1x1, true colour)\n");
     EXPECT_EQ(run.status, 1) << c.shown;
     EXPECT_EQ(DirectoryNames(), (std::set<std::string>{"next.bmp", "p.mmp", "sub"})) << c.shown;
     EXPECT_TRUE(std::filesystem::is_empty("sub")) << c.shown;
@@ -404,7 +408,8 @@ TEST(TexpaklistLister, DamagedRecordStopsTheListing) {
       {"alpha texels beyond the size", GoodThen(Record("bad", kAlpha, 65536, 65536, {7})),
        "Texture 2 (bad) of p.mmp is damaged: a 65536x65536 bitmap of type 2 does not fit in its "
        "size 13\n"},
-      {"texel count that would wrap", GoodThen(Record("bad", kTrueColour, 0xFFFFFFFF, 0xFFFFFFFF, {})),
+      {"texel count that would wrap",
+       GoodThen(Record("bad", kTrueColour, 0xFFFFFFFF, 0xFFFFFFFF, {})),
        "Texture 2 (bad) of p.mmp is damaged: a 4294967295x4294967295 bitmap of type 4 does not "
        "fit in its size 12\n"},
   };
@@ -413,9 +418,8 @@ TEST(TexpaklistLister, DamagedRecordStopsTheListing) {
     WriteFileBytes("p.mmp", c.pack);
     const Outcome run = List("p.mmp");
     // The counts here are below 256: the first byte is the whole count.
-    EXPECT_EQ(run.out, "File p.mmp has " + std::to_string(c.pack[0]) + " textures\n"
-                       "Saving good.bmp, (1x1, true colour)\n" + c.message)
-        << c.what;
+    const std::string count_line = "File p.mmp has " + std::to_string(c.pack[0]) + " textures\n";
+    EXPECT_EQ(run.out, count_line + "Saving good.bmp, (1x1, true colour)\n" + c.message) << c.what;
     EXPECT_EQ(run.status, 1) << c.what;
     EXPECT_EQ(DirectoryNames(), (std::set<std::string>{"good.bmp", "p.mmp"})) << c.what;
   }
@@ -431,8 +435,9 @@ TEST(TexpaklistLister, PackTooShortForItsCount) {
 }
 
 TEST(TexpaklistProgram, DamagedPackExitsWithStatus1) {
-  WriteFileBytes("p.mmp", Cut(Pack({Plain("good"), Plain("bad")}), 4 + 33 + 17 + 4));  // 4 bytes of the bad body
-  const Outcome run = RunProgram({"p.mmp"});
+  // The good record takes 33 bytes, the bad one's header and name 17; 4
+  // bytes of its bitmap remain.
+  const Outcome run = RunProgramOn(Cut(Pack({Plain("good"), Plain("bad")}), 4 + 33 + 17 + 4));
   EXPECT_EQ(run.out,
             "File p.mmp has 2 textures\n"
             "Saving good.bmp, (1x1, true colour)\n"
