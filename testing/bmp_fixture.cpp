@@ -83,8 +83,12 @@ std::vector<unsigned char> MakeBmp(const BmpFixture& f) {
       const uint32_t v = k < f.texels.size() ? f.texels[k] : 0;
       const int64_t bit = x * f.bitCount;
       switch (f.bitCount) {
-        case 1: row[bit / 8] |= static_cast<unsigned char>((v & 1) << (7 - bit % 8)); break;
-        case 4: row[bit / 8] |= static_cast<unsigned char>((v & 15) << (bit % 8 == 0 ? 4 : 0)); break;
+        case 1:  // most significant bit first
+          row[bit / 8] |= static_cast<unsigned char>((v & 1) << (7 - bit % 8));
+          break;
+        case 4:  // high half first
+          row[bit / 8] |= static_cast<unsigned char>((v & 15) << (bit % 8 == 0 ? 4 : 0));
+          break;
         default:
           for (int i = 0; i < f.bitCount / 8; ++i) {
             // 24 and 32 bits store b, g, r(, x): the low byte first.

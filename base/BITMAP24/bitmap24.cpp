@@ -40,7 +40,7 @@ V_BitMap24::V_BitMap24(const V_BitMap& src) : V_BitMap24() {
   if (src.width > INT32_MAX || src.height > INT32_MAX) return;
   const int w = static_cast<int>(src.width), h = static_cast<int>(src.height);
   const int64_t n = ImageBytes(w, h);
-  if (n < 0 || (n && !src.pixels)) return;
+  if (n <= 0 || !src.pixels) return;  // no storage: 0 x 0
   const int64_t texels = n / 3;
   unsigned char* out = nullptr;
   switch (src.type) {
@@ -55,7 +55,9 @@ V_BitMap24::V_BitMap24(const V_BitMap& src) : V_BitMap24() {
       break;
     case V_BMT_Alpha:
       if (!(out = AllocateImage(n))) break;
-      for (int64_t i = 0; i < texels; ++i) out[3 * i] = out[3 * i + 1] = out[3 * i + 2] = src.pixels[i];
+      for (int64_t i = 0; i < texels; ++i) {
+        out[3 * i] = out[3 * i + 1] = out[3 * i + 2] = src.pixels[i];
+      }
       break;
     case V_BMT_TrueColour:
       if (!(out = AllocateImage(n))) break;
@@ -64,7 +66,7 @@ V_BitMap24::V_BitMap24(const V_BitMap& src) : V_BitMap24() {
     default:
       return;
   }
-  if (out || n == 0) Adopt(w, h, out);
+  if (out) Adopt(w, h, out);
 }
 
 V_BitMap24& V_BitMap24::operator=(const V_BitMap24& other) {

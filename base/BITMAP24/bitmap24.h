@@ -22,7 +22,8 @@ public:
     kBadMagic = 1000,        // neither "BM", "CI" nor "CP"
     kBadHeader = 1001,       // invalid header, or more texels than the file holds
     kUnsupported = 1002,     // planes, bit count or compression not handled
-    kNoColourTable = 1003,   // no storage for the colour table
+    kNoColourTable = 1003,   // no storage for the colour table (the table of at most
+                             // 256 entries needs no heap storage here)
     kNoImageStorage = 1004,  // no storage for the image, or a size that overflows
   };
 
