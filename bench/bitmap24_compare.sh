@@ -6,7 +6,7 @@
 # Usage: bench/bitmap24_compare.sh [build dir]   (default build/default)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$here/build/default}
+build=$(cd "${1:-$here/build/default}" && pwd)
 bench=$build/bin/bitmap24_bench
 convert=/usr/bin/convert
 [ -x "$bench" ] || { echo "build the default preset first ($bench missing)" >&2; exit 1; }
@@ -14,6 +14,7 @@ convert=/usr/bin/convert
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export VELTO_BENCH_DIR=$work
+cd "$work"  # the library's log file lands here
 
 json=$work/result.json
 "$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
