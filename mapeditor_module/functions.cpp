@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <cfloat>
+#include <cmath>
 #include <string>
 #include <unistd.h>
 
@@ -125,7 +126,8 @@ PyObject* About(PyObject*, PyObject* args) {
 PyObject* Sector(PyObject*, PyObject* args) {
   const char* name = nullptr;
   if (ParseArgs(args, "s", &name)) return NewSectorOrNone(Host().Sector(name));
-  // A str that is not one is best told as such: its own error stands.
+  // A str refused as a name (a character above U+00FF, a NUL inside) keeps
+  // that error rather than the int attempt's.
   if (PyTuple_GET_SIZE(args) == 1 && PyUnicode_Check(PyTuple_GET_ITEM(args, 0))) return nullptr;
   PyErr_Clear();
   int index = 0;
