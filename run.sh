@@ -12,3 +12,18 @@ echo "Built:"
 for f in "$build"/lib/*.so* "$build"/lib/1999/*.so* "$build"/bin/*; do
   [ -f "$f" ] && echo "  ${f#$build/}"
 done
+
+# The main job on sample data: list the sample texture pack in a fresh
+# directory and show the BMP files that texpaklist wrote there.
+pack=$PWD/samples/sample.mmp
+lister=$PWD/$build/bin/texpaklist
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+echo
+echo "Listing samples/sample.mmp in $work:"
+(cd "$work" && "$lister" "$pack")
+echo
+echo "Written:"
+(cd "$work" && for f in *.bmp; do
+  if [ -f "$f" ]; then printf '  %-12s %6d bytes\n' "$f" "$(stat -c %s "$f")"; fi
+done)

@@ -1,0 +1,297 @@
+// The BMP form of V_BitMap24: the writer (24 bits, OS/2 1.x core header) and
+// the reader (1, 4, 8, 16 and 24 bits, uncompressed, Windows and OS/2
+// headers of any size).
+#include "base/BITMAP24/bitmap24.h"
+
+#include "base/BITMAP24/bitmap24_internal.h"
+
+#include "base/datafile.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+
+using velto::bitmap24::AllocateImage;
+using velto::bitmap24::ImageBytes;
+
+namespace {
+
+constexpr int kBinary = 0x8000;  // open flag of the data files
+
+constexpr uint16_t kMagicBM = 0x4D42;  // "BM"
+constexpr uint16_t kMagicCI = 0x4943;  // "CI"
+constexpr uint16_t kMagicCP = 0x5043;  // "CP"
+
+// --- writer --------------------------------------------------------------------
+
+// File header (14) + core header (12) + three zero bytes.
+constexpr uint32_t kWrittenDataOffset = 29;
+constexpr uint32_t kCoreHeaderSize = 12;
+
+// A row: b, g, r per texel, then width mod 4 zero bytes, which brings every
+// row to a multiple of 4 bytes.
+int64_t WrittenRowBytes(int w) { return 3 * static_cast<int64_t>(w) + w % 4; }
+
+int64_t WrittenFileBytes(int w, int h) { return kWrittenDataOffset + h * WrittenRowBytes(w); }
+
+// The core header holds 16-bit sizes, and the data files address 2 GiB.
+bool Writable(int w, int h) {
+  return w >= 0 && h >= 0 && w <= 0xFFFF && h <= 0xFFFF && WrittenFileBytes(w, h) <= INT32_MAX;
+}
+
+// --- reader --------------------------------------------------------------------
+
+// The information header in the OS/2 2.x layout (64 bytes with the size
+// field); a file's header holds as many of these fields as its size reaches.
+struct InfoHeader {
+  uint32_t size = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  int16_t planes = 0;
+  uint16_t bitCount = 0;
+  uint32_t compression = 0;
+  uint32_t imageSize = 0;
+  uint32_t xResolution = 0;
+  uint32_t yResolution = 0;
+  uint32_t coloursUsed = 0;
+  uint32_t coloursImportant = 0;
+  uint16_t units = 0;
+  uint16_t reserved = 0;
+  uint16_t recording = 0;
+  uint16_t rendering = 0;
+  uint32_t size1 = 0;
+  uint32_t size2 = 0;
+  uint32_t colourEncoding = 0;
+  uint32_t identifier = 0;
+};
+
+// Reads the fields that lie wholly inside the header's size (the size field
+// counts as its first 4 bytes); the rest of a longer header is skipped.
+InfoHeader ReadInfoHeader(V_IDataFile& f) {
+  InfoHeader h;
+  const int32_t start = f.Tell();
+  f >> h.size;
+  uint32_t consumed = 4;
+  auto field = [&](auto& value) {
+    if (consumed + sizeof value > h.size) return;
+    f >> value;
+    consumed += sizeof value;
+  };
+  if (h.size <= 12) {  // OS/2 1.x: 16-bit sizes
+    uint16_t width = 0, height = 0;
+    field(width);
+    field(height);
+    h.width = width;
+    h.height = height;
+  } else {
+    field(h.width);
+    field(h.height);
+  }
+  field(h.planes);
+  field(h.bitCount);
+  field(h.compression);
+  field(h.imageSize);
+  field(h.xResolution);
+  field(h.yResolution);
+  field(h.coloursUsed);
+  field(h.coloursImportant);
+  // A header longer than the OS/2 layout is a Windows V4 or V5 header: its
+  // bytes after the first 40 hold colour masks and colour-space data, which
+  // read as OS/2 fields would refuse most files of today's tools.
+  if (h.size > 64) consumed = h.size;
+  field(h.units);
+  field(h.reserved);
+  field(h.recording);
+  field(h.rendering);
+  field(h.size1);
+  field(h.size2);
+  field(h.colourEncoding);
+  field(h.identifier);
+  const int64_t end = std::min<int64_t>(static_cast<int64_t>(start) + h.size, f.Length());
+  if (end > f.Tell()) f.Seek(static_cast<int32_t>(end), 0);
+  return h;
+}
+
+struct Rgb {
+  unsigned char r, g, b;
+};
+
+// Reads what the file still holds of n bytes; returns the count delivered.
+int64_t ReadAvailable(V_IDataFile& f, unsigned char* dst, int64_t n) {
+  const int64_t delivered = std::min(n, f.BytesLeft());
+  f.Read(dst, static_cast<unsigned int>(delivered));
+  return delivered;
+}
+
+// Decodes count texels from src, which starts at a byte boundary of the row,
+// into r, g, b triples.
+void DecodeTexels(const unsigned char* src, int bitCount, const Rgb* table, unsigned char* dst,
+                  int64_t count) {
+  auto put = [&](int64_t i, const Rgb& c) {
+    dst[3 * i] = c.r;
+    dst[3 * i + 1] = c.g;
+    dst[3 * i + 2] = c.b;
+  };
+  switch (bitCount) {
+    case 1:
+      for (int64_t i = 0; i < count; ++i) put(i, table[(src[i >> 3] >> (7 - (i & 7))) & 1]);
+      break;
+    case 4:
+      for (int64_t i = 0; i < count; ++i) put(i, table[(src[i >> 1] >> ((i & 1) ? 0 : 4)) & 15]);
+      break;
+    case 8:
+      for (int64_t i = 0; i < count; ++i) put(i, table[src[i]]);
+      break;
+    case 16:
+      // 5-5-5 in a little-endian word: blue in bits 0-4, green 5-9, red
+      // 10-14; each component is widened to 8 bits by repeating its top bits.
+      for (int64_t i = 0; i < count; ++i) {
+        const unsigned v = src[2 * i] | (src[2 * i + 1] << 8);
+        auto widen = [](unsigned c) { return static_cast<unsigned char>((c << 3) | (c >> 2)); };
+        put(i, {widen((v >> 10) & 31), widen((v >> 5) & 31), widen(v & 31)});
+      }
+      break;
+    case 24:
+      for (int64_t i = 0; i < count; ++i) put(i, {src[3 * i + 2], src[3 * i + 1], src[3 * i]});
+      break;
+  }
+}
+
+}  // namespace
+
+// --- writing -----------------------------------------------------------------
+
+int V_BitMap24::WriteBMP(V_ODataFile& f) const {
+  if (!Writable(Ancho, Alto)) return 0;
+  const unsigned char zero[3] = {0, 0, 0};
+  f << kMagicBM << uint32_t{0} << uint16_t{0} << uint16_t{0} << kWrittenDataOffset;
+  f << kCoreHeaderSize << static_cast<uint16_t>(Ancho) << static_cast<uint16_t>(Alto)
+    << uint16_t{1} << uint16_t{24};
+  f.Write(zero, 3);
+  const int64_t rowBytes = WrittenRowBytes(Ancho);
+  std::unique_ptr<unsigned char[]> row(new (std::nothrow) unsigned char[rowBytes]);
+  if (!row) return 0;
+  std::memset(row.get(), 0, static_cast<size_t>(rowBytes));
+  for (int y = Alto - 1; y >= 0; --y) {
+    const unsigned char* texel = bits + static_cast<int64_t>(y) * Ancho * 3;
+    unsigned char* out = row.get();
+    for (int x = 0; x < Ancho; ++x, texel += 3, out += 3) {
+      out[0] = texel[2];
+      out[1] = texel[1];
+      out[2] = texel[0];
+    }
+    f.Write(row.get(), static_cast<unsigned int>(rowBytes));
+  }
+  return 1;
+}
+
+V_ODataFile& operator<<(V_ODataFile& f, const V_BitMap24& b) {
+  b.WriteBMP(f);
+  return f;
+}
+
+int V_BitMap24::SaveToBMP(const char* path) const {
+  if (!Writable(Ancho, Alto)) return 0;  // before the file is created
+  V_ODataFile f(path, kBinary);
+  if (!f.OK() || !WriteBMP(f)) return 0;
+  // Seeking writes out the cached bytes, so a failed write is known here.
+  f.Seek(static_cast<int32_t>(WrittenFileBytes(Ancho, Alto)));
+  return f.WriteFailed() ? 0 : 1;
+}
+
+// --- reading -----------------------------------------------------------------
+
+int V_BitMap24::ReadFromBMP(const char* path) {
+  V_IDataFile f(path, kBinary);
+  if (!f.OK()) return 0;
+  f >> *this;
+  return 1;
+}
+
+V_IDataFile& operator>>(V_IDataFile& f, V_BitMap24& b) {
+  const int32_t start = f.Tell();
+  uint16_t magic = 0;
+  f >> magic;
+  f.Seek(start, 0);
+  if (magic == kMagicBM) b.LoadBMP(f);  // the result is not reported
+  return f;
+}
+
+int V_BitMap24::LoadBMP(V_IDataFile& f) {
+  // File header.
+  uint16_t magic = 0, reserved1 = 0, reserved2 = 0;
+  uint32_t fileSize = 0, dataOffset = 0;
+  f >> magic >> fileSize >> reserved1 >> reserved2 >> dataOffset;
+  if (magic != kMagicBM && magic != kMagicCI && magic != kMagicCP) return kBadMagic;
+
+  const InfoHeader h = ReadInfoHeader(f);
+  if (h.planes * h.bitCount > 32 || h.compression > 4 || h.recording != 0 ||
+      h.colourEncoding != 0 || h.width < 1 || h.height == 0) {
+    return kBadHeader;
+  }
+  const bool topDown = h.height < 0;
+  const int64_t width = h.width;
+  const int64_t rows = topDown ? -static_cast<int64_t>(h.height) : h.height;
+  const int bitCount = h.bitCount;
+  if (h.planes != 1 || h.compression != 0 ||
+      (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24)) {
+    return kUnsupported;
+  }
+
+  // Colour table: 2^bits entries of b, g, r and, unless the header is the
+  // short OS/2 one, a fourth byte. Entries beyond the end of the file are
+  // black. Sixteen-bit texels carry their colour and have no table.
+  Rgb table[256] = {};
+  if (bitCount <= 8) {
+    const int entries = 1 << bitCount;
+    const int entryBytes = h.size <= 12 ? 3 : 4;
+    unsigned char raw[256 * 4] = {};
+    ReadAvailable(f, raw, static_cast<int64_t>(entries) * entryBytes);
+    for (int i = 0; i < entries; ++i) {
+      const unsigned char* e = raw + i * entryBytes;
+      table[i] = {e[2], e[1], e[0]};
+    }
+  }
+  const int32_t afterTable = f.Tell();
+
+  // The sizes come from the file: an image whose storage overflows, or whose
+  // texels cannot be in the bytes from the data offset on, is rejected before
+  // anything is allocated.
+  const int64_t storageBytes = ImageBytes(width, rows);
+  if (storageBytes < 0) return kNoImageStorage;
+  const int64_t texelBytes = (width * rows * bitCount + 7) / 8;
+  if (texelBytes > f.Length() - static_cast<int64_t>(dataOffset)) return kBadHeader;
+  std::unique_ptr<unsigned char[]> image(AllocateImage(storageBytes));
+  if (!image) return kNoImageStorage;
+  f.Seek(static_cast<int32_t>(dataOffset), 0);
+
+  // Rows in file order, each padded to a multiple of 4 bytes. A row is read
+  // whole when a row buffer can be had, else in chunks of a small buffer; a
+  // chunk is a multiple of every texel size, so no texel straddles two.
+  // Texels that a short file does not supply are black.
+  const int64_t rowBytes = (width * bitCount + 31) / 32 * 4;
+  std::unique_ptr<unsigned char[]> rowBuffer(
+      new (std::nothrow) unsigned char[static_cast<size_t>(rowBytes)]);
+  unsigned char fallback[768];
+  unsigned char* buffer = rowBuffer ? rowBuffer.get() : fallback;
+  const int64_t chunkBytes = rowBuffer ? rowBytes : static_cast<int64_t>(sizeof fallback);
+  for (int64_t row = 0; row < rows; ++row) {
+    unsigned char* out = image.get() + (topDown ? row : rows - 1 - row) * width * 3;
+    for (int64_t offset = 0; offset < rowBytes; offset += chunkBytes) {
+      const int64_t bytes = std::min(chunkBytes, rowBytes - offset);
+      const int64_t delivered = ReadAvailable(f, buffer, bytes);
+      const int64_t first = offset * 8 / bitCount;
+      if (first >= width) continue;  // filler only
+      const int64_t count = std::min(width - first, bytes * 8 / bitCount);
+      const int64_t supplied = std::min(count, delivered * 8 / bitCount);
+      DecodeTexels(buffer, bitCount, table, out + first * 3, supplied);
+      std::memset(out + (first + supplied) * 3, 0, static_cast<size_t>((count - supplied) * 3));
+    }
+  }
+
+  f.Seek(afterTable, 0);
+  Adopt(static_cast<int>(width), static_cast<int>(rows), image.release());
+  return kLoaded;
+}

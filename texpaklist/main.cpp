@@ -1,0 +1,13 @@
+// texpaklist file.mmp: lists a texture pack and writes its paletted, alpha and
+// true-colour textures as BMP files in the current directory.
+#include "texpaklist/lister.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::printf("Format: texpaklist file.mmp\n");
+    return 1;
+  }
+  return texpaklist::ListTexturePack(argv[1], stdout);
+}
