@@ -5,7 +5,7 @@
 # Usage: bench/vkitc_compare.sh [build dir]   (default build/default)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$here/build/default}
+build=$(cd "${1:-$here/build/default}" && pwd)
 bench=$build/bin/vkitc_call_bench
 [ -x "$bench" ] || { echo "build the default preset first ($bench missing)" >&2; exit 1; }
 work=$(mktemp -d)

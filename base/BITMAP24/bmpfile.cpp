@@ -97,6 +97,10 @@ InfoHeader ReadInfoHeader(V_IDataFile& f) {
   field(h.yResolution);
   field(h.coloursUsed);
   field(h.coloursImportant);
+  // A header longer than the OS/2 layout is a Windows V4 or V5 header: its
+  // bytes after the first 40 hold colour masks and colour-space data, which
+  // read as OS/2 fields would refuse most files of today's tools.
+  if (h.size > 64) consumed = h.size;
   field(h.units);
   field(h.reserved);
   field(h.recording);

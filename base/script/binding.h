@@ -59,8 +59,8 @@ bool ObjectArgument(const char* text, int index, const char* function, const cha
 // Adds an output value to a function's result and returns the new result.
 // Takes over both references: a null result gives value; None gives value;
 // otherwise result (made a one-element tuple when it is not a tuple) and
-// value (in a one-element tuple) are joined. Null with the exception set when
-// value is null or joining fails.
+// value (in a one-element tuple) are joined into a new tuple. Null with the
+// exception set when value is null or no tuple can be had.
 PyObject* AppendOutputValue(PyObject* result, PyObject* value);
 
 // --- Global variables ----------------------------------------------------------

@@ -3,20 +3,24 @@
 
 namespace velto::script {
 
+// Joining (a, b) + (c,) builds the new tuple in one step: the same result as
+// concatenating one-element tuples, without the temporary ones.
 PyObject* AppendOutputValue(PyObject* result, PyObject* value) {
-  PyRef joined_from(result);
+  PyRef head(result);
   PyRef added(value);
   if (!added) return nullptr;
-  if (!joined_from) return added.release();
-  if (joined_from.get() == Py_None) return added.release();
+  if (!head || head.get() == Py_None) return added.release();
 
-  if (!PyTuple_Check(joined_from.get())) {
-    joined_from.reset(PyTuple_Pack(1, joined_from.get()));
-    if (!joined_from) return nullptr;
+  const bool is_tuple = PyTuple_Check(head.get());
+  const Py_ssize_t count = is_tuple ? PyTuple_GET_SIZE(head.get()) : 1;
+  PyObject* joined = PyTuple_New(count + 1);
+  if (!joined) return nullptr;
+  for (Py_ssize_t i = 0; i < count; ++i) {
+    PyObject* item = is_tuple ? PyTuple_GET_ITEM(head.get(), i) : head.get();
+    PyTuple_SET_ITEM(joined, i, Py_NewRef(item));
   }
-  PyRef tail(PyTuple_Pack(1, added.get()));
-  if (!tail) return nullptr;
-  return PySequence_Concat(joined_from.get(), tail.get());
+  PyTuple_SET_ITEM(joined, count, added.release());
+  return joined;
 }
 
 }  // namespace velto::script

@@ -15,11 +15,17 @@ unsigned SecondCharacter(const char* name) {
   return name[0] == '\0' ? 0u : static_cast<unsigned char>(name[1]);
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;  // upper-case letters too: they end the address
-}
+// The value of each address digit, -1 for every other character (upper-case
+// letters too: they end the address).
+constexpr std::array<signed char, 256> kHexDigits = [] {
+  std::array<signed char, 256> digits{};
+  digits.fill(-1);
+  for (int c = '0'; c <= '9'; ++c) digits[c] = static_cast<signed char>(c - '0');
+  for (int c = 'a'; c <= 'f'; ++c) digits[c] = static_cast<signed char>(c - 'a' + 10);
+  return digits;
+}();
+
+int HexDigit(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
 
 bool StartsWith(const char* text, const char* prefix, int length) {
   return std::strncmp(text, prefix, static_cast<std::size_t>(length)) == 0;

@@ -476,6 +476,22 @@ TEST(BmpReader, HeaderSizesOfAnyLength) {
   EXPECT_EQ(Decode(MakeBmp(Fixture(24, 3, 2, 4)), image), V_BitMap24::kBadHeader);  // width 0
 }
 
+// Windows V4 and V5 headers carry colour masks and a colour space where the
+// OS/2 layout has its recording and encoding fields: they decode all the same.
+TEST(BmpReader, WindowsV4AndV5Headers) {
+  for (uint32_t header : {108u, 124u}) {
+    const BmpFixture f = Fixture(24, 3, 2, header);
+    Bytes file = MakeBmp(f);
+    Patch32(file, 14 + 40, 0x00FF0000);  // red mask
+    Patch32(file, 14 + 44, 0x0000FF00);  // green mask
+    Patch32(file, 14 + 48, 0x000000FF);  // blue mask
+    Patch32(file, 14 + 56, 0x73524742);  // colour space "sRGB"
+    V_BitMap24 image;
+    ASSERT_EQ(Decode(file, image), V_BitMap24::kLoaded) << header;
+    EXPECT_EQ(Texels(image), Expected(f)) << header;
+  }
+}
+
 // The fixture generator's own bytes, field by field, for a small file.
 TEST(BmpFixture, CoreHeaderFourBitFile) {
   BmpFixture f;
