@@ -1,0 +1,71 @@
+#include "model/triangle.h"
+
+#include <array>
+
+namespace {
+
+// One corner of a split triangle: corner `from` of the source, or, when `to`
+// is not negative, the point where the edge from corner `from` to corner `to`
+// meets the plane.
+struct CornerRef {
+  int from;
+  int to;
+};
+
+struct SplitCase {
+  int count;
+  CornerRef tri[2][3];
+};
+
+constexpr CornerRef P0{0, -1}, P1{1, -1}, P2{2, -1};
+constexpr CornerRef X01{0, 1}, X12{1, 2}, X20{2, 0};
+
+// Indexed by (d0 > 0)·4 + (d1 > 0)·2 + (d2 > 0). Every output triangle turns
+// in the same order as p0, p1, p2.
+constexpr SplitCase kSplitCases[8] = {
+    {0, {}},                                     // - - -
+    {1, {{P2, X20, X12}}},                       // - - +
+    {1, {{X01, P1, X12}}},                       // - + -
+    {2, {{X20, P1, P2}, {X20, X01, P1}}},        // - + +
+    {1, {{P0, X01, X20}}},                       // + - -
+    {2, {{P0, X01, X12}, {X12, P2, P0}}},        // + - +
+    {2, {{P0, X12, X20}, {P1, X12, P0}}},        // + + -
+    {1, {{P0, P1, P2}}},                         // + + +
+};
+
+const SplitCase& PlanSplit(double d0, double d1, double d2) {
+  return kSplitCases[(d0 > 0.0) * 4 + (d1 > 0.0) * 2 + (d2 > 0.0)];
+}
+
+using Corners = std::array<const V_Vector*, 3>;
+
+V_Vector SplitPoint(const V_Plane& plane, const Corners& p, CornerRef ref) {
+  V_Vector point = *p[ref.from];
+  // An edge with one corner in front and one behind is never parallel to
+  // the plane; should rounding say otherwise, the edge's start is kept.
+  if (ref.to >= 0) plane.Intersect(*p[ref.from], *p[ref.to] - *p[ref.from], point);
+  return point;
+}
+
+}  // namespace
+
+void V_Triangle::Set(const V_Vector& a, const V_Vector& b, const V_Vector& c) {
+  p0 = a;
+  p1 = b;
+  p2 = c;
+}
+
+int V_Triangle::Split(const V_Plane& plane, V_Triangle& front1, V_Triangle& front2) const {
+  const SplitCase& plan =
+      PlanSplit(plane.Distance(p0), plane.Distance(p1), plane.Distance(p2));
+  const Corners corners{&p0, &p1, &p2};
+  V_Triangle result[2];
+  for (int t = 0; t < plan.count; ++t) {
+    const CornerRef* refs = plan.tri[t];
+    result[t].Set(SplitPoint(plane, corners, refs[0]), SplitPoint(plane, corners, refs[1]),
+                  SplitPoint(plane, corners, refs[2]));
+  }
+  V_Triangle* outputs[2] = {&front1, &front2};
+  for (int t = 0; t < plan.count; ++t) *outputs[t] = result[t];
+  return plan.count;
+}
