@@ -47,6 +47,17 @@ V_Vector SplitPoint(const V_Plane& plane, const Corners& p, CornerRef ref) {
   return point;
 }
 
+// Fills the front triangles of the plan through fill(triangle, corners) and
+// then writes them out, so that an output may be the source triangle.
+template <class Triangle, class Fill>
+int WriteFront(const SplitCase& plan, Triangle& front1, Triangle& front2, Fill fill) {
+  Triangle result[2];
+  for (int t = 0; t < plan.count; ++t) fill(result[t], plan.tri[t]);
+  Triangle* outputs[2] = {&front1, &front2};
+  for (int t = 0; t < plan.count; ++t) *outputs[t] = result[t];
+  return plan.count;
+}
+
 }  // namespace
 
 void V_Triangle::Set(const V_Vector& a, const V_Vector& b, const V_Vector& c) {
@@ -56,16 +67,10 @@ void V_Triangle::Set(const V_Vector& a, const V_Vector& b, const V_Vector& c) {
 }
 
 int V_Triangle::Split(const V_Plane& plane, V_Triangle& front1, V_Triangle& front2) const {
-  const SplitCase& plan =
-      PlanSplit(plane.Distance(p0), plane.Distance(p1), plane.Distance(p2));
   const Corners corners{&p0, &p1, &p2};
-  V_Triangle result[2];
-  for (int t = 0; t < plan.count; ++t) {
-    const CornerRef* refs = plan.tri[t];
-    result[t].Set(SplitPoint(plane, corners, refs[0]), SplitPoint(plane, corners, refs[1]),
-                  SplitPoint(plane, corners, refs[2]));
-  }
-  V_Triangle* outputs[2] = {&front1, &front2};
-  for (int t = 0; t < plan.count; ++t) *outputs[t] = result[t];
-  return plan.count;
+  const SplitCase& plan = PlanSplit(plane.Distance(p0), plane.Distance(p1), plane.Distance(p2));
+  return WriteFront(plan, front1, front2, [&](V_Triangle& out, const CornerRef* refs) {
+    out.Set(SplitPoint(plane, corners, refs[0]), SplitPoint(plane, corners, refs[1]),
+            SplitPoint(plane, corners, refs[2]));
+  });
 }
