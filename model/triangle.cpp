@@ -1,6 +1,7 @@
 #include "model/triangle.h"
 
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -58,6 +59,25 @@ int WriteFront(const SplitCase& plan, Triangle& front1, Triangle& front2, Fill f
   return plan.count;
 }
 
+// The colour at distance a from corner i along an edge of length L towards
+// corner j. Interpolated in float, then truncated and held to 0 .. 255: byte
+// arithmetic would wrap the weighted colours long before the division.
+unsigned char EdgeComponent(unsigned char ci, unsigned char cj, float length, float a) {
+  const float v = (static_cast<float>(ci) * (length - a) + static_cast<float>(cj) * a) / length;
+  if (!(v > 0.0f)) return 0;
+  if (v >= 255.0f) return 255;
+  return static_cast<unsigned char>(v);
+}
+
+V_Color EdgeColor(const V_Color& ci, const V_Color& cj, float length, float a) {
+  V_Color color;
+  color.SetColor(EdgeComponent(ci.r, cj.r, length, a), EdgeComponent(ci.g, cj.g, length, a),
+                 EdgeComponent(ci.b, cj.b, length, a));
+  return color;
+}
+
+float Single(double v) { return static_cast<float>(v); }
+
 }  // namespace
 
 void V_Triangle::Set(const V_Vector& a, const V_Vector& b, const V_Vector& c) {
@@ -72,5 +92,33 @@ int V_Triangle::Split(const V_Plane& plane, V_Triangle& front1, V_Triangle& fron
   return WriteFront(plan, front1, front2, [&](V_Triangle& out, const CornerRef* refs) {
     out.Set(SplitPoint(plane, corners, refs[0]), SplitPoint(plane, corners, refs[1]),
             SplitPoint(plane, corners, refs[2]));
+  });
+}
+
+void V_ColorTriangle::SetColors(const V_Color& a, const V_Color& b, const V_Color& c) {
+  c0 = a;
+  c1 = b;
+  c2 = c;
+}
+
+int V_ColorTriangle::Split(const V_Plane& plane, V_ColorTriangle& front1,
+                           V_ColorTriangle& front2) const {
+  const Corners corners{&p0, &p1, &p2};
+  const V_Color* colors[3] = {&c0, &c1, &c2};
+  const SplitCase& plan = PlanSplit(Single(plane.Distance(p0)), Single(plane.Distance(p1)),
+                                    Single(plane.Distance(p2)));
+  const auto corner = [&](CornerRef ref, V_Vector& point, V_Color& color) {
+    point = SplitPoint(plane, corners, ref);
+    color = *colors[ref.from];
+    if (ref.to < 0) return;
+    const V_Vector& from = *corners[ref.from];
+    const float length = Single((*corners[ref.to] - from).Length());
+    const float a = Single((point - from).Length());
+    color = EdgeColor(*colors[ref.from], *colors[ref.to], length, a);
+  };
+  return WriteFront(plan, front1, front2, [&](V_ColorTriangle& out, const CornerRef* refs) {
+    corner(refs[0], out.p0, out.c0);
+    corner(refs[1], out.p1, out.c1);
+    corner(refs[2], out.p2, out.c2);
   });
 }

@@ -1,6 +1,7 @@
 // Triangles of the model library and their splitting by a plane.
 #pragma once
 
+#include "base/color.h"
 #include "model/plane.h"
 #include "model/vector.h"
 
@@ -15,4 +16,17 @@ public:
   int Split(const V_Plane& plane, V_Triangle& front1, V_Triangle& front2) const;
 
   V_Vector p0, p1, p2;
+};
+
+// A triangle with a colour per corner.
+class V_ColorTriangle : public V_Triangle {
+public:
+  void SetColors(const V_Color& a, const V_Color& b, const V_Color& c);
+
+  // The split of V_Triangle::Split with the corner distances rounded to
+  // single precision; copied corners keep their colour and a new corner on
+  // an edge gets the colour interpolated along that edge.
+  int Split(const V_Plane& plane, V_ColorTriangle& front1, V_ColorTriangle& front2) const;
+
+  V_Color c0, c1, c2;
 };

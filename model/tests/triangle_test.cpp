@@ -98,3 +98,91 @@ TEST(Triangle, SplitIntoItself) {
 }
 
 }  // namespace
+
+namespace {
+
+V_ColorTriangle MakeColored(const V_Vector& a, const V_Vector& b, const V_Vector& c,
+                            const V_Color& ca, const V_Color& cb, const V_Color& cc) {
+  V_ColorTriangle t;
+  t.Set(a, b, c);
+  t.SetColors(ca, cb, cc);
+  return t;
+}
+
+void ExpectColor(const V_Color& c, int r, int g, int b, const std::string& what) {
+  EXPECT_EQ(c.r, r) << what;
+  EXPECT_EQ(c.g, g) << what;
+  EXPECT_EQ(c.b, b) << what;
+}
+
+TEST(ColorTriangle, SplitCarriesCornerColoursAndFollowsTheTable) {
+  const V_Color red(255, 0, 0), green(0, 255, 0), blue(0, 0, 255);
+  for (int pattern = 0; pattern < 8; ++pattern) {
+    const std::string what = "pattern " + std::to_string(pattern);
+    const auto z = [&](int i) { return (pattern >> (2 - i)) & 1 ? 1.0 : -1.0; };
+    const V_ColorTriangle source = MakeColored(V_Vector(0, 0, z(0)), V_Vector(4, 0, z(1)),
+                                               V_Vector(0, 2, z(2)), red, green, blue);
+    V_Triangle plain[2];
+    V_ColorTriangle colored[2];
+    const int count = source.V_Triangle::Split(kGround, plain[0], plain[1]);
+    ASSERT_EQ(source.Split(kGround, colored[0], colored[1]), count) << what;
+    for (int t = 0; t < count; ++t) {
+      const V_ColorTriangle& c = colored[t];
+      EXPECT_EQ(c.p0, plain[t].p0) << what;
+      EXPECT_EQ(c.p1, plain[t].p1) << what;
+      EXPECT_EQ(c.p2, plain[t].p2) << what;
+      // Copied corners keep their colour; crossings lie halfway along their
+      // edge, so each of their two components is half of 255.
+      const std::pair<const V_Vector*, const V_Color*> corners[] = {
+          {&c.p0, &c.c0}, {&c.p1, &c.c1}, {&c.p2, &c.c2}};
+      for (const auto& [p, color] : corners) {
+        if (*p == source.p0) ExpectColor(*color, 255, 0, 0, what);
+        else if (*p == source.p1) ExpectColor(*color, 0, 255, 0, what);
+        else if (*p == source.p2) ExpectColor(*color, 0, 0, 255, what);
+        else EXPECT_EQ(color->r + color->g + color->b, 127 + 127) << what;
+      }
+    }
+  }
+}
+
+TEST(ColorTriangle, NewCornersInterpolateWithoutWrapping) {
+  // A long edge: byte arithmetic would wrap 200·5 and 100·5.
+  const V_ColorTriangle t =
+      MakeColored(V_Vector(0, 0, 5), V_Vector(0, 0, -5), V_Vector(1, 0, -5), V_Color(200, 250, 0),
+                  V_Color(100, 0, 255), V_Color(0, 0, 0));
+  V_ColorTriangle f1, f2;
+  ASSERT_EQ(t.Split(kGround, f1, f2), 1);  // + − −: p0, X01, X20
+  EXPECT_EQ(f1.p1, V_Vector(0, 0, 0));
+  ExpectColor(f1.c0, 200, 250, 0, "p0");
+  ExpectColor(f1.c1, 150, 125, 127, "X01");  // 127.5 truncated
+  // X20 at (0.5, 0, 0): halfway along p2 → p0 as well.
+  ExpectColor(f1.c2, 100, 125, 0, "X20");
+  // A crossing next to a corner takes that corner's colour.
+  const V_ColorTriangle near = MakeColored(V_Vector(0, 0, 1e-9), V_Vector(0, 0, -1000),
+                                           V_Vector(1, 0, -1000), V_Color(255, 255, 255),
+                                           V_Color(0, 0, 0), V_Color(0, 0, 0));
+  ASSERT_EQ(near.Split(kGround, f1, f2), 1);
+  ExpectColor(f1.c1, 255, 255, 255, "next to p0");
+}
+
+TEST(ColorTriangle, DistancesAreRoundedToSinglePrecision) {
+  // 1e-50 is in front for the plain split but rounds to 0 (behind) in float.
+  const V_ColorTriangle t = MakeColored(V_Vector(0, 0, 1e-50), V_Vector(1, 0, 1), V_Vector(0, 1, 1),
+                                        V_Color(), V_Color(), V_Color());
+  V_Triangle p1, p2;
+  EXPECT_EQ(t.V_Triangle::Split(kGround, p1, p2), 1);
+  V_ColorTriangle c1, c2;
+  EXPECT_EQ(t.Split(kGround, c1, c2), 2);
+}
+
+TEST(ColorTriangle, SplitIntoItselfKeepsTheColours) {
+  V_ColorTriangle t = MakeColored(V_Vector(0, 0, -1), V_Vector(4, 0, 1), V_Vector(0, 4, 1),
+                                  V_Color(0, 0, 0), V_Color(10, 20, 30), V_Color(100, 200, 250));
+  V_ColorTriangle other;
+  ASSERT_EQ(t.Split(kGround, t, other), 2);  // − + +: X20, p1, p2 and X20, X01, p1
+  ExpectColor(t.c0, 50, 100, 125, "X20");
+  ExpectColor(t.c1, 10, 20, 30, "p1");
+  ExpectColor(other.c1, 5, 10, 15, "X01");
+}
+
+}  // namespace
