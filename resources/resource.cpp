@@ -1,0 +1,58 @@
+#include "resources/resource.h"
+
+#include "base/datafile.h"
+
+namespace {
+
+// The stream form writes a palette for these types only, attached or not
+// (a missing one is written black).
+bool StreamsPalette(const V_BitMap& b) {
+  return b.type == V_BMT_Palette || b.type == V_BMT_PaletteAlpha;
+}
+
+// The texel bytes the stream form writes: none without storage.
+uint64_t StreamedTexelBytes(const V_BitMap& b) {
+  if (!b.pixels) return 0;
+  return static_cast<uint64_t>(b.width) * b.height * static_cast<uint64_t>(b.BytesPerTexel());
+}
+
+uint32_t SumBytes(const unsigned char* p, uint64_t n) {
+  uint32_t sum = 0;
+  for (uint64_t i = 0; i < n; ++i) sum += p[i];
+  return sum;
+}
+
+}  // namespace
+
+V_Resource::~V_Resource() = default;
+
+V_BitmapResource::V_BitmapResource(const V_BitMap& b, const V_Name& name)
+    : V_Resource(name), bitmap(b) {}
+
+V_BitmapResource::~V_BitmapResource() = default;
+
+uint32_t V_BitmapResource::GetChecksum() const {
+  uint32_t sum = static_cast<uint32_t>(bitmap.type) + bitmap.width + bitmap.height;
+  sum += SumBytes(bitmap.pixels, StreamedTexelBytes(bitmap));
+  if (StreamsPalette(bitmap) && bitmap.palette) {
+    for (unsigned int i = 0; i < V_Pal::kEntries; ++i) {
+      sum += bitmap.palette->GetRed(i);
+      sum += bitmap.palette->GetGreen(i);
+      sum += bitmap.palette->GetBlue(i);
+    }
+  }
+  return sum;
+}
+
+uint32_t V_BitmapResource::GetSize() const {
+  const uint64_t size = 12 + StreamedTexelBytes(bitmap) + (StreamsPalette(bitmap) ? 768 : 0);
+  return static_cast<uint32_t>(size);  // a record never exceeds its 32-bit file
+}
+
+void V_BitmapResource::Write(V_ODataFile& file, const V_BitmapResource& r) {
+  file << static_cast<const V_NamedObj&>(r) << r.bitmap;
+}
+
+void V_BitmapResource::Read(V_IDataFile& file, V_BitmapResource& r) {
+  file >> static_cast<V_NamedObj&>(r) >> r.bitmap;
+}
