@@ -1,6 +1,7 @@
 #include "resources/resource.h"
 
 #include "base/datafile.h"
+#include "resources/resourcefile_internal.h"
 
 namespace {
 
@@ -15,6 +16,20 @@ uint64_t StreamedTexelBytes(const V_BitMap& b) {
   if (!b.pixels) return 0;
   return static_cast<uint64_t>(b.width) * b.height * static_cast<uint64_t>(b.BytesPerTexel());
 }
+
+}  // namespace
+
+uint64_t BitmapStreamSize(uint32_t type, uint32_t width, uint32_t height) {
+  V_BitMap probe;  // BytesPerTexel depends on the type alone
+  probe.type = static_cast<BitMapType>(type);
+  const uint64_t texelBytes = static_cast<uint64_t>(probe.BytesPerTexel());
+  const uint64_t texels = static_cast<uint64_t>(width) * height;
+  const uint64_t palette = type == V_BMT_Palette || type == V_BMT_PaletteAlpha ? 768 : 0;
+  if (texelBytes && texels > (UINT64_MAX - 12 - palette) / texelBytes) return UINT64_MAX;
+  return 12 + texels * texelBytes + palette;
+}
+
+namespace {
 
 uint32_t SumBytes(const unsigned char* p, uint64_t n) {
   uint32_t sum = 0;
@@ -45,7 +60,9 @@ uint32_t V_BitmapResource::GetChecksum() const {
 }
 
 uint32_t V_BitmapResource::GetSize() const {
-  const uint64_t size = 12 + StreamedTexelBytes(bitmap) + (StreamsPalette(bitmap) ? 768 : 0);
+  // The stream writes texels only where there is storage for them.
+  const uint64_t size = bitmap.pixels ? BitmapStreamSize(bitmap.type, bitmap.width, bitmap.height)
+                                      : BitmapStreamSize(bitmap.type, 0, 0);
   return static_cast<uint32_t>(size);  // a record never exceeds its 32-bit file
 }
 

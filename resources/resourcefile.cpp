@@ -90,19 +90,21 @@ V_Resource* ReadBitmapRecord(V_IDataFile& file, const V_Name&) {
     ReportDamagedRecord(file, head.position) << DescribeFault(fault, head);
     return nullptr;
   }
-  // The head is sound: back to the name, read with the resource's own form.
+  // The size in the head is where every other reader finds the next record;
+  // a bitmap whose own head says otherwise is not the body the writer stored.
+  uint32_t type = 0, width = 0, height = 0;
+  file >> type >> width >> height;
+  const uint64_t bitmapBytes = BitmapStreamSize(type, width, height);
+  if (bitmapBytes != head.size) {
+    ReportDamagedRecord(file, head.position)
+        << vararg("holds a bitmap of %llu bytes where its head says %u.\n",
+                  static_cast<unsigned long long>(bitmapBytes), head.size);
+    return nullptr;
+  }
+  // The record is sound: back to the name, read with the resource's own form.
   file.Seek(head.position + kHeadBytes, 0);
   auto* r = new V_BitmapResource;
   V_BitmapResource::Read(file, *r);
-  // The size in the head is where every other reader finds the next record;
-  // a bitmap that disagrees with it is not the body the writer stored.
-  if (r->GetSize() != head.size) {
-    ReportDamagedRecord(file, head.position)
-        << vararg("holds a bitmap of %u bytes where its head says %u.\n", r->GetSize(),
-                  head.size);
-    delete r;
-    return nullptr;
-  }
   return r;
 }
 

@@ -1,5 +1,6 @@
 // Internal to the resource code: the checked walk over pack records that
-// the record reader and the resource manager share.
+// the record reader and the resource manager share, and the size of a
+// bitmap's stream form.
 #pragma once
 
 #include "base/name.h"
@@ -27,6 +28,10 @@ enum class V_RecordFault {
 // that the body lies in the file; the stream then stands at the body. On a
 // fault the stream position is unspecified and the walk must stop.
 V_RecordFault ReadRecordHead(V_IDataFile& file, V_RecordHead& head);
+
+// The bytes of the stream form of a bitmap of that head: 12, the texels and
+// the palette of types 1 and 3; UINT64_MAX when that does not fit 64 bits.
+uint64_t BitmapStreamSize(uint32_t type, uint32_t width, uint32_t height);
 
 // The end of a line that says why a walk stopped: "is cut short.\n" etc.
 const char* DescribeFault(V_RecordFault fault, const V_RecordHead& head);

@@ -94,6 +94,11 @@ public:
   // resource). A resource that no location holds is left alone.
   void FreeResource(V_Resource* r);
   unsigned int GetResourceCount(unsigned short type) const;
+  // The location at an index of a type's list, to inspect; null when none.
+  const V_ResourceLocation* GetLocation(unsigned short type, unsigned int index) const {
+    const V_ResourceLocationList* list = List(type);
+    return list && index < list->nelements ? (*list)[index] : nullptr;
+  }
 
 private:
   V_ResourceLocationList* List(unsigned short type) const {
