@@ -57,7 +57,12 @@ V_RecordFault ReadRecordHead(V_IDataFile& file, V_RecordHead& head) {
   head.name = V_Name(length);
   file.Read(head.name.String(), length);
   if (head.size > file.BytesLeft()) return V_RecordFault::kCutShort;
-  return V_RecordFault::kNone;
+  const int32_t body = file.Tell();
+  uint32_t type = 0, width = 0, height = 0;
+  file >> type >> width >> height;
+  head.bitmapBytes = BitmapStreamSize(type, width, height);
+  file.Seek(body, 0);
+  return head.bitmapBytes == head.size ? V_RecordFault::kNone : V_RecordFault::kMismatched;
 }
 
 const char* DescribeFault(V_RecordFault fault, const V_RecordHead& head) {
@@ -67,6 +72,9 @@ const char* DescribeFault(V_RecordFault fault, const V_RecordHead& head) {
     case V_RecordFault::kCutShort: return "is cut short.\n";
     case V_RecordFault::kUnskippable:
       return vararg("has type %u and cannot be read past.\n", static_cast<unsigned int>(head.type));
+    case V_RecordFault::kMismatched:
+      return vararg("holds a bitmap of %llu bytes where its head says %u.\n",
+                    static_cast<unsigned long long>(head.bitmapBytes), head.size);
   }
   return "\n";
 }
@@ -88,17 +96,6 @@ V_Resource* ReadBitmapRecord(V_IDataFile& file, const V_Name&) {
   const V_RecordFault fault = ReadRecordHead(file, head);
   if (fault != V_RecordFault::kNone) {
     ReportDamagedRecord(file, head.position) << DescribeFault(fault, head);
-    return nullptr;
-  }
-  // The size in the head is where every other reader finds the next record;
-  // a bitmap whose own head says otherwise is not the body the writer stored.
-  uint32_t type = 0, width = 0, height = 0;
-  file >> type >> width >> height;
-  const uint64_t bitmapBytes = BitmapStreamSize(type, width, height);
-  if (bitmapBytes != head.size) {
-    ReportDamagedRecord(file, head.position)
-        << vararg("holds a bitmap of %llu bytes where its head says %u.\n",
-                  static_cast<unsigned long long>(bitmapBytes), head.size);
     return nullptr;
   }
   // The record is sound: back to the name, read with the resource's own form.

@@ -275,6 +275,10 @@ TEST_F(ResourceManagerTest, DamagedPacksStopCleanly) {
        Bytes().U32(3).BitmapRecord("one", 0, one).U16(1).U32(0).U32(0)
            .BitmapRecord("two", 0, two).data,
        1, stop + "record 2 of 3 has type 1 and cannot be read past.\n"},
+      {"size that disagrees with the bitmap",
+       Bytes().U32(2).BitmapRecord("one", 0, one).U16(2).U32(0).U32(12).Name("two")
+           .U32(4).U32(1).U32(1).Raw("rgb").data,
+       1, stop + "record 2 of 2 holds a bitmap of 15 bytes where its head says 12.\n"},
       {"record of type 256 or more", Bytes().U32(1).U16(300).U32(0).U32(0).data, 0,
        stop + "record 1 of 1 has type 300 and cannot be read past.\n"},
   };

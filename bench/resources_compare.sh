@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs the texture pack benchmark (256 true-colour textures of 256 x 256,
+# about 50 MB) and prints each case beside the plain copy of the same file
+# (the benchmark's own PlainCopy and cp) as ratios of time.
+# Usage: bench/resources_compare.sh [build dir]   (default build/default)
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$here/build/default}" && pwd)
+bench=$build/bin/resources_bench
+[ -x "$bench" ] || { echo "build the default preset first ($bench missing)" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export VELTO_BENCH_DIR=$work
+cd "$work"  # the library's log file lands here
+
+json=$work/result.json
+"$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+         --benchmark_out="$json" --benchmark_out_format=json >/dev/null 2>"$work/bench.log" \
+  || { cat "$work/bench.log" >&2; exit 1; }
+file=$work/resources_bench.mmp  # left by the benchmark's write
+
+seconds() { local s e; s=$(date +%s.%N); "$@" >/dev/null 2>&1; e=$(date +%s.%N); echo "$e - $s" | bc -l; }
+best() { local b=999999 t; for _ in 1 2 3 4 5; do t=$(seconds "$@"); b=$(echo "if ($t < $b) $t else $b" | bc -l); done; echo "$b"; }
+cp_s=$(best cp "$file" "$work/cp.mmp")
+
+/usr/bin/python3 - "$json" "$cp_s" "$(stat -c %s "$file")" <<'PY'
+import json, sys
+data = json.load(open(sys.argv[1]))
+cp_s, size = float(sys.argv[2]), int(sys.argv[3])
+times = {b["run_name"].split("/")[0]: b["real_time"] / 1000.0 for b in data["benchmarks"]
+         if b.get("aggregate_name") == "median"}  # milliseconds -> seconds
+copy_s = times["PlainCopy"]
+print(f"pack file: {size / 1e6:.1f} MB")
+print(f"{'case':<16}{'ms':>10}{'MB/s':>10}{'/ PlainCopy':>13}{'/ cp':>8}")
+for name, s in times.items():
+    print(f"{name:<16}{s * 1000:>10.1f}{size / 1e6 / s:>10.0f}{s / copy_s:>13.2f}{s / cp_s:>8.2f}")
+print(f"{'cp':<16}{cp_s * 1000:>10.1f}{size / 1e6 / cp_s:>10.0f}{cp_s / copy_s:>13.2f}{1:>8.2f}")
+PY
