@@ -3,6 +3,7 @@
 // with the bitmap record reader as a loader does; and one record located by
 // name. Whatever is read must agree with its own record: the checksum and
 // size recomputed after writing it out again are those of the resource.
+#include "base/DEBUG/message.h"
 #include "base/datafile.h"
 #include "fuzz/fuzz_file.h"
 #include "resources/resourcefile.h"
@@ -23,6 +24,10 @@ void CheckAndWrite(V_Resource& r) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Damaged packs are reported to the log, which commits each line to disk:
+  // the log is closed for the run.
+  static const unsigned int logClosed = mout.CloseChannel("DefaultChannel");
+  (void)logClosed;
   static FuzzFile file;
   const char* path = file.Hold(data, size);
 

@@ -39,7 +39,7 @@ public:
 private:
   V_Name file;
   int32_t offset;  // of the record in the file; 0 for a file that is one resource
-  int reserved;
+  [[maybe_unused]] int reserved;  // kept for the callers that give it
   V_Resource* resource;  // owned
   uint32_t count;        // users of the loaded resource
 };
