@@ -22,6 +22,8 @@ function(velto_shared_library target)
     target_link_options(${target} PRIVATE "LINKER:--no-undefined")
   endif()
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
+  # For tests that check the node: $<TARGET_PROPERTY:target,VELTO_VERSION_NODE>.
+  set_target_properties(${target} PROPERTIES VELTO_VERSION_NODE ${ARG_VERSION_NODE})
   if(ARG_OUTPUT_SUBDIR)
     set_target_properties(${target} PROPERTIES
       LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/${ARG_OUTPUT_SUBDIR})

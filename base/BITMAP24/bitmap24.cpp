@@ -19,7 +19,11 @@ using velto::bitmap24::ImageBytes;
 namespace {
 
 // Components of a type-1 bitmap's palette are scaled by this on conversion.
+#ifdef VELTO_EARLY_BUILD
+constexpr int kPaletteScale = 1;
+#else
 constexpr int kPaletteScale = 2;
+#endif
 
 }  // namespace
 
@@ -53,12 +57,14 @@ V_BitMap24::V_BitMap24(const V_BitMap& src) : V_BitMap24() {
         out[3 * i + 2] = static_cast<unsigned char>(src.palette->GetBlue(index) * kPaletteScale);
       }
       break;
+#ifndef VELTO_EARLY_BUILD
     case V_BMT_Alpha:
       if (!(out = AllocateImage(n))) break;
       for (int64_t i = 0; i < texels; ++i) {
         out[3 * i] = out[3 * i + 1] = out[3 * i + 2] = src.pixels[i];
       }
       break;
+#endif
     case V_BMT_TrueColour:
       if (!(out = AllocateImage(n))) break;
       std::memcpy(out, src.pixels, static_cast<size_t>(n));
@@ -93,6 +99,14 @@ void V_BitMap24::Adopt(int w, int h, unsigned char* storage) {
 
 // --- texels ------------------------------------------------------------------
 
+#ifndef VELTO_EARLY_BUILD
+void V_BitMap24::GetDimension(int& w, int& h) const {
+  w = Ancho;
+  h = Alto;
+}
+
+const unsigned char* V_BitMap24::GetBits() const { return bits; }
+
 unsigned int V_BitMap24::SetBits(int w, int h, const char* data, const char* format) {
   if (!format || std::strcmp(format, "RGB") != 0) return 0;
   const int64_t n = ImageBytes(w, h);
@@ -108,6 +122,7 @@ unsigned int V_BitMap24::SetBits(int w, int h, const char* data, const char* for
   if (n) std::memmove(bits, data, static_cast<size_t>(n));
   return 1;
 }
+#endif
 
 unsigned int V_BitMap24::GetPixelAt(int x, int y, V_Color& c) const {
   if (x < 0 || x >= Ancho || y < 0 || y >= Alto) return 0;

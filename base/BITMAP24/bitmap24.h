@@ -33,25 +33,30 @@ public:
   V_BitMap24(const V_BitMap24& other);
   // Type 1: each texel is its palette entry with every component doubled
   // (the low 8 bits kept); type 2: the byte as grey; type 4: the bytes as they
-  // are; any other type gives a 0 x 0 image.
+  // are; any other type gives a 0 x 0 image. The early build copies palette
+  // components unchanged and has no grey case (type 2 gives 0 x 0).
   explicit V_BitMap24(const V_BitMap& src);
   V_BitMap24& operator=(const V_BitMap24& other);
   virtual ~V_BitMap24();
 
-  void GetDimension(int& w, int& h) const {
-    w = Ancho;
-    h = Alto;
-  }
-  const unsigned char* GetBits() const { return bits; }
+#ifndef VELTO_EARLY_BUILD
+  // Out of line, so that the library exports them like every other member.
+  void GetDimension(int& w, int& h) const;
+  const unsigned char* GetBits() const;
 
   // Copies w x h texels of r, g, b bytes from data. Returns 0 and changes
   // nothing unless format is exactly "RGB" and the storage can be had.
   unsigned int SetBits(int w, int h, const char* data, const char* format);
+#endif
   // The texel at column x, row y into c; 0 when (x, y) lies outside the image.
   unsigned int GetPixelAt(int x, int y, V_Color& c) const;
   // Swaps the first and third byte of every texel.
   void ChangeRGBOrder();
 
+#ifdef VELTO_EARLY_BUILD
+  // Writes the BMP form, the bytes of operator<<, into an open file.
+  void SaveToBMP(V_ODataFile& f) const;
+#else
   // Writes the image as a BMP file. 0 when the file cannot be created or
   // written, when no row buffer can be had (the file then holds only the
   // headers), or when the image is wider or taller than the 16-bit sizes of
@@ -60,6 +65,7 @@ public:
   // Applies operator>> to the file; 1 when the file opened, whatever the
   // decoding gave. Compare the dimensions to learn whether an image was read.
   int ReadFromBMP(const char* path);
+#endif
   // The raw texel bytes, nothing else.
   void EscribeArchivoRAW(const char* path) const;
 

@@ -18,7 +18,8 @@ using velto::bitmap24::ImageBytes;
 
 namespace {
 
-constexpr int kBinary = 0x8000;  // open flag of the data files
+// Open flag of the data files; the early build opens no file itself.
+[[maybe_unused]] constexpr int kBinary = 0x8000;
 
 constexpr uint16_t kMagicBM = 0x4D42;  // "BM"
 constexpr uint16_t kMagicCI = 0x4943;  // "CI"
@@ -192,6 +193,9 @@ V_ODataFile& operator<<(V_ODataFile& f, const V_BitMap24& b) {
   return f;
 }
 
+#ifdef VELTO_EARLY_BUILD
+void V_BitMap24::SaveToBMP(V_ODataFile& f) const { WriteBMP(f); }
+#else
 int V_BitMap24::SaveToBMP(const char* path) const {
   if (!Writable(Ancho, Alto)) return 0;  // before the file is created
   V_ODataFile f(path, kBinary);
@@ -200,15 +204,18 @@ int V_BitMap24::SaveToBMP(const char* path) const {
   f.Seek(static_cast<int32_t>(WrittenFileBytes(Ancho, Alto)));
   return f.WriteFailed() ? 0 : 1;
 }
+#endif
 
 // --- reading -----------------------------------------------------------------
 
+#ifndef VELTO_EARLY_BUILD
 int V_BitMap24::ReadFromBMP(const char* path) {
   V_IDataFile f(path, kBinary);
   if (!f.OK()) return 0;
   f >> *this;
   return 1;
 }
+#endif
 
 V_IDataFile& operator>>(V_IDataFile& f, V_BitMap24& b) {
   const int32_t start = f.Tell();

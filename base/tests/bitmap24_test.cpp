@@ -8,6 +8,8 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 using velto::testing::BmpFixture;
@@ -225,6 +227,27 @@ TEST(BmpReader, ReadFromBMPReportsOnlyWhetherTheFileOpened) {
   ASSERT_EQ(Image(3, 4).SaveToBMP("image.bmp"), 1);
   EXPECT_EQ(image.ReadFromBMP("image.bmp"), 1);
   EXPECT_EQ(Texels(image), Texels(Image(3, 4)));
+}
+#endif
+
+#ifdef VELTO_EARLY_BUILD
+// The early build writes into a file its caller opened and returns nothing:
+// the bytes of the stream form, behind what the file already holds.
+TEST(BmpWriter, SaveToBMPWritesIntoAnOpenFile) {
+  static_assert(std::is_void_v<decltype(V_BitMap24().SaveToBMP(std::declval<V_ODataFile&>()))>);
+  const V_BitMap24 image = Image(5, 3);
+  const Bytes form = Written(image);
+  {
+    V_ODataFile out("saved.bmp", kBinary);
+    out << 'x';
+    image.SaveToBMP(out);
+    V_BitMap24(0x10000, 1).SaveToBMP(out);  // too wide for the header: nothing
+    image.SaveToBMP(out);
+  }
+  Bytes expected = {'x'};
+  expected.insert(expected.end(), form.begin(), form.end());
+  expected.insert(expected.end(), form.begin(), form.end());
+  EXPECT_EQ(ReadFileBytes("saved.bmp"), expected);
 }
 #endif
 

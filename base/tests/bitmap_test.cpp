@@ -1,6 +1,7 @@
 #include "base/BITMAP24/bitmap24.h"
 #include "base/bitmap.h"
 #include "base/datafile.h"
+#include "base/tests/early_build.h"
 #include "testing/scratch.h"
 
 #include <gtest/gtest.h>
@@ -280,27 +281,40 @@ TEST(BitMap24FromBitMap, TrueColourCopiesOtherTypesAreEmpty) {
   }
 }
 
-#ifndef VELTO_EARLY_BUILD
-// The later builds double each palette component and show alpha as grey.
-TEST(BitMap24FromBitMap, PaletteDoubledAlphaAsGrey) {
+// The later builds double each palette component (low 8 bits kept) and show
+// alpha as grey; the early build copies the components unchanged and gives an
+// empty image for alpha.
+TEST(BitMap24FromBitMap, PaletteAndAlphaPerBuild) {
   V_Pal pal;
   pal.SetRed(1, 10);
   pal.SetGreen(1, 63);
   pal.SetBlue(1, 200);  // doubled: 400, low 8 bits 144
+  pal.SetRed(0, 0);
+  pal.SetGreen(0, 1);
+  pal.SetBlue(0, 128);  // doubled: 256, low 8 bits 0
   V_BitMap indexed(V_BMT_Palette, 2, 1, &pal);
   indexed.pixels[0] = 1;
   indexed.pixels[1] = 0;
   const V_BitMap24 fromPalette(indexed);
-  EXPECT_EQ(Bytes24(fromPalette), (std::vector<unsigned char>{20, 126, 144, 0, 0, 0}));
+  EXPECT_EQ(fromPalette.Ancho, 2);
+  EXPECT_EQ(fromPalette.Alto, 1);
+  const std::vector<unsigned char> copied = {10, 63, 200, 0, 1, 128};
+  const std::vector<unsigned char> doubled = {20, 126, 144, 0, 2, 0};
+  EXPECT_EQ(Bytes24(fromPalette), kEarlyBuild ? copied : doubled);
 
   V_BitMap alpha(V_BMT_Alpha, 1, 2, nullptr);
   alpha.pixels[0] = 7;
   alpha.pixels[1] = 255;
   const V_BitMap24 grey(alpha);
-  EXPECT_EQ(grey.Ancho, 1);
-  EXPECT_EQ(grey.Alto, 2);
-  EXPECT_EQ(Bytes24(grey), (std::vector<unsigned char>{7, 7, 7, 255, 255, 255}));
+  if (kEarlyBuild) {
+    EXPECT_EQ(grey.Ancho, 0);
+    EXPECT_EQ(grey.Alto, 0);
+    EXPECT_EQ(grey.bits, nullptr);
+  } else {
+    EXPECT_EQ(grey.Ancho, 1);
+    EXPECT_EQ(grey.Alto, 2);
+    EXPECT_EQ(Bytes24(grey), (std::vector<unsigned char>{7, 7, 7, 255, 255, 255}));
+  }
 }
-#endif
 
 }  // namespace

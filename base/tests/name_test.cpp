@@ -1,11 +1,13 @@
 #include "base/datafile.h"
 #include "base/name.h"
+#include "base/tests/early_build.h"
 #include "testing/scratch.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using velto::testing::ReadFileBytes;
@@ -82,6 +84,17 @@ TEST(Name, AssignmentKeepsEmbeddedNulBytes) {
   EXPECT_EQ(Bytes(copy), std::string("ab\0cd", 5));
   target = target;
   EXPECT_EQ(Bytes(target), std::string("ab\0cd", 5));
+}
+
+// The texture tool is built against the early build's assignment, which
+// returns a const reference; the later builds return a plain one.
+TEST(Name, AssignmentReturnsItsTargetConstInTheEarlyBuild) {
+  using Result = decltype(std::declval<V_Name&>() = std::declval<const V_Name&>());
+  static_assert(std::is_lvalue_reference_v<Result>);
+  EXPECT_EQ(std::is_const_v<std::remove_reference_t<Result>>, kEarlyBuild);
+  V_Name a("one"), b("two");
+  EXPECT_EQ(&(a = b), &a);
+  EXPECT_STREQ(a, "two");
 }
 
 #ifndef VELTO_EARLY_BUILD
