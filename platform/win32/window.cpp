@@ -238,6 +238,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     w->width = width;
     w->height = height;
     w->thread = GetCurrentThreadId();
+    MyQueueLocked();  // the owner's queue exists as long as the thread does
     w->text = windowName ? windowName : "";
     s.windows.emplace(reinterpret_cast<uintptr_t>(w->handle), w);
     if (p) p->children.push_back(w->handle);
