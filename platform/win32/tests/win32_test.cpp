@@ -97,6 +97,7 @@ TEST_F(Win32, RegisteringAClassTwiceFails) {
   EXPECT_NE(RegisterClassA(&wc), 0);
   wc.lpszClassName = "edit";  // built in
   EXPECT_EQ(RegisterClassA(&wc), 0);
+  EXPECT_TRUE(UnregisterClassA("Twice", nullptr));
 }
 
 TEST_F(Win32, CreationSendsCreateThenSize) {
