@@ -18,48 +18,38 @@ unsigned int V_List::RefuseTwice(const V_ListElement* e) const {
   return 1;
 }
 
-unsigned int V_List::Add(V_ListElement* e) {
-  if (RefuseTwice(e)) return 0;
+void V_List::Link(V_ListElement* e, V_ListElement* prev, V_ListElement* next) {
   e->list = this;
-  e->prev = nullptr;
-  e->next = first;
-  if (first) {
-    first->prev = e;
+  e->prev = prev;
+  e->next = next;
+  if (prev) {
+    prev->next = e;
+  } else {
+    first = e;
+  }
+  if (next) {
+    next->prev = e;
   } else {
     last = e;
   }
-  first = e;
   ++count;
+}
+
+unsigned int V_List::Add(V_ListElement* e) {
+  if (RefuseTwice(e)) return 0;
+  Link(e, nullptr, first);
   return 1;
 }
 
 unsigned int V_List::AddAfter(V_ListElement* e, V_ListElement* after) {
   if (RefuseTwice(e)) return 0;
-  e->list = this;
-  e->prev = after;
-  e->next = after->next;
-  if (after->next) {
-    after->next->prev = e;
-  } else {
-    last = e;
-  }
-  after->next = e;
-  ++count;
+  Link(e, after, after->next);
   return 1;
 }
 
 unsigned int V_List::AddBefore(V_ListElement* e, V_ListElement* before) {
   if (RefuseTwice(e)) return 0;
-  e->list = this;
-  e->next = before;
-  e->prev = before->prev;
-  if (before->prev) {
-    before->prev->next = e;
-  } else {
-    first = e;
-  }
-  before->prev = e;
-  ++count;
+  Link(e, before->prev, before);
   return 1;
 }
 
@@ -79,36 +69,23 @@ void V_List::Unlink(V_ListElement* e) {
   --count;
 }
 
+V_ListElement* V_List::Take(V_ListElement* e, unsigned int deleteFlag) {
+  if (!e) return nullptr;
+  Unlink(e);
+  if (!deleteFlag) return e;
+  delete e;
+  return nullptr;
+}
+
 unsigned int V_List::Remove(V_ListElement* e, unsigned int deleteFlag) {
   if (!first) return 0;
-  if (e == first) {
-    RemoveFirst(deleteFlag);
-  } else if (e == last) {
-    RemoveLast(deleteFlag);
-  } else {
-    Unlink(e);
-    if (deleteFlag) delete e;
-  }
+  Take(e, deleteFlag);
   return 1;
 }
 
-V_ListElement* V_List::RemoveFirst(unsigned int deleteFlag) {
-  V_ListElement* e = first;
-  if (!e) return nullptr;
-  Unlink(e);
-  if (!deleteFlag) return e;
-  delete e;
-  return nullptr;
-}
+V_ListElement* V_List::RemoveFirst(unsigned int deleteFlag) { return Take(first, deleteFlag); }
 
-V_ListElement* V_List::RemoveLast(unsigned int deleteFlag) {
-  V_ListElement* e = last;
-  if (!e) return nullptr;
-  Unlink(e);
-  if (!deleteFlag) return e;
-  delete e;
-  return nullptr;
-}
+V_ListElement* V_List::RemoveLast(unsigned int deleteFlag) { return Take(last, deleteFlag); }
 
 void V_List::DeleteList(unsigned int deleteFlag) {
   if (deleteFlag) {

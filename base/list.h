@@ -70,8 +70,12 @@ public:
 
 private:
   friend class V_ListElement;
+  // Links e between prev and next (null: the front / the back); count + 1.
+  void Link(V_ListElement* e, V_ListElement* prev, V_ListElement* next);
   // Takes e out of the chain and leaves it free; count - 1.
   void Unlink(V_ListElement* e);
+  // Unlinks e (null: nothing) and deletes it with the flag; returns e when kept.
+  V_ListElement* Take(V_ListElement* e, unsigned int deleteFlag);
   // Refuses an element linked in this list already (with the message).
   unsigned int RefuseTwice(const V_ListElement* e) const;
 
