@@ -60,12 +60,14 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   WORD notification = 0;
   HWND parent = nullptr;
   WORD id = 0;
-  LRESULT result = 0;
+  bool byDefault = false;
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
     std::shared_ptr<Window> w = FindLocked(hwnd);
     if (!w) return 0;
     EditState& e = w->edit;
+    parent = w->parent;
+    id = LOWORD(reinterpret_cast<uintptr_t>(w->menu));
     switch (message) {
       case WM_SETTEXT: {
         const char* text = reinterpret_cast<const char*>(lParam);
@@ -112,21 +114,16 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
       case WM_GETFONT:
         return reinterpret_cast<LRESULT>(e.font);
       default:
+        byDefault = true;  // after the lock is given back
         break;
     }
-    parent = w->parent;
-    id = LOWORD(reinterpret_cast<uintptr_t>(w->menu));
   }
-  switch (message) {
-    case EM_REPLACESEL:
-    case WM_CLEAR:
-      if (notification && parent) {
-        SendMessageA(parent, WM_COMMAND, MAKEWPARAM(id, notification),
-                     reinterpret_cast<LPARAM>(hwnd));
-      }
-      return result;
+  if (byDefault) return DefWindowProcA(hwnd, message, wParam, lParam);
+  // Out of room: the parent hears of it, without the lock.
+  if (notification && parent) {
+    SendMessageA(parent, WM_COMMAND, MAKEWPARAM(id, notification), reinterpret_cast<LPARAM>(hwnd));
   }
-  return DefWindowProcA(hwnd, message, wParam, lParam);
+  return 0;
 }
 
 }  // namespace win32::detail

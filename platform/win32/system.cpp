@@ -27,12 +27,12 @@ struct ClockState {
 };
 
 ClockState g_clocks[2];
-const auto g_loaded = std::chrono::steady_clock::now();
 
 DWORD ReadClock(win32::test::Clock which) {
   const ClockState& c = g_clocks[static_cast<int>(which)];
   if (c.frozen) return c.value;
-  const auto elapsed = std::chrono::steady_clock::now() - g_loaded;
+  static const auto start = std::chrono::steady_clock::now();  // the first reading
+  const auto elapsed = std::chrono::steady_clock::now() - start;
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
   return static_cast<DWORD>(static_cast<uint64_t>(ms));
 }

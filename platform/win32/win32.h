@@ -318,8 +318,8 @@ VELTO_WIN32_API DWORD FormatMessageA(DWORD flags, const void* source, DWORD mess
                                      DWORD languageId, LPSTR buffer, DWORD size, void* arguments);
 VELTO_WIN32_API HLOCAL LocalFree(HLOCAL memory);
 
-// Milliseconds since the stand-in was loaded, wrapping at 2^32; tests can set
-// either clock.
+// Milliseconds since the first reading of a clock, wrapping at 2^32; tests
+// can set either clock.
 VELTO_WIN32_API DWORD GetTickCount();
 VELTO_WIN32_API DWORD timeGetTime();
 
