@@ -199,7 +199,8 @@ TEST(OutputWin32Error, SendsTheTextAndTheSystemMessage) {
 }
 
 TEST(DebugAssertion, NamesTheConditionFileAndLine) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The default death test style forks: a re-executed test program would
+  // load the library again and truncate this program's log.
   const void* db = nullptr;
   const int line = __LINE__ + 1;
   EXPECT_DEATH(V_ASSERT(db!=NULL),
