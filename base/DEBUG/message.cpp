@@ -1,25 +1,122 @@
 #include "base/DEBUG/message.h"
 
+#include "base/DEBUG/vassert.h"
 #include "base/ptrarray.h"
+#include "platform/win32/win32.h"
 
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <new>
+#include <thread>
 
 namespace {
 
+// --- the manager's lock ------------------------------------------------------
+//
 // Serialises every caller of the manager. Recursive, so that a channel may
-// log through mout from inside its own Message.
-std::recursive_mutex& ManagerLock() {
-  static std::recursive_mutex lock;
-  return lock;
+// log through mout from inside its own Message. A thread that is about to
+// wait for another thread's window (a cross-thread SendMessageA) gives the
+// lock up completely and takes it back afterwards: the window's thread may be
+// waiting for the lock right then, and it must not wait for us while we wait
+// for it.
+class ManagerLock {
+public:
+  void Lock() {
+    std::unique_lock<std::mutex> guard(mutex_);
+    const std::thread::id me = std::this_thread::get_id();
+    free_.wait(guard, [&] { return depth_ == 0 || owner_ == me; });
+    owner_ = me;
+    ++depth_;
+  }
+
+  void Unlock() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (--depth_ == 0) {
+      owner_ = std::thread::id();
+      free_.notify_one();
+    }
+  }
+
+  // Gives the lock up when the calling thread holds it; returns how deeply
+  // it was held (0: not held).
+  intptr_t ReleaseAll() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (depth_ == 0 || owner_ != std::this_thread::get_id()) return 0;
+    const intptr_t held = depth_;
+    depth_ = 0;
+    owner_ = std::thread::id();
+    free_.notify_one();
+    return held;
+  }
+
+  void Reacquire(intptr_t held) {
+    if (held == 0) return;
+    std::unique_lock<std::mutex> guard(mutex_);
+    free_.wait(guard, [&] { return depth_ == 0; });
+    owner_ = std::this_thread::get_id();
+    depth_ = static_cast<unsigned>(held);
+  }
+
+private:
+  std::mutex mutex_;
+  std::condition_variable free_;
+  std::thread::id owner_;
+  unsigned depth_ = 0;
+};
+
+// Never destroyed: the early build deletes its channels at unload, and they
+// may still log.
+ManagerLock& TheLock() {
+  static ManagerLock* lock = new ManagerLock;
+  return *lock;
 }
 
-NamedPtrArray<V_MessageChannel>* g_channels = nullptr;
+class Locked {
+public:
+  Locked() { TheLock().Lock(); }
+  ~Locked() { TheLock().Unlock(); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+};
 
-NamedPtrArray<V_MessageChannel>& Channels() {
-  if (!g_channels) g_channels = new NamedPtrArray<V_MessageChannel>(16, 1);
+const bool g_waitHookInstalled = [] {
+  win32::SetCrossThreadWaitHook(
+      {[] { return TheLock().ReleaseAll(); }, [](intptr_t held) { TheLock().Reacquire(held); }});
+  return true;
+}();
+
+// --- the channel list ---------------------------------------------------------
+
+using ChannelList = NamedPtrArray<V_MessageChannel>;
+
+#ifdef VELTO_EARLY_BUILD
+// An object of the library, built before mout (same file, defined first) and
+// destroyed at unload; being owning, it then deletes the channels still in it.
+ChannelList g_channelList(16, 1);
+ChannelList& Channels() { return g_channelList; }
+#else
+ChannelList* g_channels = nullptr;
+ChannelList& Channels() {
+  if (!g_channels) {
+    ChannelList* db = new (std::nothrow) ChannelList(16, 1);
+    V_ASSERT(db!=NULL);
+    g_channels = db;
+  }
   return *g_channels;
+}
+#endif
+
+// Counts changes of the list, so that a delivery loop notices a list that
+// changed while a channel ran (the lock may have been given up meanwhile).
+uint64_t g_listGeneration = 0;
+
+int IndexOf(const ChannelList& channels, const V_MessageChannel* c) {
+  for (uint32_t i = 0; i < channels.nelements; ++i) {
+    if (channels[i] == c) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 }  // namespace
@@ -32,6 +129,12 @@ V_MessageChannel::~V_MessageChannel() = default;
 unsigned int V_MessageChannel::Open() { return 0; }
 unsigned int V_MessageChannel::Close() { return 0; }
 unsigned int V_MessageChannel::Message(const char*) { return 0; }
+
+#ifndef VELTO_EARLY_BUILD
+unsigned int V_MessageChannel::operator==(const V_MessageChannel& other) const {
+  return id == other.id;
+}
+#endif
 
 V_ChannelOFile::V_ChannelOFile(V_Name name, const char* fileName)
     : V_MessageChannel(name), file(new V_ODataFile(fileName, 0x4000)) {
@@ -68,9 +171,12 @@ unsigned int V_ChannelOFile::Message(const char* text) {
 V_MessageChannel* V_MessageManager::DefChannel = nullptr;
 
 V_MessageManager::V_MessageManager() {
-  std::lock_guard<std::recursive_mutex> guard(ManagerLock());
+  Locked locked;
   Channels();
-  if (!DefChannel) DefChannel = new V_ChannelOFile(V_Name("DefaultChannel"), "DefCh.txt");
+  if (!DefChannel) {
+    DefChannel = new (std::nothrow) V_ChannelOFile(V_Name("DefaultChannel"), "DefCh.txt");
+    V_ASSERT(DefChannel!=NULL);
+  }
   Add(DefChannel);
   OpenChannel(V_Name("DefaultChannel"));
 }
@@ -79,44 +185,57 @@ V_MessageManager::V_MessageManager() {
 V_MessageManager::~V_MessageManager() = default;
 
 unsigned int V_MessageManager::Add(V_MessageChannel* c) {
-  std::lock_guard<std::recursive_mutex> guard(ManagerLock());
+  Locked locked;
   Channels().Add(c);
+  ++g_listGeneration;
   return 1;
 }
 
 unsigned int V_MessageManager::OpenChannel(const V_Name& name) {
-  std::lock_guard<std::recursive_mutex> guard(ManagerLock());
+  Locked locked;
   V_MessageChannel* c = Channels().FindByName(name);
   return c ? c->Open() : 0;
 }
 
 unsigned int V_MessageManager::CloseChannel(const V_Name& name) {
-  std::lock_guard<std::recursive_mutex> guard(ManagerLock());
+  Locked locked;
   V_MessageChannel* c = Channels().FindByName(name);
   return c ? c->Close() : 0;
 }
 
 V_MessageChannel* V_MessageManager::DisconnectChannel(const V_Name& name) {
-  std::lock_guard<std::recursive_mutex> guard(ManagerLock());
+  Locked locked;
   const int i = Channels().IndexByName(name);
   if (i < 0) return nullptr;
   V_MessageChannel* c = Channels()[static_cast<unsigned>(i)];
   Channels().Remove(static_cast<unsigned>(i), 0);
+  ++g_listGeneration;
   return c;
 }
 
 unsigned int V_MessageManager::Message(const char* text) {
-  std::lock_guard<std::recursive_mutex> guard(ManagerLock());
+  Locked locked;
   unsigned int accepted = 0;
-  NamedPtrArray<V_MessageChannel>& channels = Channels();
-  for (uint32_t i = 0; i < channels.nelements; ++i) {
-    if (channels[i] && channels[i]->Message(text)) accepted = 1;
+  ChannelList& channels = Channels();
+  uint64_t seen = g_listGeneration;
+  for (uint32_t i = 0; i < channels.nelements;) {
+    V_MessageChannel* c = channels[i];
+    if (c && c->Message(text)) accepted = 1;
+    if (g_listGeneration == seen) {
+      ++i;
+      continue;
+    }
+    // The list changed while c ran: go on behind c, or at c's old place when
+    // c itself was taken out.
+    seen = g_listGeneration;
+    const int at = IndexOf(channels, c);
+    if (at >= 0) i = static_cast<uint32_t>(at) + 1;
   }
   return accepted;
 }
 
 unsigned int V_MessageManager::Message(const char* text, const V_Name& name) {
-  std::lock_guard<std::recursive_mutex> guard(ManagerLock());
+  Locked locked;
   V_MessageChannel* c = Channels().FindByName(name);
   return c ? c->Message(text) : 0;
 }
@@ -141,6 +260,8 @@ V_MessageManager& operator<<(V_MessageManager& m, char c) {
   return m;
 }
 
+// --- helpers -----------------------------------------------------------------
+
 const char* vararg(const char* format, ...) {
   thread_local char buffer[1024];
   va_list args;
@@ -148,6 +269,18 @@ const char* vararg(const char* format, ...) {
   std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
   return buffer;
+}
+
+void OutputWin32Error(const char* text) {
+  const DWORD code = GetLastError();
+  mout << text;
+  char* message = nullptr;
+  if (FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr, code,
+                     0x400, reinterpret_cast<LPSTR>(&message), 0, nullptr) &&
+      message) {
+    mout << message;
+    LocalFree(message);
+  }
 }
 
 V_MessageManager mout;

@@ -5,7 +5,10 @@
 // to every channel in its list (or to one channel by name). A channel is a
 // named object that turns text into output; only an open channel accepts
 // text. `mout` serialises its callers, so any thread may log; a channel may
-// log through `mout` from inside its own Message.
+// log through `mout` from inside its own Message. A channel that hands its
+// text to a window of another thread (V_ChannelWindow, the script console)
+// waits for that thread without holding `mout`, so the window's thread may log
+// meanwhile; other callers may then run between that channel and the next.
 #pragma once
 
 #include "base/api.h"
@@ -24,6 +27,11 @@ public:
   virtual unsigned int Close();
   // 1 when the channel accepted the text.
   virtual unsigned int Message(const char* text);
+
+#ifndef VELTO_EARLY_BUILD
+  // Channels are equal when their names are.
+  unsigned int operator==(const V_MessageChannel& other) const;
+#endif
 
 protected:
   int closed;  // 1 = closed, 0 = open
@@ -79,3 +87,7 @@ VELTO_BASE_API extern V_MessageManager mout;
 // call.
 VELTO_BASE_API const char* vararg(const char* format, ...)
     __attribute__((format(printf, 1, 2)));
+
+// Sends text to `mout`, then the system's text for the calling thread's last
+// Win32 error (nothing more when the system has none for it).
+VELTO_BASE_API void OutputWin32Error(const char* text);

@@ -1,0 +1,340 @@
+// A small in-process stand-in for the Win32 window system.
+//
+// What it fakes: window classes and windows with their procedures, the
+// per-thread message queues (sent, posted and quit messages), the "edit"
+// control, fonts, message boxes, the debugger output, the last-error code with
+// its message texts, and the two millisecond clocks. It exists so that the
+// system's own window code (the log window channel, later the script console)
+// runs on Linux and can be tested.
+//
+// What it never does: draw, take input from a user, or talk to a display.
+// Windows have no non-client area (the client rectangle is the window's own
+// size), nothing is ever invalidated or painted, and MessageBoxA returns IDOK
+// at once. Error codes are the C library's errno values (their texts are the C
+// library's) plus the few window-system codes below.
+//
+// Threads follow the real rules that the system's code relies on: a window
+// belongs to the thread that created it; SendMessageA from that thread calls
+// the procedure directly, and from any other thread queues the call for the
+// owner, which runs it inside GetMessageA, PeekMessageA or its own waiting
+// SendMessageA, while the sender waits (and keeps serving sends made to it).
+// All functions may be called from any thread.
+//
+// Tests observe and steer the stand-in through platform/win32/win32_test.h.
+#pragma once
+
+#include <cstdint>
+
+#define VELTO_WIN32_API __attribute__((visibility("default")))
+#define WINAPI
+#define CALLBACK
+
+// --- types ------------------------------------------------------------------
+
+typedef int BOOL;
+typedef unsigned char BYTE;
+typedef uint16_t WORD;
+typedef uint16_t ATOM;
+typedef uint32_t DWORD;
+typedef uint32_t UINT;
+typedef int32_t LONG;
+typedef intptr_t LONG_PTR;  // window longs hold pointers (procedure, instance)
+typedef uintptr_t WPARAM;
+typedef intptr_t LPARAM;
+typedef intptr_t LRESULT;
+typedef char* LPSTR;
+typedef const char* LPCSTR;
+typedef void* HLOCAL;
+
+struct HWND__;
+struct HINSTANCE__;
+struct HMENU__;
+struct HGDIOBJ__;
+struct HICON__;
+typedef HWND__* HWND;
+typedef HINSTANCE__* HINSTANCE;
+typedef HMENU__* HMENU;
+typedef HGDIOBJ__* HGDIOBJ;  // fonts, brushes
+typedef HGDIOBJ HFONT;
+typedef HGDIOBJ HBRUSH;
+typedef HICON__* HICON;
+typedef HICON HCURSOR;
+
+typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
+
+struct RECT {
+  LONG left, top, right, bottom;
+};
+
+struct POINT {
+  LONG x, y;
+};
+
+struct MSG {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  DWORD time;
+  POINT pt;
+};
+
+struct WNDCLASSA {
+  UINT style;
+  WNDPROC lpfnWndProc;
+  int cbClsExtra;
+  int cbWndExtra;
+  HINSTANCE hInstance;
+  HICON hIcon;
+  HCURSOR hCursor;
+  HBRUSH hbrBackground;
+  LPCSTR lpszMenuName;
+  LPCSTR lpszClassName;
+};
+
+struct CREATESTRUCTA {
+  void* lpCreateParams;
+  HINSTANCE hInstance;
+  HMENU hMenu;
+  HWND hwndParent;
+  int cy, cx, y, x;
+  LONG style;
+  LPCSTR lpszName;
+  LPCSTR lpszClass;
+  DWORD dwExStyle;
+};
+
+constexpr int LF_FACESIZE = 32;
+
+struct LOGFONTA {
+  LONG lfHeight, lfWidth, lfEscapement, lfOrientation, lfWeight;
+  BYTE lfItalic, lfUnderline, lfStrikeOut, lfCharSet, lfOutPrecision, lfClipPrecision,
+      lfQuality, lfPitchAndFamily;
+  char lfFaceName[LF_FACESIZE];
+};
+
+#define MAKEINTRESOURCEA(i) (reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(static_cast<WORD>(i))))
+#define LOWORD(l) (static_cast<WORD>(static_cast<uintptr_t>(l) & 0xffff))
+#define HIWORD(l) (static_cast<WORD>((static_cast<uintptr_t>(l) >> 16) & 0xffff))
+#define MAKEWPARAM(lo, hi) (static_cast<WPARAM>(static_cast<DWORD>((static_cast<WORD>(lo)) | (static_cast<DWORD>(static_cast<WORD>(hi)) << 16))))
+#define MAKELPARAM(lo, hi) (static_cast<LPARAM>(static_cast<DWORD>((static_cast<WORD>(lo)) | (static_cast<DWORD>(static_cast<WORD>(hi)) << 16))))
+
+// --- constants --------------------------------------------------------------
+
+constexpr BOOL FALSE = 0;
+constexpr BOOL TRUE = 1;
+
+// Messages.
+constexpr UINT WM_CREATE = 0x0001;
+constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_MOVE = 0x0003;
+constexpr UINT WM_SIZE = 0x0005;
+constexpr UINT WM_SETFOCUS = 0x0007;
+constexpr UINT WM_KILLFOCUS = 0x0008;
+constexpr UINT WM_SETTEXT = 0x000C;
+constexpr UINT WM_GETTEXT = 0x000D;
+constexpr UINT WM_GETTEXTLENGTH = 0x000E;
+constexpr UINT WM_PAINT = 0x000F;
+constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT WM_SETFONT = 0x0030;
+constexpr UINT WM_GETFONT = 0x0031;
+constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_CLEAR = 0x0303;
+constexpr UINT WM_USER = 0x0400;
+
+// Edit control messages and notifications (WM_COMMAND to the parent, high
+// word of wParam; low word the control's identifier, lParam its window).
+constexpr UINT EM_GETSEL = 0x00B0;
+constexpr UINT EM_SETSEL = 0x00B1;
+constexpr UINT EM_SCROLLCARET = 0x00B7;
+constexpr UINT EM_REPLACESEL = 0x00C2;
+constexpr UINT EM_LIMITTEXT = 0x00C5;
+constexpr UINT EM_SETLIMITTEXT = EM_LIMITTEXT;
+constexpr UINT EM_SETREADONLY = 0x00CF;
+constexpr UINT EM_GETLIMITTEXT = 0x00D5;
+constexpr WORD EN_ERRSPACE = 0x0500;
+constexpr WORD EN_MAXTEXT = 0x0501;
+
+// Window styles.
+constexpr DWORD WS_OVERLAPPED = 0x00000000;
+constexpr DWORD WS_POPUP = 0x80000000;
+constexpr DWORD WS_CHILD = 0x40000000;
+constexpr DWORD WS_MINIMIZE = 0x20000000;
+constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_DISABLED = 0x08000000;
+constexpr DWORD WS_CAPTION = 0x00C00000;
+constexpr DWORD WS_BORDER = 0x00800000;
+constexpr DWORD WS_DLGFRAME = 0x00400000;
+constexpr DWORD WS_VSCROLL = 0x00200000;
+constexpr DWORD WS_HSCROLL = 0x00100000;
+constexpr DWORD WS_SYSMENU = 0x00080000;
+constexpr DWORD WS_THICKFRAME = 0x00040000;
+constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
+constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+constexpr DWORD WS_POPUPWINDOW = WS_POPUP | WS_BORDER | WS_SYSMENU;
+
+// Edit control styles.
+constexpr DWORD ES_LEFT = 0x0000;
+constexpr DWORD ES_MULTILINE = 0x0004;
+constexpr DWORD ES_AUTOVSCROLL = 0x0040;
+constexpr DWORD ES_AUTOHSCROLL = 0x0080;
+constexpr DWORD ES_READONLY = 0x0800;
+
+// Class styles.
+constexpr UINT CS_VREDRAW = 0x0001;
+constexpr UINT CS_HREDRAW = 0x0002;
+constexpr UINT CS_DBLCLKS = 0x0008;
+
+// ShowWindow commands.
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOW = 5;
+
+// WM_SIZE kinds.
+constexpr WPARAM SIZE_RESTORED = 0;
+
+// Window longs.
+constexpr int GWL_WNDPROC = -4;
+constexpr int GWL_HINSTANCE = -6;
+constexpr int GWL_HWNDPARENT = -8;
+constexpr int GWL_ID = -12;
+constexpr int GWL_STYLE = -16;
+constexpr int GWL_EXSTYLE = -20;
+constexpr int GWL_USERDATA = -21;
+
+// PeekMessageA.
+constexpr UINT PM_NOREMOVE = 0x0000;
+constexpr UINT PM_REMOVE = 0x0001;
+
+// Message boxes.
+constexpr UINT MB_OK = 0x00000000;
+constexpr UINT MB_ICONERROR = 0x00000010;
+constexpr UINT MB_ICONHAND = MB_ICONERROR;
+constexpr int IDOK = 1;
+
+// Stock objects, icons and cursors of the system.
+constexpr int LTGRAY_BRUSH = 1;
+#define IDI_APPLICATION MAKEINTRESOURCEA(32512)
+#define IDC_ARROW MAKEINTRESOURCEA(32512)
+
+// Fonts.
+constexpr BYTE DEFAULT_CHARSET = 1;
+
+// FormatMessageA.
+constexpr DWORD FORMAT_MESSAGE_ALLOCATE_BUFFER = 0x00000100;
+constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200;
+constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
+
+// Window-system error codes (the others are the C library's errno values).
+constexpr DWORD ERROR_SUCCESS = 0;
+constexpr DWORD ERROR_ACCESS_DENIED = 5;
+constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+constexpr DWORD ERROR_MR_MID_NOT_FOUND = 317;
+constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
+constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
+constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
+constexpr DWORD ERROR_INVALID_INDEX = 1413;
+
+// --- functions --------------------------------------------------------------
+
+extern "C" {
+
+// Classes. Names are process-wide and compared without regard to case; the
+// "edit" class is built in. Registering a name twice fails with
+// ERROR_CLASS_ALREADY_EXISTS.
+VELTO_WIN32_API ATOM RegisterClassA(const WNDCLASSA* wc);
+VELTO_WIN32_API BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
+
+// Creation sends WM_CREATE (lParam: the CREATESTRUCTA; -1 from the procedure
+// destroys the window and fails the call), then WM_SIZE with the client size.
+// A parent (or owner) is destroyed with its windows. Handles are never reused.
+VELTO_WIN32_API HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName,
+                                     DWORD style, int x, int y, int width, int height,
+                                     HWND parent, HMENU menu, HINSTANCE instance, void* param);
+VELTO_WIN32_API HWND CreateWindowA(LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                                   int y, int width, int height, HWND parent, HMENU menu,
+                                   HINSTANCE instance, void* param);
+// Only on the owner's thread: WM_DESTROY to the window, then to its children
+// and owned windows; the handle is dead afterwards.
+VELTO_WIN32_API BOOL DestroyWindow(HWND hwnd);
+VELTO_WIN32_API BOOL IsWindow(HWND hwnd);
+
+// Returns whether the window was visible before.
+VELTO_WIN32_API BOOL ShowWindow(HWND hwnd, int command);
+// Visible when the window and every parent it is a child of are visible.
+VELTO_WIN32_API BOOL IsWindowVisible(HWND hwnd);
+VELTO_WIN32_API BOOL UpdateWindow(HWND hwnd);
+// Sends WM_SIZE with the new size.
+VELTO_WIN32_API BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
+VELTO_WIN32_API BOOL GetClientRect(HWND hwnd, RECT* rect);
+// The window keyboard input goes to; SetFocus sends WM_KILLFOCUS to the old
+// one and WM_SETFOCUS to the new one and returns the old one.
+VELTO_WIN32_API HWND SetFocus(HWND hwnd);
+VELTO_WIN32_API HWND GetFocus();
+
+VELTO_WIN32_API LONG_PTR GetWindowLongA(HWND hwnd, int index);
+// Returns the previous value.
+VELTO_WIN32_API LONG_PTR SetWindowLongA(HWND hwnd, int index, LONG_PTR value);
+
+// Messages.
+VELTO_WIN32_API LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// hwnd null: a message to the calling thread's own queue.
+VELTO_WIN32_API BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// WM_QUIT reaches GetMessageA once no posted message is left.
+VELTO_WIN32_API void PostQuitMessage(int exitCode);
+// Waits for a posted message (serving sends meanwhile); 0 for WM_QUIT, -1
+// for a filter window that does not exist. Filter 0, 0 takes every message.
+VELTO_WIN32_API BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
+VELTO_WIN32_API BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax,
+                                  UINT removeFlags);
+VELTO_WIN32_API LRESULT DispatchMessageA(const MSG* msg);
+VELTO_WIN32_API LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+VELTO_WIN32_API LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam,
+                                        LPARAM lParam);
+VELTO_WIN32_API DWORD GetCurrentThreadId();
+
+// Resources of the system and fonts (handles only: nothing is drawn).
+VELTO_WIN32_API HICON LoadIconA(HINSTANCE instance, LPCSTR name);
+VELTO_WIN32_API HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
+VELTO_WIN32_API HGDIOBJ GetStockObject(int object);
+VELTO_WIN32_API HFONT CreateFontIndirectA(const LOGFONTA* font);
+VELTO_WIN32_API BOOL DeleteObject(HGDIOBJ object);
+
+// Recorded (win32_test.h); prints caption and text to stderr unless a test
+// silenced it; returns IDOK.
+VELTO_WIN32_API int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+// Goes to the debugger: nowhere, unless a test captures it.
+VELTO_WIN32_API void OutputDebugStringA(LPCSTR text);
+
+// The last error is per thread.
+VELTO_WIN32_API DWORD GetLastError();
+VELTO_WIN32_API void SetLastError(DWORD code);
+// Only FORMAT_MESSAGE_FROM_SYSTEM with FORMAT_MESSAGE_ALLOCATE_BUFFER: buffer
+// is a char** that receives text the caller frees with LocalFree. The text
+// ends in a line feed. Returns its length, or 0 (ERROR_MR_MID_NOT_FOUND)
+// when the code has no text.
+VELTO_WIN32_API DWORD FormatMessageA(DWORD flags, const void* source, DWORD messageId,
+                                     DWORD languageId, LPSTR buffer, DWORD size, void* arguments);
+VELTO_WIN32_API HLOCAL LocalFree(HLOCAL memory);
+
+// Milliseconds since the first reading of a clock, wrapping at 2^32; tests
+// can set either clock.
+VELTO_WIN32_API DWORD GetTickCount();
+VELTO_WIN32_API DWORD timeGetTime();
+
+}  // extern "C"
+
+namespace win32 {
+
+// A thread about to wait for another thread in SendMessageA calls `release`
+// first and `reacquire` with its result once the send is done. The message
+// manager uses it so that it never holds its lock while waiting for a
+// window's thread, which may itself be logging. One hook per process.
+struct WaitHook {
+  intptr_t (*release)();
+  void (*reacquire)(intptr_t state);
+};
+VELTO_WIN32_API void SetCrossThreadWaitHook(WaitHook hook);
+
+}  // namespace win32

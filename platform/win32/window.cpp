@@ -1,0 +1,607 @@
+// Window classes, windows, and the per-thread message queues of the stand-in.
+//
+// Index: state and threads; classes; creation and destruction; window
+// properties; sending and posting; receiving; test views.
+#include "platform/win32/internal.h"
+#include "platform/win32/win32_test.h"
+
+#include <algorithm>
+#include <atomic>
+#include <strings.h>
+
+namespace win32::detail {
+
+bool CaseLess::operator()(const std::string& a, const std::string& b) const {
+  return strcasecmp(a.c_str(), b.c_str()) < 0;
+}
+
+State& GetState() {
+  static State* state = [] {
+    State* s = new State;
+    WNDCLASSA edit{};
+    edit.lpfnWndProc = EditWindowProc;
+    s->classes.emplace("edit", edit);
+    return s;
+  }();
+  return *state;
+}
+
+std::shared_ptr<Window> FindLocked(HWND hwnd) {
+  auto& windows = GetState().windows;
+  auto it = windows.find(reinterpret_cast<uintptr_t>(hwnd));
+  return it == windows.end() ? nullptr : it->second;
+}
+
+namespace {
+
+// --- state and threads --------------------------------------------------------
+
+thread_local DWORD t_threadId = 0;
+thread_local bool t_exited = false;
+
+void RemoveThreadQueue();
+
+// Ends the calling thread's queue when the thread ends: senders still waiting
+// for it get 0, and later sends to its windows fail at once.
+struct ThreadExitGuard {
+  ~ThreadExitGuard() { RemoveThreadQueue(); }
+};
+
+std::shared_ptr<ThreadQueue> QueueOfLocked(DWORD thread, bool create) {
+  State& s = GetState();
+  auto it = s.threads.find(thread);
+  if (it != s.threads.end()) return it->second;
+  if (!create) return nullptr;
+  auto queue = std::make_shared<ThreadQueue>();
+  s.threads.emplace(thread, queue);
+  return queue;
+}
+
+// The calling thread's queue, made on first use.
+std::shared_ptr<ThreadQueue> MyQueueLocked() {
+  if (!t_exited) {
+    thread_local ThreadExitGuard guard;
+    (void)guard;
+  }
+  return QueueOfLocked(GetCurrentThreadId(), true);
+}
+
+void FinishLocked(SentMessage& sent, LRESULT result) {
+  sent.result = result;
+  sent.done = true;
+  sent.sender->wake.notify_all();
+}
+
+void RemoveThreadQueue() {
+  State& s = GetState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  auto it = s.threads.find(t_threadId);
+  if (it != s.threads.end()) {
+    ThreadQueue& queue = *it->second;
+    queue.alive = false;
+    for (SentMessage* sent : queue.sent) FinishLocked(*sent, 0);
+    queue.sent.clear();
+    s.threads.erase(it);
+  }
+  t_exited = true;
+}
+
+// Calls the window's procedure on the calling thread, without the lock.
+LRESULT Invoke(const std::shared_ptr<Window>& w, UINT message, WPARAM wParam, LPARAM lParam) {
+  WNDPROC proc;
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    proc = w->proc;
+  }
+  return proc ? proc(w->handle, message, wParam, lParam) : 0;
+}
+
+// Runs the oldest send made to this thread; the lock is released meanwhile.
+void ServeOneLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& mine) {
+  SentMessage* sent = mine.sent.front();
+  mine.sent.pop_front();
+  std::shared_ptr<Window> w = FindLocked(sent->hwnd);
+  LRESULT result = 0;
+  if (w && w->thread == GetCurrentThreadId()) {
+    lock.unlock();
+    result = Invoke(w, sent->message, sent->wParam, sent->lParam);
+    lock.lock();
+  }
+  FinishLocked(*sent, result);
+}
+
+bool Matches(const MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+  if (hwnd && msg.hwnd != hwnd) return false;
+  if (filterMin == 0 && filterMax == 0) return true;
+  return msg.message >= filterMin && msg.message <= filterMax;
+}
+
+// Takes (or with PM_NOREMOVE copies) the first posted message that matches,
+// then WM_QUIT once nothing else is posted.
+bool TakePostedLocked(ThreadQueue& q, MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax,
+                      bool remove) {
+  auto it = std::find_if(q.posted.begin(), q.posted.end(), [&](const MSG& m) {
+    return Matches(m, hwnd, filterMin, filterMax);
+  });
+  if (it != q.posted.end()) {
+    *msg = *it;
+    if (remove) q.posted.erase(it);
+    return true;
+  }
+  MSG quit{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, GetTickCount(), {0, 0}};
+  if (q.quit && q.posted.empty() && !hwnd && Matches(quit, nullptr, filterMin, filterMax)) {
+    *msg = quit;
+    if (remove) q.quit = false;
+    return true;
+  }
+  return false;
+}
+
+void DestroyTree(const std::shared_ptr<Window>& w, std::vector<HWND>& gone) {
+  SendMessageA(w->handle, WM_DESTROY, 0, 0);
+  std::vector<std::shared_ptr<Window>> children;
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    for (HWND child : w->children) {
+      if (auto c = FindLocked(child); c && !c->destroying) {
+        c->destroying = true;
+        children.push_back(c);
+      }
+    }
+  }
+  for (const auto& child : children) DestroyTree(child, gone);
+  gone.push_back(w->handle);
+}
+
+LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer) {
+  char* out = reinterpret_cast<char*>(buffer);
+  if (!out || size == 0) return 0;
+  const size_t n = std::min<size_t>(text.size(), size - 1);
+  std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), out);
+  out[n] = '\0';
+  return static_cast<LRESULT>(n);
+}
+
+}  // namespace
+}  // namespace win32::detail
+
+using namespace win32::detail;
+
+extern "C" {
+
+DWORD GetCurrentThreadId() {
+  static std::atomic<DWORD> next{1};
+  if (t_threadId == 0) t_threadId = next++;
+  return t_threadId;
+}
+
+// --- classes ------------------------------------------------------------------
+
+ATOM RegisterClassA(const WNDCLASSA* wc) {
+  if (!wc || !wc->lpszClassName || !*wc->lpszClassName || !wc->lpfnWndProc) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  State& s = GetState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  WNDCLASSA stored = *wc;
+  stored.lpszClassName = nullptr;  // the map keeps the name
+  stored.lpszMenuName = nullptr;
+  if (!s.classes.emplace(wc->lpszClassName, stored).second) {
+    SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+    return 0;
+  }
+  static ATOM nextAtom = 0xC000;
+  return nextAtom++;
+}
+
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
+  State& s = GetState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (!className || strcasecmp(className, "edit") == 0 || s.classes.erase(className) == 0) {
+    SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// --- creation and destruction -------------------------------------------------
+
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                     int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     void* param) {
+  State& s = GetState();
+  auto w = std::make_shared<Window>();
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    auto cls = className ? s.classes.find(className) : s.classes.end();
+    if (cls == s.classes.end()) {
+      SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+      return nullptr;
+    }
+    std::shared_ptr<Window> p = parent ? FindLocked(parent) : nullptr;
+    if ((parent && !p) || ((style & WS_CHILD) && !p)) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return nullptr;
+    }
+    w->handle = reinterpret_cast<HWND>(s.nextHandle);
+    s.nextHandle += 0x10;
+    w->className = cls->first;
+    w->proc = cls->second.lpfnWndProc;
+    w->instance = instance;
+    w->menu = menu;
+    w->parent = parent;
+    w->style = style;
+    w->exStyle = exStyle;
+    w->x = x;
+    w->y = y;
+    w->width = width;
+    w->height = height;
+    w->thread = GetCurrentThreadId();
+    MyQueueLocked();  // the owner's queue exists as long as the thread does
+    w->text = windowName ? windowName : "";
+    s.windows.emplace(reinterpret_cast<uintptr_t>(w->handle), w);
+    if (p) p->children.push_back(w->handle);
+  }
+  CREATESTRUCTA create{param, instance, menu, parent, height, width, y, x,
+                       static_cast<LONG>(style), windowName, className, exStyle};
+  if (Invoke(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+    DestroyWindow(w->handle);
+    return nullptr;
+  }
+  if (!IsWindow(w->handle)) return nullptr;  // destroyed while being created
+  Invoke(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+  return w->handle;
+}
+
+HWND CreateWindowA(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                   int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
+  return CreateWindowExA(0, className, windowName, style, x, y, width, height, parent, menu,
+                         instance, param);
+}
+
+BOOL DestroyWindow(HWND hwnd) {
+  State& s = GetState();
+  std::shared_ptr<Window> w;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    w = FindLocked(hwnd);
+    if (!w) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return FALSE;
+    }
+    if (w->thread != GetCurrentThreadId()) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
+    if (w->destroying) return TRUE;  // already on its way (a WM_DESTROY handler)
+    w->destroying = true;
+    w->style &= ~WS_VISIBLE;
+  }
+  std::vector<HWND> gone;
+  DestroyTree(w, gone);
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (auto p = FindLocked(w->parent)) {
+    std::erase(p->children, hwnd);
+  }
+  for (HWND h : gone) {
+    s.windows.erase(reinterpret_cast<uintptr_t>(h));
+    for (auto& [id, queue] : s.threads) {
+      if (queue->focus == h) queue->focus = nullptr;
+    }
+  }
+  return TRUE;
+}
+
+BOOL IsWindow(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  return FindLocked(hwnd) ? TRUE : FALSE;
+}
+
+// --- window properties --------------------------------------------------------
+
+BOOL ShowWindow(HWND hwnd, int command) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto w = FindLocked(hwnd);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  const BOOL wasVisible = (w->style & WS_VISIBLE) ? TRUE : FALSE;
+  if (command == SW_HIDE) {
+    w->style &= ~WS_VISIBLE;
+  } else {
+    w->style |= WS_VISIBLE;
+  }
+  return wasVisible;
+}
+
+BOOL IsWindowVisible(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  for (auto w = FindLocked(hwnd); w; w = FindLocked(w->parent)) {
+    if (!(w->style & WS_VISIBLE)) return FALSE;
+    if (!(w->style & WS_CHILD)) return TRUE;  // owned popups stand on their own
+  }
+  return FALSE;
+}
+
+BOOL UpdateWindow(HWND hwnd) { return IsWindow(hwnd); }
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    auto w = FindLocked(hwnd);
+    if (!w) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return FALSE;
+    }
+    w->x = x;
+    w->y = y;
+    w->width = width;
+    w->height = height;
+  }
+  SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+  return TRUE;
+}
+
+BOOL GetClientRect(HWND hwnd, RECT* rect) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto w = FindLocked(hwnd);
+  if (!w || !rect) {
+    SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  *rect = RECT{0, 0, w->width, w->height};
+  return TRUE;
+}
+
+HWND SetFocus(HWND hwnd) {
+  HWND old;
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    if (hwnd && !FindLocked(hwnd)) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return nullptr;
+    }
+    auto mine = MyQueueLocked();
+    old = mine->focus;
+    mine->focus = hwnd;
+  }
+  if (old == hwnd) return old;
+  if (old) SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+  if (hwnd) SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  return old;
+}
+
+HWND GetFocus() {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  return MyQueueLocked()->focus;
+}
+
+LONG_PTR GetWindowLongA(HWND hwnd, int index) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto w = FindLocked(hwnd);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  switch (index) {
+    case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWL_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWL_HWNDPARENT: return reinterpret_cast<LONG_PTR>(w->parent);
+    case GWL_ID: return reinterpret_cast<LONG_PTR>(w->menu);
+    case GWL_STYLE: return static_cast<LONG_PTR>(w->style);
+    case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->exStyle);
+    case GWL_USERDATA: return w->userData;
+  }
+  SetLastError(ERROR_INVALID_INDEX);
+  return 0;
+}
+
+LONG_PTR SetWindowLongA(HWND hwnd, int index, LONG_PTR value) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto w = FindLocked(hwnd);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  LONG_PTR old = 0;
+  switch (index) {
+    case GWL_WNDPROC:
+      old = reinterpret_cast<LONG_PTR>(w->proc);
+      w->proc = reinterpret_cast<WNDPROC>(value);
+      return old;
+    case GWL_HINSTANCE:
+      old = reinterpret_cast<LONG_PTR>(w->instance);
+      w->instance = reinterpret_cast<HINSTANCE>(value);
+      return old;
+    case GWL_ID:
+      old = reinterpret_cast<LONG_PTR>(w->menu);
+      w->menu = reinterpret_cast<HMENU>(value);
+      return old;
+    case GWL_STYLE:
+      old = static_cast<LONG_PTR>(w->style);
+      w->style = static_cast<DWORD>(value);
+      return old;
+    case GWL_EXSTYLE:
+      old = static_cast<LONG_PTR>(w->exStyle);
+      w->exStyle = static_cast<DWORD>(value);
+      return old;
+    case GWL_USERDATA:
+      old = w->userData;
+      w->userData = value;
+      return old;
+  }
+  SetLastError(ERROR_INVALID_INDEX);
+  return 0;
+}
+
+// --- sending and posting ------------------------------------------------------
+
+LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  State& s = GetState();
+  std::unique_lock<std::mutex> lock(s.mutex);
+  std::shared_ptr<Window> w = FindLocked(hwnd);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  if (w->thread == GetCurrentThreadId()) {
+    lock.unlock();
+    return Invoke(w, message, wParam, lParam);
+  }
+  std::shared_ptr<ThreadQueue> target = QueueOfLocked(w->thread, false);
+  if (!target) return 0;  // the owner has ended
+  const win32::WaitHook hook = s.hook;
+  lock.unlock();
+  const intptr_t held = hook.release ? hook.release() : 0;
+  lock.lock();
+  SentMessage sent{hwnd, message, wParam, lParam, 0, false, MyQueueLocked()};
+  if (target->alive) {
+    target->sent.push_back(&sent);
+    target->wake.notify_all();
+    // Serve sends made to this thread while waiting: its owner may be the
+    // one we wait for.
+    while (!sent.done) {
+      if (!sent.sender->sent.empty()) {
+        ServeOneLocked(lock, *sent.sender);
+      } else {
+        sent.sender->wake.wait(lock);
+      }
+    }
+  }
+  lock.unlock();
+  if (hook.reacquire) hook.reacquire(held);
+  return sent.result;
+}
+
+BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const DWORD now = GetTickCount();
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  std::shared_ptr<ThreadQueue> queue;
+  if (!hwnd) {
+    queue = MyQueueLocked();
+  } else if (auto w = FindLocked(hwnd)) {
+    queue = QueueOfLocked(w->thread, false);
+    if (!queue) return FALSE;
+  } else {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  queue->posted.push_back(MSG{hwnd, message, wParam, lParam, now, {0, 0}});
+  queue->wake.notify_all();
+  return TRUE;
+}
+
+void PostQuitMessage(int exitCode) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto mine = MyQueueLocked();
+  mine->quit = true;
+  mine->quitCode = exitCode;
+  mine->wake.notify_all();
+}
+
+// --- receiving ----------------------------------------------------------------
+
+BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+  std::unique_lock<std::mutex> lock(GetState().mutex);
+  auto mine = MyQueueLocked();
+  for (;;) {
+    if (!mine->sent.empty()) {
+      ServeOneLocked(lock, *mine);
+      continue;
+    }
+    if (hwnd && !FindLocked(hwnd)) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return -1;
+    }
+    if (TakePostedLocked(*mine, msg, hwnd, filterMin, filterMax, true)) {
+      return msg->message == WM_QUIT ? FALSE : TRUE;
+    }
+    mine->wake.wait(lock);
+  }
+}
+
+BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
+  std::unique_lock<std::mutex> lock(GetState().mutex);
+  auto mine = MyQueueLocked();
+  while (!mine->sent.empty()) ServeOneLocked(lock, *mine);
+  return TakePostedLocked(*mine, msg, hwnd, filterMin, filterMax, removeFlags & PM_REMOVE)
+             ? TRUE
+             : FALSE;
+}
+
+LRESULT DispatchMessageA(const MSG* msg) {
+  if (!msg || !msg->hwnd) return 0;
+  std::shared_ptr<Window> w;
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    w = FindLocked(msg->hwnd);
+    if (!w || w->thread != GetCurrentThreadId()) return 0;
+  }
+  return Invoke(w, msg->message, msg->wParam, msg->lParam);
+}
+
+LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SETTEXT:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH: {
+      std::lock_guard<std::mutex> lock(GetState().mutex);
+      auto w = FindLocked(hwnd);
+      if (!w) return 0;
+      if (message == WM_GETTEXTLENGTH) return static_cast<LRESULT>(w->text.size());
+      if (message == WM_GETTEXT) return CopyText(w->text, wParam, lParam);
+      const char* text = reinterpret_cast<const char*>(lParam);
+      w->text = text ? text : "";
+      return TRUE;
+    }
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+  }
+  return 0;
+}
+
+LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return proc ? proc(hwnd, message, wParam, lParam) : 0;
+}
+
+}  // extern "C"
+
+void win32::SetCrossThreadWaitHook(WaitHook hook) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  GetState().hook = hook;
+}
+
+// --- test views ---------------------------------------------------------------
+
+namespace win32::test {
+
+std::string ClassName(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto w = FindLocked(hwnd);
+  return w ? w->className : std::string();
+}
+
+std::vector<HWND> Children(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto w = FindLocked(hwnd);
+  return w ? w->children : std::vector<HWND>();
+}
+
+RECT WindowRect(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto w = FindLocked(hwnd);
+  if (!w) return RECT{0, 0, 0, 0};
+  return RECT{w->x, w->y, w->x + w->width, w->y + w->height};
+}
+
+std::vector<HWND> LiveWindows() {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  std::vector<HWND> live;
+  for (const auto& [handle, w] : GetState().windows) live.push_back(w->handle);
+  return live;
+}
+
+}  // namespace win32::test
