@@ -91,10 +91,31 @@ const bool g_waitHookInstalled = [] {
 
 using ChannelList = NamedPtrArray<V_MessageChannel>;
 
+// Counts changes of the list, so that a delivery loop notices a list that
+// changed while a channel ran (the lock may have been given up meanwhile).
+uint64_t g_listGeneration = 0;
+
 #ifdef VELTO_EARLY_BUILD
 // An object of the library, built before mout (same file, defined first) and
 // destroyed at unload; being owning, it then deletes the channels still in it.
-ChannelList g_channelList(16, 1);
+// It deletes them one at a time under the lock, each taken out of the list
+// first, so that a thread still logging at process end, or a channel that
+// logs from its destructor, never reaches a deleted channel.
+class OwningChannelList : public ChannelList {
+public:
+  OwningChannelList() : ChannelList(16, 1) {}
+  ~OwningChannelList() override {
+    Locked locked;
+    while (nelements > 0) {
+      V_MessageChannel* c = elements[0];
+      Remove(0, 0);
+      ++g_listGeneration;
+      delete c;
+    }
+  }
+};
+
+OwningChannelList g_channelList;
 ChannelList& Channels() { return g_channelList; }
 #else
 ChannelList* g_channels = nullptr;
@@ -107,10 +128,6 @@ ChannelList& Channels() {
   return *g_channels;
 }
 #endif
-
-// Counts changes of the list, so that a delivery loop notices a list that
-// changed while a channel ran (the lock may have been given up meanwhile).
-uint64_t g_listGeneration = 0;
 
 int IndexOf(const ChannelList& channels, const V_MessageChannel* c) {
   for (uint32_t i = 0; i < channels.nelements; ++i) {

@@ -1,7 +1,9 @@
-// What each build of the base library exports, read from the dynamic symbol
-// table of the library this program runs against.
+// What each build of the base library carries: its exports, read from the
+// dynamic symbol table of the library this program runs against, and its
+// assertion texts.
 #include "base/tests/early_build.h"
 #include "testing/elf_symbols.h"
+#include "testing/scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +14,11 @@
 using velto::testing::Demangle;
 using velto::testing::ExportedSymbol;
 using velto::testing::ReadExportedSymbols;
+using velto::testing::ReadFileText;
 
 namespace {
 
-class Exports : public ::testing::Test {
+class BuiltLibrary : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(ReadExportedSymbols(library_, symbols_)) << library_;
@@ -41,6 +44,7 @@ const char* const kLaterOnly[] = {
     "V_BitMap24::SetBits(int, int, char const*, char const*)",
     "V_BitMap24::ReadFromBMP(char const*)",
     "V_BitMap24::SaveToBMP(char const*) const",
+    "V_MessageChannel::operator==(V_MessageChannel const&) const",
 };
 
 // The members only the early build has.
@@ -48,7 +52,7 @@ const char* const kEarlyOnly[] = {
     "V_BitMap24::SaveToBMP(V_ODataFile&) const",
 };
 
-TEST_F(Exports, MembersPerBuild) {
+TEST_F(BuiltLibrary, MembersPerBuild) {
   for (const char* member : kLaterOnly) {
     EXPECT_EQ(Exported(member), !kEarlyBuild) << member << " in " << library_;
   }
@@ -64,7 +68,7 @@ TEST_F(Exports, MembersPerBuild) {
 
 // The scripting module and its binding runtime are separate objects: no build
 // of the base library carries or needs the interpreter.
-TEST_F(Exports, NoScriptingModule) {
+TEST_F(BuiltLibrary, NoScriptingModule) {
   for (const ExportedSymbol& s : symbols_) {
     EXPECT_NE(s.name.rfind("PyInit_", 0), 0u) << s.name;
     EXPECT_NE(s.name.rfind("init", 0), 0u) << s.name;
@@ -74,13 +78,24 @@ TEST_F(Exports, NoScriptingModule) {
 
 // Every export is bound to the build's own version node, so two builds in one
 // process never bind to each other's names.
-TEST_F(Exports, EveryNameCarriesTheBuildsVersionNode) {
+TEST_F(BuiltLibrary, EveryNameCarriesTheBuildsVersionNode) {
   ASSERT_FALSE(symbols_.empty());
   EXPECT_EQ(kEarlyBuild, std::string(VELTO_BASE_VERSION_NODE) == "VKIT_1999");
   for (const ExportedSymbol& s : symbols_) {
     if (s.name == VELTO_BASE_VERSION_NODE) continue;  // the node's own marker
     EXPECT_EQ(s.version, VELTO_BASE_VERSION_NODE) << Demangle(s.name);
   }
+}
+
+// The manager's constructor checks the default channel in every build; only
+// the later builds, which make the channel list on first use, check the list.
+TEST_F(BuiltLibrary, AssertionTextsPerBuild) {
+  const std::string bytes = ReadFileText(library_);
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_NE(bytes.find(std::string("DefChannel!=NULL", sizeof "DefChannel!=NULL")),
+            std::string::npos);
+  EXPECT_EQ(bytes.find(std::string("db!=NULL", sizeof "db!=NULL")) != std::string::npos,
+            !kEarlyBuild);
 }
 
 }  // namespace

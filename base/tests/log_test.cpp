@@ -1,0 +1,101 @@
+// When the log reaches the disk. The later builds write every message out at
+// once. The early build writes the log in blocks of the data file's cache
+// (16384 bytes); its channel list is an object of the library that, when the
+// library goes, deletes the channels still in it, and so writes out what
+// their files hold.
+#include "base/DEBUG/message.h"
+#include "base/datafile.h"
+#include "base/tests/early_build.h"
+#include "testing/scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+using velto::testing::FileExists;
+using velto::testing::ReadFileText;
+
+extern char** environ;
+
+namespace {
+
+constexpr size_t kCache = V_ODataFile::kCacheSize;
+
+TEST(ChannelOFile, TextReachesTheDiskAtOnceOrInBlocksPerBuild) {
+  const std::string first(kCache - 1, 'a');
+  {
+    V_ChannelOFile channel(V_Name("F"), "log.txt");
+    EXPECT_EQ(channel.Message(first.c_str()), 1u);
+    EXPECT_EQ(ReadFileText("log.txt"), kEarlyBuild ? "" : first);
+    // The cache is full with this byte: the early build writes out the block.
+    EXPECT_EQ(channel.Message("b"), 1u);
+    EXPECT_EQ(ReadFileText("log.txt"), first + "b");
+    EXPECT_EQ(channel.Message("c\n"), 1u);
+    EXPECT_EQ(ReadFileText("log.txt"), kEarlyBuild ? first + "b" : first + "bc\r\n");
+  }
+  EXPECT_EQ(ReadFileText("log.txt"), first + "bc\r\n");  // destroying the channel writes it out
+}
+
+// Runs the child program of this build in the scratch directory, with a pipe
+// each way; the child's pid, or -1.
+struct Child {
+  pid_t pid = -1;
+  int input = -1;   // the child's standard input
+  int output = -1;  // the child's standard output
+};
+
+Child StartChild() {
+  int toChild[2], fromChild[2];
+  if (pipe(toChild) != 0) return {};
+  if (pipe(fromChild) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, toChild[1]);
+  posix_spawn_file_actions_addclose(&actions, fromChild[0]);
+  char program[] = VELTO_LOG_CHILD;
+  char* argv[] = {program, nullptr};
+  Child child;
+  if (posix_spawn(&child.pid, program, &actions, nullptr, argv, environ) != 0) child.pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  close(toChild[0]);
+  close(fromChild[1]);
+  child.input = toChild[1];
+  child.output = fromChild[0];
+  return child;
+}
+
+TEST(LogAtProcessEnd, PendingLogWrittenOutAndChannelsDeletedInTheEarlyBuild) {
+  Child child = StartChild();
+  ASSERT_GT(child.pid, 0);
+  char byte = 0;
+  ASSERT_EQ(read(child.output, &byte, 1), 1);
+  ASSERT_EQ(byte, 'r');
+
+  // The child has logged and waits.
+  const std::string line = "pending line\r\n";
+  EXPECT_EQ(ReadFileText("DefCh.txt"), kEarlyBuild ? "" : line);
+  EXPECT_EQ(ReadFileText("extra.txt"), kEarlyBuild ? "" : line);
+  EXPECT_FALSE(FileExists("channel-deleted"));
+
+  ASSERT_EQ(write(child.input, "g", 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
+  close(child.input);
+  close(child.output);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  // The process has ended: the log is whole in every build; only the early
+  // build deleted the channels left in its list.
+  EXPECT_EQ(ReadFileText("DefCh.txt"), line);
+  EXPECT_EQ(ReadFileText("extra.txt"), line);
+  EXPECT_EQ(ReadFileText("channel-deleted"), kEarlyBuild ? "deleted" : "");
+}
+
+}  // namespace
