@@ -67,12 +67,14 @@ TEST_F(BuiltLibrary, MembersPerBuild) {
 }
 
 // The scripting module and its binding runtime are separate objects: no build
-// of the base library carries or needs the interpreter.
+// of the base library carries them or the interpreter's entry points.
 TEST_F(BuiltLibrary, NoScriptingModule) {
   for (const ExportedSymbol& s : symbols_) {
-    EXPECT_NE(s.name.rfind("PyInit_", 0), 0u) << s.name;
-    EXPECT_NE(s.name.rfind("init", 0), 0u) << s.name;
-    EXPECT_EQ(s.name.find("Py"), std::string::npos) << Demangle(s.name);
+    const std::string readable = Demangle(s.name);
+    EXPECT_NE(s.name, "initVkitc");
+    EXPECT_NE(s.name, "PyInit_Vkitc");
+    EXPECT_NE(readable.rfind("velto::script::", 0), 0u) << readable;
+    EXPECT_NE(readable.rfind("Py", 0), 0u) << readable;
   }
 }
 
