@@ -5,25 +5,12 @@
 # beside a plain copy of the file (cp); prints the times and the ratios.
 # Usage: bench/bitmap24_compare.sh [build dir]   (default build/default)
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$here/build/default}" && pwd)
-bench=$build/bin/bitmap24_bench
+source "$(dirname "$0")/common.sh"
+bench_setup bitmap24_bench "${1:-}"
 convert=/usr/bin/convert
-[ -x "$bench" ] || { echo "build the default preset first ($bench missing)" >&2; exit 1; }
 [ -x "$convert" ] || { echo "$convert missing: run scripts/install-deps.sh --bench" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export VELTO_BENCH_DIR=$work
-cd "$work"  # the library's log file lands here
-
-json=$work/result.json
-"$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-         --benchmark_out="$json" --benchmark_out_format=json >/dev/null 2>"$work/bench.log" \
-  || { cat "$work/bench.log" >&2; exit 1; }
+bench_run
 file=$work/bitmap24_bench.bmp  # left by the benchmark's write
-
-seconds() { local s e; s=$(date +%s.%N); "$@" >/dev/null 2>&1 || true; e=$(date +%s.%N); echo "$e - $s" | bc -l; }
-best() { local b=999999 t; for _ in 1 2 3 4 5; do t=$(seconds "$@"); b=$(echo "if ($t < $b) $t else $b" | bc -l); done; echo "$b"; }
 
 # The file's size field is 0, which convert reports ("length and filesize do
 # not match") before it converts the image all the same.

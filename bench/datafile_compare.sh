@@ -3,22 +3,11 @@
 # 256 MiB file (cat to /dev/null and dd) and prints the ratios.
 # Usage: bench/datafile_compare.sh [build dir]   (default build/default)
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$here/build/default}
-bench=$build/bin/datafile_bench
-[ -x "$bench" ] || { echo "build the default preset first ($bench missing)" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export VELTO_BENCH_DIR=$work
-
-json=$work/result.json
-"$bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
-         --benchmark_out="$json" --benchmark_out_format=json >/dev/null
+source "$(dirname "$0")/common.sh"
+bench_setup datafile_bench "${1:-}"
+bench_run 3
 file=$work/datafile_bench.bin
 mib=256
-
-seconds() { local s e; s=$(date +%s.%N); "$@" >/dev/null 2>&1; e=$(date +%s.%N); echo "$e - $s" | bc -l; }
-best() { local b=999999 t; for _ in 1 2 3; do t=$(seconds "$@"); b=$(echo "if ($t < $b) $t else $b" | bc -l); done; echo "$b"; }
 
 cat_s=$(best sh -c "cat '$file' > /dev/null")
 dd_read_s=$(best dd if="$file" of=/dev/null bs=1M)

@@ -4,23 +4,10 @@
 # (the benchmark's own PlainCopy and cp) as ratios of time.
 # Usage: bench/resources_compare.sh [build dir]   (default build/default)
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$here/build/default}" && pwd)
-bench=$build/bin/resources_bench
-[ -x "$bench" ] || { echo "build the default preset first ($bench missing)" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export VELTO_BENCH_DIR=$work
-cd "$work"  # the library's log file lands here
-
-json=$work/result.json
-"$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-         --benchmark_out="$json" --benchmark_out_format=json >/dev/null 2>"$work/bench.log" \
-  || { cat "$work/bench.log" >&2; exit 1; }
+source "$(dirname "$0")/common.sh"
+bench_setup resources_bench "${1:-}"
+bench_run
 file=$work/resources_bench.mmp  # left by the benchmark's write
-
-seconds() { local s e; s=$(date +%s.%N); "$@" >/dev/null 2>&1; e=$(date +%s.%N); echo "$e - $s" | bc -l; }
-best() { local b=999999 t; for _ in 1 2 3 4 5; do t=$(seconds "$@"); b=$(echo "if ($t < $b) $t else $b" | bc -l); done; echo "$b"; }
 cp_s=$(best cp "$file" "$work/cp.mmp")
 
 /usr/bin/python3 - "$json" "$cp_s" "$(stat -c %s "$file")" <<'PY'

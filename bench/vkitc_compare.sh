@@ -4,15 +4,9 @@
 # Python function doing the same tuple work, as a ratio.
 # Usage: bench/vkitc_compare.sh [build dir]   (default build/default)
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$here/build/default}" && pwd)
-bench=$build/bin/vkitc_call_bench
-[ -x "$bench" ] || { echo "build the default preset first ($bench missing)" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-json=$work/result.json
-(cd "$work" && "$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-   --benchmark_out="$json" --benchmark_out_format=json >/dev/null)
+source "$(dirname "$0")/common.sh"
+bench_setup vkitc_call_bench "${1:-}"
+bench_run
 
 /usr/bin/python3 - "$json" <<'PY'
 import json, sys
