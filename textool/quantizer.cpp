@@ -45,78 +45,122 @@ int ChooseSplitChannel(const ColourBox& box) {
   return channel;
 }
 
+// Sorts the stretch first .. last of the used-key list in the order of
+// CompareColours. The sort is stable (a counting sort over the 32 values of
+// the split channel): keys of equal value keep their order, so a histogram
+// gives the same palette on every run and machine.
+void SortBySplitChannel(int first, int last) {
+  static uint16_t sorted[kColourKeys];
+  const int shift = 5 * splitChannel;
+  int start[33] = {};
+  for (int i = first; i <= last; ++i) ++start[((usedKeys[i] >> shift) & 31) + 1];
+  for (int v = 1; v <= 32; ++v) start[v] += start[v - 1];
+  for (int i = first; i <= last; ++i) sorted[start[(usedKeys[i] >> shift) & 31]++] = usedKeys[i];
+  std::copy(sorted, sorted + (last - first + 1), usedKeys + first);
+}
+
 void WriteProgressDot() { std::fputc('.', stderr); }
 
-// Finds the nearest palette entry of a key: the smallest squared distance,
-// the lowest index among equals. The entries are visited in order of channel
-// 0, outwards from the key's own channel-0 value, and each direction stops
-// once channel 0 alone is farther than the best distance found, which gives
-// the same answer as trying every entry.
-class NearestEntrySearch {
-public:
-  NearestEntrySearch(const PaletteEntry* palette, int n) : n_(n) {
-    for (int i = 0; i < n; ++i) order_[i] = static_cast<unsigned char>(i);
-    std::stable_sort(order_, order_ + n, [palette](unsigned char a, unsigned char b) {
-      return palette[a][0] < palette[b][0];
-    });
-    for (int i = 0; i < n; ++i) {
-      const unsigned char* entry = palette[order_[i]];
-      c0_[i] = entry[0];
-      c1_[i] = entry[1];
-      c2_[i] = entry[2];
-    }
-    // start_[v] is the first position whose channel 0 is at least the channel
-    // value 8 * v.
-    int pos = 0;
-    for (int v = 0; v < 32; ++v) {
-      while (pos < n && c0_[pos] < v * 8) ++pos;
-      start_[v] = pos;
-    }
-  }
+// The nearest-entry search works on the 32 x 32 x 32 grid of keys in cells
+// of 4 x 4 x 4 keys.
+constexpr int kCell = 4;
+constexpr int kCellSpan = (kCell - 1) * 8;  // channel-value span of a cell
 
-  unsigned char Find(uint16_t key) const {
-    const int v0 = ChannelValue(key, 0), v1 = ChannelValue(key, 1), v2 = ChannelValue(key, 2);
-    int best = INT_MAX;
-    int bestIndex = 0;
-    auto consider = [&](int pos, int d0) {
-      const int d1 = c1_[pos] - v1, d2 = c2_[pos] - v2;
-      const int distance = d0 * d0 + d1 * d1 + d2 * d2;
-      const int index = order_[pos];
-      if (distance < best || (distance == best && index < bestIndex)) {
-        best = distance;
-        bestIndex = index;
-      }
-    };
-    int up = start_[v0 >> 3], down = up - 1;
-    while (up < n_ || down >= 0) {
-      if (up < n_) {
-        const int d0 = c0_[up] - v0;
-        if (d0 * d0 > best) {
-          up = n_;
-        } else {
-          consider(up, d0);
-          ++up;
-        }
-      }
-      if (down >= 0) {
-        const int d0 = v0 - c0_[down];
-        if (d0 * d0 > best) {
-          down = -1;
-        } else {
-          consider(down, d0);
-          --down;
-        }
-      }
-    }
-    return static_cast<unsigned char>(bestIndex);
-  }
-
-private:
-  int n_;
-  unsigned char order_[kMaxColours];
-  int c0_[kMaxColours], c1_[kMaxColours], c2_[kMaxColours];
-  int start_[32];
+// Palette components by channel, for the per-cell bounds.
+struct PaletteChannels {
+  int n;
+  int value[3][kMaxColours];
 };
+
+// The entries, in index order, that can be nearest to a key of the cell whose
+// smallest channel values are low. Each key of the cell lies within the
+// largest distance from the cell of every entry, so the smallest of those
+// distances bounds each key's nearest distance: an entry whose smallest
+// distance to the cell is above the bound is nearest to no key of the cell.
+int CellCandidates(const PaletteChannels& palette, const int low[3], unsigned char* candidates) {
+  int minDistance[kMaxColours];
+  int bound = INT_MAX;
+  for (int e = 0; e < palette.n; ++e) {
+    int nearDistance = 0, farDistance = 0;
+    for (int c = 0; c < 3; ++c) {
+      const int value = palette.value[c][e], high = low[c] + kCellSpan;
+      const int outside = std::max(low[c] - value, 0) + std::max(value - high, 0);
+      const int far = std::max(value - low[c], high - value);
+      nearDistance += outside * outside;
+      farDistance += far * far;
+    }
+    minDistance[e] = nearDistance;
+    bound = std::min(bound, farDistance);
+  }
+  int nCandidates = 0;
+  for (int e = 0; e < palette.n; ++e) {
+    if (minDistance[e] <= bound) candidates[nCandidates++] = static_cast<unsigned char>(e);
+  }
+  return nCandidates;
+}
+
+// Writes the nearest candidate of each key of the cell into nearest[key]. The
+// candidates are tried in index order, each against the cell's 64 keys at
+// once, and only a strictly smaller distance replaces the best so far: the
+// first of equally near entries wins.
+void NearestInCell(const PaletteEntry* palette, const unsigned char* candidates, int nCandidates,
+                   const int low[3], unsigned char* nearest) {
+  int best[kCell][kCell][kCell], bestIndex[kCell][kCell][kCell];
+  std::fill(&best[0][0][0], &best[0][0][0] + kCell * kCell * kCell, INT_MAX);
+  std::fill(&bestIndex[0][0][0], &bestIndex[0][0][0] + kCell * kCell * kCell, 0);
+  for (int i = 0; i < nCandidates; ++i) {
+    const int e = candidates[i];
+    int square[3][kCell];
+    for (int c = 0; c < 3; ++c) {
+      for (int k = 0; k < kCell; ++k) {
+        const int d = palette[e][c] - (low[c] + 8 * k);
+        square[c][k] = d * d;
+      }
+    }
+    for (int k2 = 0; k2 < kCell; ++k2) {
+      for (int k1 = 0; k1 < kCell; ++k1) {
+        const int row = square[2][k2] + square[1][k1];
+        int* rowBest = best[k2][k1];
+        int* rowIndex = bestIndex[k2][k1];
+        for (int k0 = 0; k0 < kCell; ++k0) {  // branch-free, so that it vectorises
+          const int distance = row + square[0][k0];
+          const bool closer = distance < rowBest[k0];
+          rowBest[k0] = closer ? distance : rowBest[k0];
+          rowIndex[k0] = closer ? e : rowIndex[k0];
+        }
+      }
+    }
+  }
+  for (int k2 = 0; k2 < kCell; ++k2) {
+    for (int k1 = 0; k1 < kCell; ++k1) {
+      for (int k0 = 0; k0 < kCell; ++k0) {
+        const int key = (low[0] / 8 + k0) | ((low[1] / 8 + k1) << 5) | ((low[2] / 8 + k2) << 10);
+        nearest[key] = static_cast<unsigned char>(bestIndex[k2][k1][k0]);
+      }
+    }
+  }
+}
+
+// Writes every key's nearest palette entry (the smallest squared distance,
+// the lowest index among equals) into nearest[key]: the same answer as trying
+// every entry for every key, with far fewer tries.
+void FindNearestEntries(const PaletteEntry* palette, int n, unsigned char* nearest) {
+  PaletteChannels channels;
+  channels.n = n;
+  for (int e = 0; e < n; ++e) {
+    for (int c = 0; c < 3; ++c) channels.value[c][e] = palette[e][c];
+  }
+  unsigned char candidates[kMaxColours];
+  for (int v2 = 0; v2 < 256; v2 += kCell * 8) {
+    for (int v1 = 0; v1 < 256; v1 += kCell * 8) {
+      for (int v0 = 0; v0 < 256; v0 += kCell * 8) {
+        const int low[3] = {v0, v1, v2};
+        const int nCandidates = CellCandidates(channels, low, candidates);
+        NearestInCell(palette, candidates, nCandidates, low, nearest);
+      }
+    }
+  }
+}
 
 }  // namespace
 
@@ -127,20 +171,29 @@ int CompareColours(uint16_t a, uint16_t b) {
 }
 
 void ComputeBoxBounds(ColourBox& box) {
-  int min[3] = {255, 255, 255}, max[3] = {0, 0, 0};
+  // On the 5-bit fields; channel values are the fields times 8.
+  int min0 = 31, max0 = 0, min1 = 31, max1 = 0, min2 = 31, max2 = 0;
   for (int i = box.first; i <= box.last; ++i) {
-    for (int c = 0; c < 3; ++c) {
-      const int value = ChannelValue(usedKeys[i], c);
-      min[c] = std::min(min[c], value);
-      max[c] = std::max(max[c], value);
-    }
+    const int key = usedKeys[i];
+    const int f0 = key & 31, f1 = (key >> 5) & 31, f2 = key >> 10;
+    min0 = std::min(min0, f0);
+    max0 = std::max(max0, f0);
+    min1 = std::min(min1, f1);
+    max1 = std::max(max1, f1);
+    min2 = std::min(min2, f2);
+    max2 = std::max(max2, f2);
   }
-  box.min0 = static_cast<unsigned char>(min[0]);
-  box.max0 = static_cast<unsigned char>(max[0]);
-  box.min1 = static_cast<unsigned char>(min[1]);
-  box.max1 = static_cast<unsigned char>(max[1]);
-  box.min2 = static_cast<unsigned char>(min[2]);
-  box.max2 = static_cast<unsigned char>(max[2]);
+  if (box.first > box.last) {  // no key: the bounds keep their start values
+    box.min0 = box.min1 = box.min2 = 255;
+    box.max0 = box.max1 = box.max2 = 0;
+    return;
+  }
+  box.min0 = static_cast<unsigned char>(min0 * 8);
+  box.max0 = static_cast<unsigned char>(max0 * 8);
+  box.min1 = static_cast<unsigned char>(min1 * 8);
+  box.max1 = static_cast<unsigned char>(max1 * 8);
+  box.min2 = static_cast<unsigned char>(min2 * 8);
+  box.max2 = static_cast<unsigned char>(max2 * 8);
 }
 
 uint16_t MedianCut(ColourTable table, PaletteEntry* palette, int maxColours) {
@@ -167,10 +220,7 @@ uint16_t MedianCut(ColourTable table, PaletteEntry* palette, int maxColours) {
     ColourBox& box = boxes[chosen];
 
     splitChannel = ChooseSplitChannel(box);
-    // A stable sort: keys of equal channel value keep their order, so a
-    // histogram gives the same palette on every run and machine.
-    std::stable_sort(usedKeys + box.first, usedKeys + box.last + 1,
-                     [](uint16_t a, uint16_t b) { return CompareColours(a, b) < 0; });
+    SortBySplitChannel(box.first, box.last);
 
     // Both halves are non-empty: every key of the box counts at least 1.
     const uint64_t half = box.weight >> 1;
@@ -216,16 +266,18 @@ void BuildPalette(ColourTable table, PaletteEntry* palette, int n) {
   }
   if (n == 0) return;
 
-  const NearestEntrySearch search(palette, n);
+  static unsigned char nearest[kColourKeys];
+  FindNearestEntries(palette, n, nearest);
+
   // Keys that were not counted are mapped too, so that a colour counted with
   // weight 0 (or not at all) still finds its nearest entry instead of entry 0.
   // Their entries are 0 until now; the counted keys follow box by box.
   for (int key = 0; key < kColourKeys; ++key) {
-    if (table[key] == 0) table[key] = search.Find(static_cast<uint16_t>(key));
+    if (table[key] == 0) table[key] = nearest[key];
   }
   for (int b = 0; b < n; ++b) {
     const ColourBox& box = boxes[b];
-    for (int i = box.first; i <= box.last; ++i) table[usedKeys[i]] = search.Find(usedKeys[i]);
+    for (int i = box.first; i <= box.last; ++i) table[usedKeys[i]] = nearest[usedKeys[i]];
     if (b % 10 == 0) WriteProgressDot();
   }
 }

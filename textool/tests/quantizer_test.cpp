@@ -309,6 +309,16 @@ TEST(MedianCut, UncountedKeysMapToTheirNearestEntry) {
   EXPECT_EQ(q.Index(Key(8, 0, 0)), 1 - white);
   EXPECT_EQ(q.Index(Key(128, 0, 0)), 1 - white);
   EXPECT_EQ(q.Index(Key(128, 128, 128)), white);
+
+  // Red 8 lies as near to entry 0 (red 0) as to entry 1 (red 16): the first wins.
+  Quantizer tie;
+  tie.Count(Key(0, 0, 0), 1);
+  tie.Count(Key(16, 0, 0), 1);
+  ASSERT_EQ(tie.Cut(256), 2);
+  ASSERT_EQ(tie.palette[0][0], 0);
+  ASSERT_EQ(tie.palette[1][0], 16);
+  EXPECT_EQ(tie.Index(Key(8, 0, 0)), 0);
+  EXPECT_EQ(tie.Index(Key(8, 8, 8)), 0);
 }
 
 TEST(MedianCut, MeansAreSinglePrecisionSumsTruncated) {
