@@ -4,15 +4,24 @@
 
 #include "base/DEBUG/message.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <new>
+
+namespace {
+
+// At most 1 + 2 + ... + 128 columns are kept: the ends of every level's blocks.
+constexpr int kMaxSamples = (1 << MipMap24::kLevels) - 1;
+
+}  // namespace
 
 // The debug assertions below name their conditions as written, without
 // spaces.
 
 MipMap24::MipMap24(const V_BitMap24& source)
-    : V_BitMap24(source), MipMaps{}, SumTables{}, nMipMaps(0) {
+    : V_BitMap24(source), MipMaps{}, SumTables{}, SampleIndex(nullptr), nSamples(0), nMipMaps(0) {
   if (Ancho != Alto) {
     mout << "No se soportan bitmaps rectangulares.";
     return;
@@ -59,27 +68,48 @@ V_BitMap24* MipMap24::GetMipMap(int index) {
 }
 
 int MipMap24::BuildTables() {
-  const int64_t texels = static_cast<int64_t>(Ancho) * Alto;
+  // The columns that the levels read; the image is square, so the rows are
+  // the same.
+  SampleIndex = new (std::nothrow) int[Ancho];
+  if (SampleIndex == nullptr) return 0;
+  std::fill(SampleIndex, SampleIndex + Ancho, -1);
+  for (int n = 0; n < nMipMaps; ++n) {
+    const int size = 1 << n, block = Ancho / size;
+    for (int i = 0; i < size; ++i) SampleIndex[BlockEnd(i, block)] = 0;
+  }
+  nSamples = 0;
+  int last = 0;
+  for (int x = 0; x < Ancho; ++x) {
+    if (SampleIndex[x] < 0) continue;
+    SampleIndex[x] = nSamples++;
+    last = x;
+  }
+
   for (double*& table : SumTables) {
-    table = new (std::nothrow) double[texels];
+    table = new (std::nothrow) double[static_cast<size_t>(nSamples) * nSamples];
     if (table == nullptr) {
       FreeTables();
       return 0;
     }
   }
-  // Row by row: T(x, y) = T(x, y - 1) + the sum of row y up to x, which is
-  // the same whole number as T(x - 1, y) + T(x, y - 1) + p(x, y) - T(x - 1, y - 1).
-  for (int c = 0; c < 3; ++c) {
-    double* table = SumTables[c];
-    const unsigned char* texel = bits + c;
-    for (int y = 0; y < Alto; ++y) {
-      double* row = table + static_cast<int64_t>(y) * Ancho;
-      const double* above = y > 0 ? row - Ancho : nullptr;
-      double rowSum = 0.0;
-      for (int x = 0; x < Ancho; ++x, texel += 3) {
-        rowSum += *texel;
-        row[x] = above ? above[x] + rowSum : rowSum;
-      }
+
+  // One pass over the texels up to the last kept column and row. For each
+  // channel, row holds the sum of the current row up to x, and column[s] the
+  // sum of the rows so far up to kept column s, which is T(x_s, y).
+  int64_t column[3][kMaxSamples] = {};
+  for (int y = 0; y <= last; ++y) {
+    const unsigned char* texel = bits + static_cast<int64_t>(y) * Ancho * 3;
+    int64_t row[3] = {0, 0, 0};
+    for (int x = 0, s = 0; x <= last; ++x, texel += 3) {
+      for (int c = 0; c < 3; ++c) row[c] += texel[c];
+      if (SampleIndex[x] < 0) continue;
+      for (int c = 0; c < 3; ++c) column[c][s] += row[c];
+      ++s;
+    }
+    if (SampleIndex[y] < 0) continue;
+    for (int c = 0; c < 3; ++c) {
+      double* out = SumTables[c] + static_cast<size_t>(SampleIndex[y]) * nSamples;
+      for (int s = 0; s < nSamples; ++s) out[s] = static_cast<double>(column[c][s]);
     }
   }
   return 1;
@@ -90,6 +120,9 @@ void MipMap24::FreeTables() {
     delete[] table;
     table = nullptr;
   }
+  delete[] SampleIndex;
+  SampleIndex = nullptr;
+  nSamples = 0;
 }
 
 int MipMap24::BuildLevel(int n) {
@@ -122,13 +155,15 @@ unsigned char* MipMap24::GetTexel(int n, int x, int y) {
 }
 
 unsigned char MipMap24::BlockMean(int channel, int x, int y, int n) const {
-  const double* table = SumTables[channel];
   const int block = Ancho / (1 << n);
-  const int64_t x1 = BlockEnd(x, block), y1 = BlockEnd(y, block);
-  const int64_t x0 = BlockEnd(x - 1, block), y0 = BlockEnd(y - 1, block);
-  double sum = table[y1 * Ancho + x1];
-  if (x > 0) sum -= table[y1 * Ancho + x0];
-  if (y > 0) sum -= table[y0 * Ancho + x1];
-  if (x > 0 && y > 0) sum += table[y0 * Ancho + x0];
+  auto T = [this, channel](int column, int row) {
+    return SumTables[channel][static_cast<size_t>(SampleIndex[row]) * nSamples + SampleIndex[column]];
+  };
+  const int x1 = BlockEnd(x, block), y1 = BlockEnd(y, block);
+  const int x0 = BlockEnd(x - 1, block), y0 = BlockEnd(y - 1, block);
+  double sum = T(x1, y1);
+  if (x > 0) sum -= T(x0, y1);
+  if (y > 0) sum -= T(x1, y0);
+  if (x > 0 && y > 0) sum += T(x0, y0);
   return static_cast<unsigned char>(sum / (static_cast<double>(block) * block));
 }

@@ -5,8 +5,9 @@
 // colour histogram.
 //
 // The reductions come from summed-area tables, one per channel, which exist
-// only while the constructor runs. A MipMap24 is built whole and then only
-// read.
+// only while the constructor runs: every reduced texel costs four table reads
+// and one division, whatever its block size. A MipMap24 is built whole and
+// then only read.
 #pragma once
 
 #include "base/BITMAP24/bitmap24.h"
@@ -34,8 +35,8 @@ public:
   // image with the indices 0 .. GetnMipMaps() inclusive.
   int GetnMipMaps() const { return nMipMaps; }
 
-  // Allocates and fills the three summed-area tables; 0 (and no table) when
-  // an allocation fails.
+  // Allocates and fills the three summed-area tables for the levels
+  // 0 .. nMipMaps - 1; 0 (and no table) when an allocation fails.
   int BuildTables();
   void FreeTables();
   // Builds level n from the tables; 0 when its image cannot be allocated.
@@ -50,9 +51,15 @@ public:
 
   // Level n, owned, of 2^n x 2^n texels; null when not built.
   V_BitMap24* MipMaps[kLevelSlots];
-  // Per channel: T(x, y) = the sum of the channel over the texels (i, j) with
-  // i <= x and j <= y, at index y * Ancho + x. Whole numbers, exact in double
-  // precision. Null outside construction.
+  // Per channel, the summed-area table T(x, y) = the sum of the channel over
+  // the texels (i, j) with i <= x and j <= y: whole numbers, exact in double
+  // precision. Only the columns and rows that a level reads (the last of each
+  // of its blocks) are kept, so a table holds at most 255 x 255 values
+  // whatever the size of the image: T(x, y) is at
+  // SampleIndex[y] * nSamples + SampleIndex[x]. Null outside construction.
   double* SumTables[3];
+  // Per source column (and row): its place among the kept ones, or -1.
+  int* SampleIndex;
+  int nSamples;
   int nMipMaps;
 };
