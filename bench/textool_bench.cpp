@@ -1,100 +1,160 @@
 // The texture tool's hot paths on the seeded test images: counting texels
 // into the colour table, cutting the palette (MedianCut, which also builds
-// the index table), and mapping texels through the table.
+// the index table), mapping texels through the table, and building the mip
+// maps, beside a plain repeated 2 x 2 average.
+//
+// Names read "<case>/<image>/<size>"; textool_compare.py prints the tables.
+#include "base/BITMAP24/bitmap24.h"
 #include "bench/textool_images.h"
+#include "textool/MIPMAP24/mipmap24.h"
 #include "textool/quantizer.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 using velto::bench::ImageKind;
-using velto::bench::RgbImage;
 
 namespace {
 
-const RgbImage& Image(ImageKind kind, int size) {
-  static std::vector<std::pair<std::pair<ImageKind, int>, RgbImage>> cache;
-  for (const auto& [key, image] : cache) {
-    if (key.first == kind && key.second == size) return image;
-  }
-  cache.emplace_back(std::make_pair(kind, size), velto::bench::MakeImage(kind, size));
-  return cache.back().second;
+const V_BitMap24& Image(ImageKind kind, int size) {
+  static std::map<std::pair<ImageKind, int>, std::unique_ptr<V_BitMap24>> cache;
+  std::unique_ptr<V_BitMap24>& image = cache[{kind, size}];
+  if (!image) image = std::make_unique<V_BitMap24>(velto::bench::MakeImage(kind, size));
+  return *image;
 }
+
+int64_t Texels(const V_BitMap24& image) { return static_cast<int64_t>(image.Ancho) * image.Alto; }
+
+// MedianCut writes its progress dots to standard error: while one of these
+// lives, standard error goes to /dev/null.
+class QuietStderr {
+public:
+  QuietStderr() : saved_(dup(STDERR_FILENO)) {
+    std::fflush(stderr);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDERR_FILENO);
+    close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+  int saved_;
+};
 
 ColourTable table;
 
-void Count(const RgbImage& image) {
+void Count(const V_BitMap24& image) {
   ClearColourTable(table);
-  const unsigned char* rgb = image.rgb.data();
-  const size_t texels = image.rgb.size() / 3;
-  for (size_t i = 0; i < texels; ++i, rgb += 3) AddColour(table, rgb[0], rgb[1], rgb[2], 1);
-}
-
-// MedianCut writes its progress dots to standard error.
-uint16_t CutQuietly(PaletteEntry* palette) {
-  std::fflush(stderr);
-  FILE* saved = std::freopen("/dev/null", "w", stderr);
-  const uint16_t n = MedianCut(table, palette, kMaxColours);
-  (void)saved;
-  return n;
+  const unsigned char* rgb = image.bits;
+  for (int64_t i = 0; i < Texels(image); ++i, rgb += 3) AddColour(table, rgb[0], rgb[1], rgb[2], 1);
 }
 
 void CountTexels(benchmark::State& state, ImageKind kind, int size) {
-  const RgbImage& image = Image(kind, size);
+  const V_BitMap24& image = Image(kind, size);
   for (auto _ : state) {
     Count(image);
     benchmark::DoNotOptimize(table);
   }
-  state.SetItemsProcessed(state.iterations() * image.width * image.height);
+  state.SetItemsProcessed(state.iterations() * Texels(image));
 }
 
 void CutPalette(benchmark::State& state, ImageKind kind, int size) {
-  const RgbImage& image = Image(kind, size);
-  Count(image);
+  Count(Image(kind, size));
   static ColourTable counts;
   std::copy(table, table + kColourKeys, counts);
   PaletteEntry palette[kMaxColours];
+  const QuietStderr quiet;
   for (auto _ : state) {
     state.PauseTiming();
     std::copy(counts, counts + kColourKeys, table);
     state.ResumeTiming();
-    benchmark::DoNotOptimize(CutQuietly(palette));
+    benchmark::DoNotOptimize(MedianCut(table, palette, kMaxColours));
   }
 }
 
 void MapTexels(benchmark::State& state, ImageKind kind, int size) {
-  const RgbImage& image = Image(kind, size);
+  const V_BitMap24& image = Image(kind, size);
   Count(image);
   PaletteEntry palette[kMaxColours];
-  CutQuietly(palette);
-  std::vector<unsigned char> indices(static_cast<size_t>(image.width) * image.height);
+  {
+    const QuietStderr quiet;
+    MedianCut(table, palette, kMaxColours);
+  }
+  std::vector<unsigned char> indices(static_cast<size_t>(Texels(image)));
   for (auto _ : state) {
-    const unsigned char* rgb = image.rgb.data();
+    const unsigned char* rgb = image.bits;
     for (unsigned char& index : indices) {
       index = GetColourIndex(table, rgb[0], rgb[1], rgb[2]);
       rgb += 3;
     }
     benchmark::DoNotOptimize(indices.data());
   }
-  state.SetItemsProcessed(state.iterations() * image.width * image.height);
+  state.SetItemsProcessed(state.iterations() * Texels(image));
+}
+
+void BuildMipMap24(benchmark::State& state, ImageKind kind, int size) {
+  const V_BitMap24& image = Image(kind, size);
+  for (auto _ : state) {
+    MipMap24 mip(image);
+    benchmark::DoNotOptimize(mip.GetMipMap(0)->bits);
+  }
+  state.SetItemsProcessed(state.iterations() * Texels(image));
+}
+
+// The plain way: each level the 2 x 2 mean (rounded down) of the one above,
+// from the image down to 1 x 1.
+void Average2x2(benchmark::State& state, ImageKind kind, int size) {
+  const V_BitMap24& image = Image(kind, size);
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<V_BitMap24>> levels;
+    const V_BitMap24* above = &image;
+    while (above->Ancho > 1) {
+      const int half = above->Ancho / 2, stride = above->Ancho * 3;
+      levels.push_back(std::make_unique<V_BitMap24>(half, half));
+      unsigned char* out = levels.back()->bits;
+      for (int y = 0; y < half; ++y) {
+        const unsigned char* top = above->bits + static_cast<int64_t>(2 * y) * stride;
+        const unsigned char* bottom = top + stride;
+        for (int x = 0; x < half * 3; x += 3, top += 6, bottom += 6) {
+          for (int c = 0; c < 3; ++c) {
+            *out++ = static_cast<unsigned char>((top[c] + top[c + 3] + bottom[c] + bottom[c + 3]) >> 2);
+          }
+        }
+      }
+      above = levels.back().get();
+    }
+    benchmark::DoNotOptimize(above->bits);
+  }
+  state.SetItemsProcessed(state.iterations() * Texels(image));
 }
 
 }  // namespace
 
-// Every benchmark runs on every test image; names read "<case>/<image>/<size>".
 int main(int argc, char** argv) {
   using Case = void (*)(benchmark::State&, ImageKind, int);
   const std::pair<const char*, Case> cases[] = {
-      {"CountTexels", CountTexels}, {"MedianCut", CutPalette}, {"MapTexels", MapTexels}};
+      {"CountTexels", CountTexels}, {"MedianCut", CutPalette}, {"MapTexels", MapTexels},
+      {"MipMap24", BuildMipMap24},  {"Average2x2", Average2x2}};
   for (const auto& [name, run] : cases) {
     for (ImageKind kind : velto::bench::kImageKinds) {
       for (int size : {256, 512, 1024, 2048}) {
-        const std::string full = std::string(name) + "/" + velto::bench::ImageKindName(kind) + "/" +
-                                 std::to_string(size);
+        const std::string full =
+            std::string(name) + "/" + velto::bench::ImageKindName(kind) + "/" + std::to_string(size);
         benchmark::RegisterBenchmark(full.c_str(), run, kind, size)->Unit(benchmark::kMillisecond);
       }
     }

@@ -6,7 +6,8 @@ without dithering) beside pngquant --nofs 256, ImageMagick convert +dither
 -colors 256 and netpbm pnmcolormap 256 + pnmremap -nofloyd, on the same seeded
 inputs (plasma, gradient, noise, few colours) at 256, 512, 1024 and 2048
 pixels square. Each tool runs as a process from file to file: ours and
-ImageMagick read and write BMP, pngquant PNG, netpbm PPM. The time is the best
+ImageMagick read and write 24-bit BMP (ImageMagick gets the same image in its
+own BMP form), pngquant PNG, netpbm PPM. The time is the best
 wall time of --runs runs; the error is RMSE and PSNR over the 8-bit channels
 against the source.
 
@@ -34,6 +35,16 @@ def run(argv, stdout=None):
     subprocess.run(argv, check=True, stdout=stdout, stderr=subprocess.DEVNULL)
 
 
+def convert(src, dst, *options):
+    """ImageMagick's convert, for the files around the timed runs. The BMP
+    files of the base library carry 0 in the file-size field, which convert
+    reads correctly but reports with exit status 1; that one complaint is let
+    through."""
+    done = subprocess.run([CONVERT, src, *options, dst], capture_output=True, text=True)
+    if done.returncode != 0 and "length and filesize do not match" not in done.stderr:
+        raise RuntimeError(f"convert {src} {dst}: {done.stderr.strip()}")
+
+
 def timed(steps):
     """Runs each (argv, stdout path or None) in turn; returns the wall seconds."""
     start = time.perf_counter()
@@ -56,7 +67,7 @@ def tool_steps(tool, quantize_bmp, src, work):
         return [(["/usr/bin/pngquant", "--nofs", "--force", "--output", out, "256", "--", src["png"]], None)], out
     if tool == "imagemagick":
         out = f"{work}/imagemagick.bmp"
-        return [([CONVERT, src["bmp"], "+dither", "-colors", "256", "BMP3:" + out], None)], out
+        return [([CONVERT, src["imbmp"], "+dither", "-colors", "256", "BMP3:" + out], None)], out
     if tool == "netpbm":
         cmap, out = f"{work}/netpbm_map.ppm", f"{work}/netpbm.ppm"
         return [(["/usr/bin/pnmcolormap", "256", src["ppm"]], cmap),
@@ -64,10 +75,11 @@ def tool_steps(tool, quantize_bmp, src, work):
     raise ValueError(tool)
 
 
-def error(quantize_bmp, source_ppm, result, work):
-    ppm = f"{work}/result.ppm"
-    run([CONVERT, result, "ppm:" + ppm])
-    out = subprocess.run([quantize_bmp, "compare", source_ppm, ppm], check=True,
+def error(quantize_bmp, source_bmp, result, work):
+    """RMSE and PSNR of a result against the source, both read as BMP by our program."""
+    bmp = f"{work}/result.bmp"
+    convert(result, "BMP3:" + bmp, "-type", "TrueColor")
+    out = subprocess.run([quantize_bmp, "compare", source_bmp, bmp], check=True,
                          capture_output=True, text=True).stdout.split()
     return float(out[0]), float(out[1])
 
@@ -83,15 +95,17 @@ def quantizer_table(build, runs, sizes):
     with tempfile.TemporaryDirectory() as work:
         for kind in KINDS:
             for size in sizes:
-                src = {"bmp": f"{work}/src.bmp", "png": f"{work}/src.png", "ppm": f"{work}/src.ppm"}
+                src = {"bmp": f"{work}/src.bmp", "imbmp": f"{work}/src_im.bmp",
+                       "png": f"{work}/src.png", "ppm": f"{work}/src.ppm"}
                 run([quantize_bmp, "generate", kind, str(size), src["bmp"]])
-                run([CONVERT, src["bmp"], src["png"]])
-                run([CONVERT, src["bmp"], "ppm:" + src["ppm"]])
+                convert(src["bmp"], src["png"])
+                convert(src["bmp"], "ppm:" + src["ppm"])
+                convert(src["bmp"], "BMP3:" + src["imbmp"], "-type", "TrueColor")
                 rows = {}
                 for tool in TOOLS:
                     steps, out = tool_steps(tool, quantize_bmp, src, work)
                     seconds = min(timed(steps) for _ in range(runs))
-                    rows[tool] = (seconds,) + error(quantize_bmp, src["ppm"], out, work)
+                    rows[tool] = (seconds,) + error(quantize_bmp, src["bmp"], out, work)
                 ours = rows["velto"]
                 for tool in TOOLS:
                     seconds, rmse, psnr = rows[tool]

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <vector>
 
 namespace velto::bench {
 
@@ -68,12 +69,12 @@ bool ParseImageKind(const std::string& name, ImageKind* kind) {
   return false;
 }
 
-RgbImage MakeImage(ImageKind kind, int size, uint32_t seed) {
-  RgbImage image;
-  image.width = image.height = size;
-  image.rgb.resize(static_cast<size_t>(size) * size * 3);
+V_BitMap24 MakeImage(ImageKind kind, int size, uint32_t seed) {
+  V_BitMap24 image(size, size);
+  if (image.bits == nullptr) return image;
   std::mt19937 random(seed);
-  unsigned char* p = image.rgb.data();
+  unsigned char* p = image.bits;
+  const size_t bytes = static_cast<size_t>(size) * size * 3;
   const double span = size > 1 ? size - 1 : 1;
 
   switch (kind) {
@@ -99,7 +100,7 @@ RgbImage MakeImage(ImageKind kind, int size, uint32_t seed) {
       }
       break;
     case ImageKind::kNoise:
-      for (unsigned char& b : image.rgb) b = static_cast<unsigned char>(random() >> 24);
+      for (size_t i = 0; i < bytes; ++i) p[i] = static_cast<unsigned char>(random() >> 24);
       break;
     case ImageKind::kFewColours: {
       unsigned char palette[256][3];

@@ -3,17 +3,12 @@
 // sequence is fixed by the C++ standard).
 #pragma once
 
+#include "base/BITMAP24/bitmap24.h"
+
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace velto::bench {
-
-struct RgbImage {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgb;  // rows top to bottom, texels r, g, b
-};
 
 enum class ImageKind {
   kPlasma,      // photograph-like: octaves of smooth noise, one field per channel
@@ -29,6 +24,7 @@ const char* ImageKindName(ImageKind kind);
 // False when the name is none of plasma, gradient, noise, few.
 bool ParseImageKind(const std::string& name, ImageKind* kind);
 
-RgbImage MakeImage(ImageKind kind, int size, uint32_t seed = 1);
+// A size x size image of the kind; 0 x 0 when its storage cannot be had.
+V_BitMap24 MakeImage(ImageKind kind, int size, uint32_t seed = 1);
 
 }  // namespace velto::bench
