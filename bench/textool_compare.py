@@ -7,9 +7,9 @@ without dithering) beside pngquant --nofs 256, ImageMagick convert +dither
 inputs (plasma, gradient, noise, few colours) at 256, 512, 1024 and 2048
 pixels square. Each tool runs as a process from file to file: ours and
 ImageMagick read and write 24-bit BMP (ImageMagick gets the same image in its
-own BMP form), pngquant PNG, netpbm PPM. The time is the best
-wall time of --runs runs; the error is RMSE and PSNR over the 8-bit channels
-against the source.
+own BMP form), pngquant PNG, netpbm PPM. The time is the best wall time of
+--runs runs (one run only when a run takes more than 5 s); the error is RMSE
+and PSNR over the 8-bit channels against the source.
 
 Mip maps: MipMap24 against a plain repeated 2 x 2 average, from textool_bench.
 
@@ -29,6 +29,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 KINDS = ["plasma", "gradient", "noise", "few"]
 CONVERT = "/usr/bin/convert"  # ImageMagick's own, never another convert on PATH
 TOOLS = ["velto", "pngquant", "imagemagick", "netpbm"]
+SLOW_SECONDS = 5.0
 
 
 def run(argv, stdout=None):
@@ -55,6 +56,16 @@ def timed(steps):
             with open(out, "wb") as f:
                 run(argv, stdout=f)
     return time.perf_counter() - start
+
+
+def best_time(steps, runs):
+    """The best of runs timed runs; a run slower than SLOW_SECONDS is not repeated."""
+    best = timed(steps)
+    for _ in range(runs - 1):
+        if best > SLOW_SECONDS:
+            break
+        best = min(best, timed(steps))
+    return best
 
 
 def tool_steps(tool, quantize_bmp, src, work):
@@ -86,7 +97,8 @@ def error(quantize_bmp, source_bmp, result, work):
 
 def quantizer_table(build, runs, sizes):
     quantize_bmp = f"{build}/bin/quantize_bmp"
-    print(f"Quantizer, 256 colours, no dithering; best wall time of {runs} runs, process from file to file.")
+    print(f"Quantizer, 256 colours, no dithering; best wall time of {runs} runs "
+          f"(1 when slower than {SLOW_SECONDS:.0f} s), process from file to file.")
     print("time ratio = ours / tool's time (below 1: ours is faster); "
           "RMSE ratio = ours / tool's RMSE (below 1: ours is closer).")
     head = f"{'input':<10}{'size':>6}  {'tool':<12}{'ms':>9}{'RMSE':>9}{'PSNR':>8}{'time ratio':>12}{'RMSE ratio':>12}"
@@ -104,7 +116,7 @@ def quantizer_table(build, runs, sizes):
                 rows = {}
                 for tool in TOOLS:
                     steps, out = tool_steps(tool, quantize_bmp, src, work)
-                    seconds = min(timed(steps) for _ in range(runs))
+                    seconds = best_time(steps, runs)
                     rows[tool] = (seconds,) + error(quantize_bmp, src["bmp"], out, work)
                 ours = rows["velto"]
                 for tool in TOOLS:
