@@ -137,7 +137,8 @@ def mipmap_table(build, sizes):
         out = f"{work}/mip.json"
         subprocess.run([bench, "--benchmark_filter=MipMap24|Average2x2", "--benchmark_repetitions=3",
                         "--benchmark_report_aggregates_only=true", f"--benchmark_out={out}",
-                        "--benchmark_out_format=json"], check=True, stdout=subprocess.DEVNULL)
+                        "--benchmark_out_format=json"], check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
         data = json.load(open(out))
     times = {}
     for b in data["benchmarks"]:
