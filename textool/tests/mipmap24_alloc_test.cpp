@@ -4,6 +4,7 @@
 #include "textool/MIPMAP24/mipmap24.h"
 
 #include "base/DEBUG/message.h"
+#include "textool/tests/recording_channel.h"
 
 #include <gtest/gtest.h>
 
@@ -49,21 +50,6 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
 
 namespace {
 
-class Recorder : public V_MessageChannel {
-public:
-  Recorder() : V_MessageChannel(V_Name("MipMapAllocChannel")) {}
-  unsigned int Open() override {
-    closed = 0;
-    return 1;
-  }
-  unsigned int Message(const char* text) override {
-    if (closed) return 0;
-    log += text;
-    return 1;
-  }
-  std::string log;
-};
-
 TEST(MipMap24Allocation, FailuresKeepTheLevelsBuiltUntilThen) {
   V_BitMap24 source(128, 128);
   std::mt19937 random(5);
@@ -82,7 +68,7 @@ TEST(MipMap24Allocation, FailuresKeepTheLevelsBuiltUntilThen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Recorder* recorder = new Recorder;
+    RecordingChannel* recorder = new RecordingChannel("MipMapAllocChannel");
     mout.Add(recorder);
     mout.OpenChannel(V_Name("MipMapAllocChannel"));
     failSkip = c.skip;

@@ -1,6 +1,7 @@
 #include "textool/MIPMAP24/mipmap24.h"
 
 #include "base/DEBUG/message.h"
+#include "textool/tests/recording_channel.h"
 
 #include <gtest/gtest.h>
 
@@ -10,22 +11,6 @@
 #include <vector>
 
 namespace {
-
-// Keeps every text sent to mout while the test runs.
-class RecordingChannel : public V_MessageChannel {
-public:
-  explicit RecordingChannel(const char* name) : V_MessageChannel(V_Name(name)) {}
-  unsigned int Open() override {
-    closed = 0;
-    return 1;
-  }
-  unsigned int Message(const char* text) override {
-    if (closed) return 0;
-    log += text;
-    return 1;
-  }
-  std::string log;
-};
 
 class MipMap24Test : public ::testing::Test {
 protected:
