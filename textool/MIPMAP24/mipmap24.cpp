@@ -68,6 +68,7 @@ V_BitMap24* MipMap24::GetMipMap(int index) {
 }
 
 int MipMap24::BuildTables() {
+  FreeTables();
   // The columns that the levels read; the image is square, so the rows are
   // the same.
   SampleIndex = new (std::nothrow) int[Ancho];
@@ -84,6 +85,7 @@ int MipMap24::BuildTables() {
     SampleIndex[x] = nSamples++;
     last = x;
   }
+  if (nSamples == 0) return 1;  // no level: nothing to sum
 
   for (double*& table : SumTables) {
     table = new (std::nothrow) double[static_cast<size_t>(nSamples) * nSamples];
@@ -134,6 +136,7 @@ int MipMap24::BuildLevel(int n) {
     delete level;
     return 0;
   }
+  delete MipMaps[n];
   MipMaps[n] = level;
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
