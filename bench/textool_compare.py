@@ -18,6 +18,7 @@ The tools come with scripts/install-deps.sh --bench.
 """
 
 import argparse
+import contextlib
 import json
 import os
 import subprocess
@@ -30,6 +31,19 @@ KINDS = ["plasma", "gradient", "noise", "few"]
 CONVERT = "/usr/bin/convert"  # ImageMagick's own, never another convert on PATH
 TOOLS = ["velto", "pngquant", "imagemagick", "netpbm"]
 SLOW_SECONDS = 5.0
+
+
+@contextlib.contextmanager
+def scratch_dir():
+    """A temporary folder, the current one while it lives: the base library
+    writes its log file "DefCh.txt" into the current folder."""
+    start = os.getcwd()
+    with tempfile.TemporaryDirectory() as work:
+        os.chdir(work)
+        try:
+            yield work
+        finally:
+            os.chdir(start)
 
 
 def run(argv, stdout=None):
@@ -104,7 +118,7 @@ def quantizer_table(build, runs, sizes):
     head = f"{'input':<10}{'size':>6}  {'tool':<12}{'ms':>9}{'RMSE':>9}{'PSNR':>8}{'time ratio':>12}{'RMSE ratio':>12}"
     print(head)
     print("-" * len(head))
-    with tempfile.TemporaryDirectory() as work:
+    with scratch_dir() as work:
         for kind in KINDS:
             for size in sizes:
                 src = {"bmp": f"{work}/src.bmp", "imbmp": f"{work}/src_im.bmp",
@@ -133,9 +147,10 @@ def mipmap_table(build, sizes):
     if not os.path.exists(bench):
         print(f"\n(no {bench}: mip-map figures skipped)")
         return
-    with tempfile.TemporaryDirectory() as work:
+    with scratch_dir() as work:
         out = f"{work}/mip.json"
-        subprocess.run([bench, "--benchmark_filter=MipMap24|Average2x2", "--benchmark_repetitions=3",
+        pattern = "^(MipMap24|Average2x2)/[a-z]+/(" + "|".join(map(str, sizes)) + ")$"
+        subprocess.run([bench, "--benchmark_filter=" + pattern, "--benchmark_repetitions=3",
                         "--benchmark_report_aggregates_only=true", f"--benchmark_out={out}",
                         "--benchmark_out_format=json"], check=True, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)

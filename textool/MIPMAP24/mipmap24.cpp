@@ -3,9 +3,9 @@
 #include "textool/MIPMAP24/mipmap24.h"
 
 #include "base/DEBUG/message.h"
+#include "base/DEBUG/vassert.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -16,9 +16,6 @@ namespace {
 constexpr int kMaxSamples = (1 << MipMap24::kLevels) - 1;
 
 }  // namespace
-
-// The debug assertions below name their conditions as written, without
-// spaces.
 
 MipMap24::MipMap24(const V_BitMap24& source)
     : V_BitMap24(source), MipMaps{}, SumTables{}, SampleIndex(nullptr), nSamples(0), nMipMaps(0) {
@@ -61,9 +58,8 @@ MipMap24::~MipMap24() {
 }
 
 V_BitMap24* MipMap24::GetMipMap(int index) {
-  assert(index>=0);
-  assert(index<=nMipMaps);
-  if (index < 0 || index > nMipMaps) return nullptr;
+  V_ASSERT(index>=0);
+  V_ASSERT(index<=nMipMaps);
   return index == nMipMaps ? this : MipMaps[index];
 }
 
@@ -128,8 +124,8 @@ void MipMap24::FreeTables() {
 }
 
 int MipMap24::BuildLevel(int n) {
-  assert(n<nMipMaps);
-  assert(n>=0);
+  V_ASSERT(n<nMipMaps);
+  V_ASSERT(n>=0);
   const int size = 1 << n;
   V_BitMap24* level = new (std::nothrow) V_BitMap24(size, size);
   if (level == nullptr || level->bits == nullptr) {
@@ -148,12 +144,12 @@ int MipMap24::BuildLevel(int n) {
 }
 
 unsigned char* MipMap24::GetTexel(int n, int x, int y) {
-  assert(n<nMipMaps);
-  assert(n>=0);
-  assert(x>=0);
-  assert(x<MipMaps[n]->Ancho);
-  assert(y>=0);
-  assert(y<MipMaps[n]->Alto);
+  V_ASSERT(n<nMipMaps);
+  V_ASSERT(n>=0);
+  V_ASSERT(x>=0);
+  V_ASSERT(x<MipMaps[n]->Ancho);
+  V_ASSERT(y>=0);
+  V_ASSERT(y<MipMaps[n]->Alto);
   return MipMaps[n]->bits + (static_cast<int64_t>(MipMaps[n]->Ancho) * y + x) * 3;
 }
 

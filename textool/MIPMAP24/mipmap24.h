@@ -29,7 +29,8 @@ public:
   MipMap24& operator=(const MipMap24&) = delete;
 
   // Level index of 2^index x 2^index texels; index GetnMipMaps() is the full
-  // image (this object). Null for an index outside 0 .. GetnMipMaps().
+  // image (this object). An index outside 0 .. GetnMipMaps() fails an
+  // assertion, as does a level, texel or block that does not exist.
   V_BitMap24* GetMipMap(int index);
   // The number of reduced levels: a caller visits every level and the full
   // image with the indices 0 .. GetnMipMaps() inclusive.

@@ -176,14 +176,11 @@ TEST_F(MipMap24Test, IndicesOutsideTheLevels) {
   const V_BitMap24 source = RandomImage(4, 4, 5);
   MipMap24 mip(source);
   ASSERT_EQ(mip.GetnMipMaps(), 3);
-#ifdef NDEBUG
-  EXPECT_EQ(mip.GetMipMap(-1), nullptr);
-  EXPECT_EQ(mip.GetMipMap(4), nullptr);
-#else
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(mip.GetMipMap(-1), "index>=0");
-  EXPECT_DEATH(mip.GetMipMap(4), "index<=nMipMaps");
-#endif
+  EXPECT_DEATH(mip.GetMipMap(-1), "Assertion failed: index>=0, file .*mipmap24.cpp, line [0-9]+");
+  EXPECT_DEATH(mip.GetMipMap(4), "Assertion failed: index<=nMipMaps, file .*mipmap24.cpp");
+  EXPECT_DEATH(mip.GetTexel(2, 4, 0), "Assertion failed: x<MipMaps\\[n\\]->Ancho");
+  EXPECT_DEATH(mip.GetTexel(3, 0, 0), "Assertion failed: n<nMipMaps");
 }
 
 TEST(MipMap24BlockEnd, LastSourceColumnOfAReducedColumn) {
