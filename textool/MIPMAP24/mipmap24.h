@@ -30,7 +30,7 @@ public:
 
   // Level index of 2^index x 2^index texels; index GetnMipMaps() is the full
   // image (this object). An index outside 0 .. GetnMipMaps() fails an
-  // assertion, as does a level, texel or block that does not exist.
+  // assertion.
   V_BitMap24* GetMipMap(int index);
   // The number of reduced levels: a caller visits every level and the full
   // image with the indices 0 .. GetnMipMaps() inclusive.
@@ -42,7 +42,8 @@ public:
   void FreeTables();
   // Builds level n from the tables; 0 when its image cannot be allocated.
   int BuildLevel(int n);
-  // The three bytes of texel (x, y) of level n.
+  // The three bytes of texel (x, y) of level n; a level or texel that does
+  // not exist fails an assertion.
   unsigned char* GetTexel(int n, int x, int y);
   // The last source column (or row) covered by reduced column (or row) i.
   static int BlockEnd(int i, int block) { return block * i + block - 1; }
