@@ -1,5 +1,5 @@
 #include "base/DEBUG/channelwindow.h"
-#include "base/tests/recording_channel.h"
+#include "testing/recording_channel.h"
 #include "platform/win32/win32.h"
 #include "platform/win32/win32_test.h"
 
@@ -13,6 +13,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+using velto::testing::RecordingChannel;
+using velto::testing::ScopedChannel;
 
 namespace {
 

@@ -1,9 +1,12 @@
 #include "base/list.h"
-#include "base/tests/recording_channel.h"
+#include "testing/recording_channel.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+using velto::testing::RecordingChannel;
+using velto::testing::ScopedChannel;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "base/DEBUG/message.h"
 #include "base/DEBUG/vassert.h"
-#include "base/tests/recording_channel.h"
+#include "testing/recording_channel.h"
 #include "platform/win32/win32.h"
 #include "testing/scratch.h"
 
@@ -17,6 +17,9 @@
 #include <vector>
 
 using velto::testing::ReadFileText;
+
+using velto::testing::RecordingChannel;
+using velto::testing::ScopedChannel;
 
 namespace {
 

@@ -10,39 +10,6 @@
 
 namespace velto::testing {
 
-namespace {
-const char* const kChannelName = "ResourceTestCapture";
-}
-
-CapturedMessages::CapturedMessages() : V_MessageChannel(V_Name(kChannelName)) {
-  mout.Add(this);
-  mout.OpenChannel(Id());
-}
-
-CapturedMessages::~CapturedMessages() { mout.DisconnectChannel(Id()); }
-
-unsigned int CapturedMessages::Open() {
-  closed = 0;
-  return 1;
-}
-
-unsigned int CapturedMessages::Close() {
-  closed = 1;
-  return 1;
-}
-
-unsigned int CapturedMessages::Message(const char* text) {
-  if (closed) return 0;
-  text_ += text;
-  return 1;
-}
-
-std::string CapturedMessages::Take() {
-  std::string text;
-  text.swap(text_);
-  return text;
-}
-
 Bytes& Bytes::U16(uint16_t v) {
   data.push_back(static_cast<unsigned char>(v));
   data.push_back(static_cast<unsigned char>(v >> 8));

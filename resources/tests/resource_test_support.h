@@ -1,9 +1,8 @@
-// Helpers of the resource tests: a message channel that records what the
-// resource code reports, and little-endian byte builders for packs made in
-// the test.
+// Helpers of the resource tests: little-endian byte builders for packs made
+// in the test (testing/recording_channel.h records what the code reports).
 #pragma once
 
-#include "base/DEBUG/message.h"
+#include "testing/recording_channel.h"
 #include "base/bitmap.h"
 #include "resources/resource.h"
 
@@ -14,22 +13,6 @@
 #include <vector>
 
 namespace velto::testing {
-
-// Joins `mout` for its lifetime and keeps every text sent to it.
-class CapturedMessages : public V_MessageChannel {
-public:
-  CapturedMessages();
-  ~CapturedMessages() override;
-
-  unsigned int Open() override;
-  unsigned int Close() override;
-  unsigned int Message(const char* text) override;
-  // The text so far, which is then forgotten.
-  std::string Take();
-
-private:
-  std::string text_;
-};
 
 // Little-endian fields appended to a byte vector.
 struct Bytes {

@@ -4,7 +4,7 @@
 #include "textool/MIPMAP24/mipmap24.h"
 
 #include "base/DEBUG/message.h"
-#include "textool/tests/recording_channel.h"
+#include "testing/recording_channel.h"
 
 #include <gtest/gtest.h>
 
@@ -68,15 +68,12 @@ TEST(MipMap24Allocation, FailuresKeepTheLevelsBuiltUntilThen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    RecordingChannel* recorder = new RecordingChannel("MipMapAllocChannel");
-    mout.Add(recorder);
-    mout.OpenChannel(V_Name("MipMapAllocChannel"));
+    velto::testing::CapturedMessages messages;
     failSkip = c.skip;
     failSize = c.size;
     MipMap24 mip(source);
     failSize = 0;
-    EXPECT_EQ(recorder->log, c.message);
-    delete mout.DisconnectChannel(V_Name("MipMapAllocChannel"));
+    EXPECT_EQ(messages.Take(), c.message);
 
     ASSERT_EQ(mip.GetnMipMaps(), c.levels);
     for (int n = 0; n < c.levels; ++n) {

@@ -1,7 +1,7 @@
 #include "textool/MIPMAP24/mipmap24.h"
 
 #include "base/DEBUG/message.h"
-#include "textool/tests/recording_channel.h"
+#include "testing/recording_channel.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +14,9 @@ namespace {
 
 class MipMap24Test : public ::testing::Test {
 protected:
-  void SetUp() override {
-    channel = new RecordingChannel("MipMapTestChannel");
-    mout.Add(channel);
-    mout.OpenChannel(V_Name("MipMapTestChannel"));
-  }
-  void TearDown() override {
-    delete mout.DisconnectChannel(V_Name("MipMapTestChannel"));
-  }
-  const std::string& Log() const { return channel->log; }
+  std::string Log() const { return messages.Text(); }
 
-  RecordingChannel* channel = nullptr;
+  velto::testing::CapturedMessages messages;
 };
 
 V_BitMap24 RandomImage(int w, int h, unsigned seed) {
@@ -134,7 +126,7 @@ TEST_F(MipMap24Test, RectangularAndEmptyImagesAreRefused) {
       {0, 0, "No se soportan bitmaps nulos."},
   };
   for (const Case& c : cases) {
-    channel->log.clear();
+    messages.Take();
     const V_BitMap24 source = RandomImage(c.w, c.h, 3);
     MipMap24 mip(source);
     EXPECT_EQ(Log(), c.message) << c.w << " x " << c.h;

@@ -1,6 +1,9 @@
-// A message channel for tests: keeps every text it accepts, one entry per
-// Message call. ScopedChannel puts a channel into mout (opened) for the
-// lifetime of the test and takes it out and deletes it at the end.
+// Message channels for tests.
+//
+// RecordingChannel keeps every text it accepts, one entry per Message call.
+// ScopedChannel puts a channel into mout (opened) for its lifetime and takes
+// it out and deletes it at the end. CapturedMessages is the common case: all
+// that mout sends while it lives, as one text.
 #pragma once
 
 #include "base/DEBUG/message.h"
@@ -8,6 +11,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+namespace velto::testing {
 
 class RecordingChannel : public V_MessageChannel {
 public:
@@ -36,6 +41,13 @@ public:
   std::string Joined() const {
     std::string all;
     for (const auto& t : Texts()) all += t;
+    return all;
+  }
+  // The text so far, which is then forgotten.
+  std::string Take() {
+    std::string all = Joined();
+    std::lock_guard<std::mutex> lock(mutex_);
+    texts_.clear();
     return all;
   }
 
@@ -67,3 +79,15 @@ private:
   std::string name_;
   Channel* channel_;
 };
+
+class CapturedMessages {
+public:
+  explicit CapturedMessages(const char* name = "TestCapture") : channel_(name) {}
+  std::string Take() { return channel_->Take(); }
+  std::string Text() const { return channel_->Joined(); }
+
+private:
+  ScopedChannel<RecordingChannel> channel_;
+};
+
+}  // namespace velto::testing
