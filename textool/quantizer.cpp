@@ -99,12 +99,12 @@ int CellCandidates(const PaletteChannels& palette, const int low[3], unsigned ch
   return nCandidates;
 }
 
-// Writes the nearest candidate of each key of the cell into nearest[key]. The
+// Writes the nearest candidate of each key of the cell into table[key]. The
 // candidates are tried in index order, each against the cell's 64 keys at
 // once, and only a strictly smaller distance replaces the best so far: the
 // first of equally near entries wins.
 void NearestInCell(const PaletteEntry* palette, const unsigned char* candidates, int nCandidates,
-                   const int low[3], unsigned char* nearest) {
+                   const int low[3], ColourTable table) {
   int best[kCell][kCell][kCell], bestIndex[kCell][kCell][kCell];
   std::fill(&best[0][0][0], &best[0][0][0] + kCell * kCell * kCell, INT_MAX);
   std::fill(&bestIndex[0][0][0], &bestIndex[0][0][0] + kCell * kCell * kCell, 0);
@@ -135,16 +135,16 @@ void NearestInCell(const PaletteEntry* palette, const unsigned char* candidates,
     for (int k1 = 0; k1 < kCell; ++k1) {
       for (int k0 = 0; k0 < kCell; ++k0) {
         const int key = (low[0] / 8 + k0) | ((low[1] / 8 + k1) << 5) | ((low[2] / 8 + k2) << 10);
-        nearest[key] = static_cast<unsigned char>(bestIndex[k2][k1][k0]);
+        table[key] = static_cast<uint32_t>(bestIndex[k2][k1][k0]);
       }
     }
   }
 }
 
 // Writes every key's nearest palette entry (the smallest squared distance,
-// the lowest index among equals) into nearest[key]: the same answer as trying
+// the lowest index among equals) into table[key]: the same answer as trying
 // every entry for every key, with far fewer tries.
-void FindNearestEntries(const PaletteEntry* palette, int n, unsigned char* nearest) {
+void FindNearestEntries(const PaletteEntry* palette, int n, ColourTable table) {
   PaletteChannels channels;
   channels.n = n;
   for (int e = 0; e < n; ++e) {
@@ -156,7 +156,7 @@ void FindNearestEntries(const PaletteEntry* palette, int n, unsigned char* neare
       for (int v0 = 0; v0 < 256; v0 += kCell * 8) {
         const int low[3] = {v0, v1, v2};
         const int nCandidates = CellCandidates(channels, low, candidates);
-        NearestInCell(palette, candidates, nCandidates, low, nearest);
+        NearestInCell(palette, candidates, nCandidates, low, table);
       }
     }
   }
@@ -266,18 +266,10 @@ void BuildPalette(ColourTable table, PaletteEntry* palette, int n) {
   }
   if (n == 0) return;
 
-  static unsigned char nearest[kColourKeys];
-  FindNearestEntries(palette, n, nearest);
-
-  // Keys that were not counted are mapped too, so that a colour counted with
+  // Every key is mapped, counted or not, so that a colour counted with
   // weight 0 (or not at all) still finds its nearest entry instead of entry 0.
-  // Their entries are 0 until now; the counted keys follow box by box.
-  for (int key = 0; key < kColourKeys; ++key) {
-    if (table[key] == 0) table[key] = nearest[key];
-  }
-  for (int b = 0; b < n; ++b) {
-    const ColourBox& box = boxes[b];
-    for (int i = box.first; i <= box.last; ++i) table[usedKeys[i]] = nearest[usedKeys[i]];
-    if (b % 10 == 0) WriteProgressDot();
-  }
+  // The means are taken above: the counts are no longer needed.
+  FindNearestEntries(palette, n, table);
+  // One progress dot per ten boxes mapped: after boxes 0, 10, 20, ...
+  for (int b = 0; b < n; b += 10) WriteProgressDot();
 }
