@@ -2,10 +2,10 @@
 // V_BitMap24. The file lives in $VELTO_BENCH_DIR (default: the current
 // directory) as bitmap24_bench.bmp; bitmap24_compare.sh reuses it.
 #include "base/BITMAP24/bitmap24.h"
+#include "bench/bench_files.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -13,10 +13,7 @@ namespace {
 constexpr int kSide = 4096;
 constexpr int64_t kFileBytes = 29 + int64_t{kSide} * kSide * 3;
 
-std::string FilePath() {
-  const char* dir = std::getenv("VELTO_BENCH_DIR");
-  return std::string(dir && *dir ? dir : ".") + "/bitmap24_bench.bmp";
-}
+std::string FilePath() { return velto::bench::BenchFile("bitmap24_bench.bmp"); }
 
 V_BitMap24 Gradient() {
   V_BitMap24 image(kSide, kSide);

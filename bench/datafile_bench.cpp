@@ -2,11 +2,11 @@
 // operators (4 bytes at a time) and bulk Read / Write in 1 MiB calls.
 // The file lives in $VELTO_BENCH_DIR (default: the current directory).
 #include "base/datafile.h"
+#include "bench/bench_files.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,10 +15,7 @@ namespace {
 constexpr int64_t kFileBytes = 256ll << 20;
 constexpr unsigned kBulk = 1u << 20;
 
-std::string FilePath() {
-  const char* dir = std::getenv("VELTO_BENCH_DIR");
-  return std::string(dir && *dir ? dir : ".") + "/datafile_bench.bin";
-}
+std::string FilePath() { return velto::bench::BenchFile("datafile_bench.bin"); }
 
 void WriteScalars(benchmark::State& state) {
   const std::string path = FilePath();

@@ -4,6 +4,7 @@
 // beside a plain copy of the same file (read and write in 1 MiB blocks).
 // The files live in $VELTO_BENCH_DIR (default: the current directory).
 #include "base/datafile.h"
+#include "bench/bench_files.h"
 #include "resources/resourcefile.h"
 #include "resources/resourcemanager.h"
 
@@ -12,7 +13,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +24,7 @@ constexpr unsigned kSide = 256;
 constexpr int kBinary = 0x8000;
 
 std::string PackPath(const char* file = "resources_bench.mmp") {
-  const char* dir = std::getenv("VELTO_BENCH_DIR");
-  return std::string(dir && *dir ? dir : ".") + "/" + file;
+  return velto::bench::BenchFile(file);
 }
 
 const std::vector<std::unique_ptr<V_BitmapResource>>& Textures() {
