@@ -69,6 +69,15 @@ int BruteForceNearest(const PaletteEntry* palette, int n, uint16_t key) {
   return bestIndex;
 }
 
+// n different keys drawn at random.
+std::vector<uint16_t> DistinctKeys(std::mt19937& random, int n) {
+  std::vector<uint16_t> keys(kColourKeys);
+  for (int k = 0; k < kColourKeys; ++k) keys[k] = static_cast<uint16_t>(k);
+  std::shuffle(keys.begin(), keys.end(), random);
+  keys.resize(n);
+  return keys;
+}
+
 TEST(ColourKey, LayoutFiveBitsPerChannelRedLowest) {
   struct Case { int c0, c1, c2; uint16_t key; };
   const Case cases[] = {
@@ -167,10 +176,7 @@ TEST(MedianCut, EmptyHistogramGivesNoColoursAndChangesNothing) {
 TEST(MedianCut, AtMost256KeysMapToThemselves) {
   for (int nKeys : {2, 3, 100, 256}) {
     std::mt19937 random(nKeys);
-    std::vector<uint16_t> keys(kColourKeys);
-    for (int k = 0; k < kColourKeys; ++k) keys[k] = static_cast<uint16_t>(k);
-    std::shuffle(keys.begin(), keys.end(), random);
-    keys.resize(nKeys);
+    const std::vector<uint16_t> keys = DistinctKeys(random, nKeys);
 
     Quantizer q;
     for (uint16_t key : keys) q.Count(key, static_cast<int32_t>(random() % 1000 + 1));
@@ -352,10 +358,7 @@ TEST(MedianCut, RandomHistogramProperties) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "seed " << c.seed);
     std::mt19937 random(c.seed);
-    std::vector<uint16_t> keys(kColourKeys);
-    for (int k = 0; k < kColourKeys; ++k) keys[k] = static_cast<uint16_t>(k);
-    std::shuffle(keys.begin(), keys.end(), random);
-    keys.resize(c.nKeys);
+    const std::vector<uint16_t> keys = DistinctKeys(random, c.nKeys);
 
     Quantizer q;
     uint64_t total = 0;
