@@ -7,14 +7,18 @@ namespace {
 
 // The stream form writes a palette for these types only, attached or not
 // (a missing one is written black).
-bool StreamsPalette(const V_BitMap& b) {
-  return b.type == V_BMT_Palette || b.type == V_BMT_PaletteAlpha;
-}
+bool StreamsPalette(uint32_t type) { return type == V_BMT_Palette || type == V_BMT_PaletteAlpha; }
 
 // The texel bytes the stream form writes: none without storage.
 uint64_t StreamedTexelBytes(const V_BitMap& b) {
   if (!b.pixels) return 0;
   return static_cast<uint64_t>(b.width) * b.height * static_cast<uint64_t>(b.BytesPerTexel());
+}
+
+uint32_t SumBytes(const unsigned char* p, uint64_t n) {
+  uint32_t sum = 0;
+  for (uint64_t i = 0; i < n; ++i) sum += p[i];
+  return sum;
 }
 
 }  // namespace
@@ -24,20 +28,10 @@ uint64_t BitmapStreamSize(uint32_t type, uint32_t width, uint32_t height) {
   probe.type = static_cast<BitMapType>(type);
   const uint64_t texelBytes = static_cast<uint64_t>(probe.BytesPerTexel());
   const uint64_t texels = static_cast<uint64_t>(width) * height;
-  const uint64_t palette = type == V_BMT_Palette || type == V_BMT_PaletteAlpha ? 768 : 0;
+  const uint64_t palette = StreamsPalette(type) ? 768 : 0;
   if (texelBytes && texels > (UINT64_MAX - 12 - palette) / texelBytes) return UINT64_MAX;
   return 12 + texels * texelBytes + palette;
 }
-
-namespace {
-
-uint32_t SumBytes(const unsigned char* p, uint64_t n) {
-  uint32_t sum = 0;
-  for (uint64_t i = 0; i < n; ++i) sum += p[i];
-  return sum;
-}
-
-}  // namespace
 
 V_Resource::~V_Resource() = default;
 
@@ -49,7 +43,7 @@ V_BitmapResource::~V_BitmapResource() = default;
 uint32_t V_BitmapResource::GetChecksum() const {
   uint32_t sum = static_cast<uint32_t>(bitmap.type) + bitmap.width + bitmap.height;
   sum += SumBytes(bitmap.pixels, StreamedTexelBytes(bitmap));
-  if (StreamsPalette(bitmap) && bitmap.palette) {
+  if (StreamsPalette(bitmap.type) && bitmap.palette) {
     for (unsigned int i = 0; i < V_Pal::kEntries; ++i) {
       sum += bitmap.palette->GetRed(i);
       sum += bitmap.palette->GetGreen(i);
