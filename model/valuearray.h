@@ -97,6 +97,13 @@ private:
 
   static T* Allocate(uint64_t n) { return new T[n](); }
 
+  // A new block of newCapacity elements that holds the current ones.
+  void Regrow(uint32_t newCapacity) {
+    T* grown = Allocate(newCapacity);
+    std::copy(items, items + count, grown);
+    Replace(grown, newCapacity);
+  }
+
   void Replace(T* block, uint32_t newCapacity) {
     delete[] items;
     items = block;
@@ -118,19 +125,24 @@ V_ODataFile& operator<<(V_ODataFile& f, const ValueArray<T>& array) {
 
 // Replaces the contents with the stored elements; capacity is the stored
 // count rounded up to the step. The stored count is not trusted: every
-// element takes at least one byte, so no more are allocated than the bytes
-// left could hold, and reading stops at the end of the file; count is then
-// the number of elements whose reading began.
+// element takes at least one byte, so no more are read than the bytes left
+// could hold, and reading stops at the end of the file; count is then the
+// number of elements whose reading began. The block grows with the elements
+// actually read (doubling from 64), so a damaged count never costs more than
+// about twice the storage of what the file really holds.
 template <class T>
 V_IDataFile& operator>>(V_IDataFile& f, ValueArray<T>& array) {
+  constexpr uint64_t kFirstBlock = 64;
   array.Free();
   uint32_t stored = 0;
   f >> stored;
   const uint64_t wanted = std::min<uint64_t>(stored, static_cast<uint64_t>(f.BytesLeft()));
-  const uint32_t capacity = array.RoundUp(wanted);
-  if (capacity == 0) return f;
-  array.items = ValueArray<T>::Allocate(capacity);
-  array.capacity = capacity;
-  while (array.count < wanted && !f.Eof()) f >> array.items[array.count++];
+  while (array.count < wanted && !f.Eof()) {
+    if (array.count == array.capacity) {
+      const uint64_t next = std::max<uint64_t>(kFirstBlock, 2 * uint64_t{array.capacity});
+      array.Regrow(array.RoundUp(std::min(wanted, next)));
+    }
+    f >> array.items[array.count++];
+  }
   return f;
 }

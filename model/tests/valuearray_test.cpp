@@ -180,4 +180,32 @@ TEST(ValueArray, ADamagedCountAllocatesNoMoreThanTheFileHolds) {
   EXPECT_EQ(vectors.items, nullptr);
 }
 
+// The block follows the elements read, not the bytes left: 1000 numbers of
+// four bytes behind a count of 2^32 - 1 must not take a block of 4000.
+TEST(ValueArray, ADamagedCountAllocatesForTheElementsRead) {
+  Bytes bytes = {0xff, 0xff, 0xff, 0xff};
+  for (uint32_t i = 0; i < 1000; ++i) bytes.insert(bytes.end(), {static_cast<unsigned char>(i), 0, 0, 0});
+  Numbers a;
+  ReadFromBytes(bytes, a);
+  ASSERT_EQ(a.count, 1000u);
+  EXPECT_LE(a.capacity, 2 * a.count);
+  for (uint32_t i = 0; i < 1000; ++i) ASSERT_EQ(a[i], i & 0xFF) << i;
+
+  // A whole array grows to exactly its stored count, rounded up to the step.
+  const struct {
+    unsigned step;
+    uint32_t stored;
+    uint32_t capacity;
+  } cases[] = {{1, 64, 64}, {1, 65, 65}, {1, 1000, 1000}, {128, 1000, 1024}, {5, 129, 130}};
+  for (const auto& c : cases) {
+    Bytes whole = {static_cast<unsigned char>(c.stored), static_cast<unsigned char>(c.stored >> 8), 0, 0};
+    for (uint32_t i = 0; i < c.stored; ++i) whole.insert(whole.end(), {static_cast<unsigned char>(i), 1, 0, 0});
+    Numbers b(c.step);
+    ReadFromBytes(whole, b);
+    ASSERT_EQ(b.count, c.stored) << c.step << " " << c.stored;
+    EXPECT_EQ(b.capacity, c.capacity) << c.step << " " << c.stored;
+    for (uint32_t i = 0; i < c.stored; ++i) ASSERT_EQ(b[i], 0x100u + (i & 0xFF)) << i;
+  }
+}
+
 }  // namespace
