@@ -59,7 +59,10 @@ function(velto_add_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set(work ${CMAKE_BINARY_DIR}/scratch/${name})
   set(seeds ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
-  file(MAKE_DIRECTORY ${work}/corpus ${seeds})
+  if(NOT IS_DIRECTORY ${seeds})
+    message(FATAL_ERROR "fuzz target ${name} has no seed corpus in ${seeds}")
+  endif()
+  file(MAKE_DIRECTORY ${work}/corpus)
   add_test(NAME ${name}
            COMMAND ${name} -max_total_time=${VELTO_FUZZ_SECONDS} -rss_limit_mb=2048
                    -print_final_stats=1 ${work}/corpus ${seeds}
