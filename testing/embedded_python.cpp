@@ -71,6 +71,10 @@ std::string Repr(PyObject* object) {
   return utf8;
 }
 
+std::string ReprOrError(const PyRef& result) {
+  return result ? Repr(result.get()) : TakeError();
+}
+
 void EmbeddedPythonTest::SetUpTestSuite() { StartInterpreter(); }
 
 void EmbeddedPythonTest::SetUp() {

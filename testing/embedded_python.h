@@ -39,6 +39,10 @@ std::string TakeError();
 // repr() of an object as text ("<null>" for null).
 std::string Repr(PyObject* object);
 
+// What a call gave: repr() of its result, or, for a null result, the pending
+// exception as TakeError() gives it (which clears it).
+std::string ReprOrError(const PyRef& result);
+
 // Tests that run script code: each test has a fresh namespace of its own in
 // which the built-in modules can be imported.
 class EmbeddedPythonTest : public ::testing::Test {

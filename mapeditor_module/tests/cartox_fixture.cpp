@@ -17,9 +17,12 @@ void CartoxTest::SetUp() {
 }
 
 std::string CartoxTest::Outcome(const std::string& expression) {
-  velto::testing::PyRef value = Eval(expression);
-  if (!value) return "!" + velto::testing::TakeError();
-  return velto::testing::Repr(value.get());
+  return Described(Eval(expression));
+}
+
+std::string CartoxTest::Described(const velto::testing::PyRef& result) {
+  if (!result) return "!" + velto::testing::TakeError();
+  return velto::testing::Repr(result.get());
 }
 
 std::vector<std::string> CartoxTest::TakeCalls() {

@@ -19,6 +19,10 @@ protected:
   // the exception it raised (which is then cleared).
   std::string Outcome(const std::string& expression);
 
+  // The same for a result already had: repr() of it, or "!Type: text" of the
+  // pending exception for null.
+  static std::string Described(const velto::testing::PyRef& result);
+
   // The editor calls since the last look, which is then forgotten.
   std::vector<std::string> TakeCalls();
 };

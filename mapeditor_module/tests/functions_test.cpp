@@ -19,7 +19,6 @@ using cartox::testing::CartoxTest;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using velto::testing::PyRef;
-using velto::testing::Repr;
 using velto::testing::TakeError;
 
 // The rows in registration order: each function, then its short name.
@@ -268,8 +267,7 @@ TEST_F(CartoxTest, EveryRowPassesItsArgumentsAndAnswers) {
       CartoTest_ClearCallLog();
       const PyMethodDef* method = FindRow(name);
       ASSERT_NE(method, nullptr) << name;
-      PyRef result = CallDirect(method->ml_meth, c.arguments);
-      const std::string outcome = result ? Repr(result.get()) : "!" + TakeError();
+      const std::string outcome = Described(CallDirect(method->ml_meth, c.arguments));
       const std::string expected = c.result[0] == '!' ? c.result : Outcome(c.result);
       EXPECT_EQ(outcome, expected) << what;
       EXPECT_THAT(TakeCalls(), ElementsAreArray(c.calls)) << what;

@@ -17,7 +17,7 @@ using velto::script::Latin1View;
 using velto::script::ParseArgs;
 using velto::script::PyRef;
 using velto::testing::EmbeddedPythonTest;
-using velto::testing::Repr;
+using velto::testing::ReprOrError;
 using velto::testing::TakeError;
 
 // probe.text(s [, i]) -> (s, i); the int defaults to 7.
@@ -89,10 +89,7 @@ protected:
   }
 
   // repr() of the call's result, or "Kind: text" of what it raised.
-  std::string Outcome(const std::string& call) {
-    PyRef result = Eval(call);
-    return result ? Repr(result.get()) : TakeError();
-  }
+  std::string Outcome(const std::string& call) { return ReprOrError(Eval(call)); }
 };
 
 struct ParseCase {

@@ -14,7 +14,7 @@ namespace {
 
 using velto::testing::EmbeddedPythonTest;
 using velto::testing::PyRef;
-using velto::testing::Repr;
+using velto::testing::ReprOrError;
 using velto::testing::TakeError;
 
 const bool kVkitcRegistered = velto::testing::AddBuiltinModule("Vkitc", PyInit_Vkitc);
@@ -36,8 +36,7 @@ protected:
   std::string Call(const char* name, const std::string& arguments) {
     PyCFunction function = Function(name);
     if (!function) return TakeError();
-    PyRef result = CallDirect(function, arguments);
-    return result ? Repr(result.get()) : TakeError();
+    return ReprOrError(CallDirect(function, arguments));
   }
 };
 
