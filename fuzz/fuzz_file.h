@@ -1,11 +1,13 @@
 // The fuzz input as a named file: the readers open files by name, so each
-// input is put into one in-memory file that is reached through /proc.
+// input is put into one in-memory file that is reached through /proc. A
+// writer's output can be caught the same way (Path, then Size).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 class FuzzFile {
@@ -22,6 +24,16 @@ public:
       done += static_cast<size_t>(n);
     }
     return path_.c_str();
+  }
+
+  // The file's name, for a writer that opens it (and truncates it) itself.
+  const char* Path() const { return path_.c_str(); }
+
+  // The file's length now.
+  uint64_t Size() const {
+    struct stat info {};
+    if (fstat(fd_, &info) != 0) __builtin_trap();
+    return static_cast<uint64_t>(info.st_size);
   }
 
 private:

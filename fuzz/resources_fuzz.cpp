@@ -1,8 +1,8 @@
 // Arbitrary bytes as a texture pack: located with LocateResourcesIn and every
 // location loaded through GetResource and released; read record by record
 // with the bitmap record reader as a loader does; and one record located by
-// name. Whatever is read must agree with its own record: the checksum and
-// size recomputed after writing it out again are those of the resource.
+// name. Whatever is read must agree with its own record: written out again,
+// it takes its head, its name and exactly the size it states.
 #include "base/DEBUG/message.h"
 #include "base/datafile.h"
 #include "fuzz/fuzz_file.h"
@@ -16,9 +16,16 @@ namespace {
 void CheckAndWrite(V_Resource& r) {
   if (r.GetType() != 2) __builtin_trap();
   auto& bitmap = static_cast<V_BitmapResource&>(r);
-  V_ODataFile out("/dev/null", 0x8000);
-  WriteResource(out, bitmap);
   if (bitmap.GetSize() < 12) __builtin_trap();
+  static FuzzFile written;
+  {
+    V_ODataFile out(written.Path(), 0x8000);
+    WriteResource(out, bitmap);
+    if (!out.OK()) __builtin_trap();
+  }
+  // Type, checksum and size; the name's length and characters; the body.
+  const uint64_t record = 2 + 4 + 4 + 4 + uint64_t{bitmap.Id().Length()} + bitmap.GetSize();
+  if (written.Size() != record) __builtin_trap();
 }
 
 }  // namespace
