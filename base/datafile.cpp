@@ -43,7 +43,8 @@ V_IDataFile::~V_IDataFile() {
   if (fd >= 0) crt::_close(fd);
 }
 
-// The descriptor always stands at the end of the cached block.
+// The descriptor stands at the end of the cached block whenever the file
+// holds bytes beyond it.
 unsigned int V_IDataFile::ReadCacheBlock() {
   if (fd < 0 || static_cast<int64_t>(blockStart) + kCacheSize >= length) return 0;
   const int32_t wanted = std::min<int32_t>(length - blockStart - kCacheSize, kCacheSize);
@@ -52,6 +53,13 @@ unsigned int V_IDataFile::ReadCacheBlock() {
   offset = 0;
   if (got < wanted) length = blockStart + std::max(got, 0);  // the file shrank
   return 1;
+}
+
+// The read position becomes pos, at or past the end of the file: the cached
+// block starts there and so holds no byte of the file.
+void V_IDataFile::CacheNothingAt(int32_t pos) {
+  blockStart = pos;
+  offset = 0;
 }
 
 void V_IDataFile::ReadThrough(void* dst, unsigned int len) {
@@ -75,7 +83,9 @@ void V_IDataFile::ReadThrough(void* dst, unsigned int len) {
       const unsigned int direct = (len / kCacheSize - 1) * kCacheSize;
       const int got = crt::_read(fd, out, direct);
       if (got != static_cast<int>(direct)) {  // the file shrank underneath
+        // What did arrive was delivered; the file ends behind it.
         length = blockStart + kCacheSize + std::max(got, 0);
+        CacheNothingAt(length);
         return;
       }
       out += direct;
@@ -83,6 +93,8 @@ void V_IDataFile::ReadThrough(void* dst, unsigned int len) {
       blockStart += static_cast<int32_t>(direct);
     }
     if (!ReadCacheBlock()) return;
+    // A block cut short by a file that shrank underneath ends the read.
+    len = static_cast<unsigned int>(std::min<int64_t>(len, BytesLeft()));
   }
 }
 
@@ -99,10 +111,14 @@ int32_t V_IDataFile::Seek(int32_t pos, int whence) {
     offset = static_cast<int32_t>(target - blockStart);
     return static_cast<int32_t>(target);
   }
-  // Nothing of the target's block is cached: refill from there.
+  // Nothing of the target's block is cached: refill from there. A target at
+  // or past the end caches nothing, so that a later seek back into the block
+  // it would have started never takes the bytes of an earlier block for it.
   blockStart = static_cast<int32_t>(target - kCacheSize);
   offset = kCacheSize;
-  if (fd >= 0 && crt::_lseek(fd, static_cast<int32_t>(target), 0) >= 0) ReadCacheBlock();
+  if (fd >= 0 && crt::_lseek(fd, static_cast<int32_t>(target), 0) >= 0 && !ReadCacheBlock()) {
+    CacheNothingAt(static_cast<int32_t>(target));
+  }
   return static_cast<int32_t>(target);
 }
 

@@ -56,6 +56,7 @@ public:
 private:
   void ReadThrough(void* dst, unsigned int len);
   unsigned int ReadCacheBlock();
+  void CacheNothingAt(int32_t pos);
 
   int fd;
   char* name;

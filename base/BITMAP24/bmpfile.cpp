@@ -6,6 +6,7 @@
 #include "base/BITMAP24/bitmap24_internal.h"
 
 #include "base/datafile.h"
+#include "platform/crt/crt.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,9 +18,6 @@ using velto::bitmap24::AllocateImage;
 using velto::bitmap24::ImageBytes;
 
 namespace {
-
-// Open flag of the data files; the early build opens no file itself.
-[[maybe_unused]] constexpr int kBinary = 0x8000;
 
 constexpr uint16_t kMagicBM = 0x4D42;  // "BM"
 constexpr uint16_t kMagicCI = 0x4943;  // "CI"
@@ -198,7 +196,7 @@ void V_BitMap24::SaveToBMP(V_ODataFile& f) const { WriteBMP(f); }
 #else
 int V_BitMap24::SaveToBMP(const char* path) const {
   if (!Writable(Ancho, Alto)) return 0;  // before the file is created
-  V_ODataFile f(path, kBinary);
+  V_ODataFile f(path, crt::kBinary);
   if (!f.OK() || !WriteBMP(f)) return 0;
   // Seeking writes out the cached bytes, so a failed write is known here.
   f.Seek(static_cast<int32_t>(WrittenFileBytes(Ancho, Alto)));
@@ -210,7 +208,7 @@ int V_BitMap24::SaveToBMP(const char* path) const {
 
 #ifndef VELTO_EARLY_BUILD
 int V_BitMap24::ReadFromBMP(const char* path) {
-  V_IDataFile f(path, kBinary);
+  V_IDataFile f(path, crt::kBinary);
   if (!f.OK()) return 0;
   f >> *this;
   return 1;

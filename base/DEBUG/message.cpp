@@ -2,6 +2,7 @@
 
 #include "base/DEBUG/vassert.h"
 #include "base/ptrarray.h"
+#include "platform/crt/crt.h"
 #include "platform/win32/win32.h"
 
 #include <condition_variable>
@@ -154,7 +155,7 @@ unsigned int V_MessageChannel::operator==(const V_MessageChannel& other) const {
 #endif
 
 V_ChannelOFile::V_ChannelOFile(V_Name name, const char* fileName)
-    : V_MessageChannel(name), file(new V_ODataFile(fileName, 0x4000)) {
+    : V_MessageChannel(name), file(new V_ODataFile(fileName, crt::kText)) {
   closed = 0;  // open as soon as the data file object exists
 }
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <numeric>
 #include <vector>
 
@@ -62,6 +64,33 @@ TEST(IDataFile, ChunkedReadsDeliverTheFileInOrder) {
   }
 }
 
+// A file cut short after it was opened: a read delivers what the file still
+// holds, leaves the rest of the destination alone and stops at the new end,
+// whether the missing bytes fall in a cached block or in blocks that go
+// straight to the destination.
+TEST(IDataFile, FileThatShrinksUnderneathDeliversOnlyItsBytes) {
+  struct Case { size_t length, cutTo; };
+  const Case cases[] = {{40000, 20000}, {100000, 30000}};
+  for (const Case& c : cases) {
+    const auto bytes = Pattern(c.length);
+    WriteFileBytes("f.bin", bytes);
+    V_IDataFile in("f.bin", kBinary);  // the first block is cached now
+    std::filesystem::resize_file("f.bin", c.cutTo);
+    std::vector<unsigned char> got(c.length, 0xee);
+    in.Read(got.data(), static_cast<unsigned>(got.size()));
+    EXPECT_TRUE(std::equal(got.begin(), got.begin() + c.cutTo, bytes.begin())) << c.length;
+    EXPECT_EQ(static_cast<size_t>(std::count(got.begin() + c.cutTo, got.end(), 0xee)),
+              c.length - c.cutTo)
+        << c.length;
+    EXPECT_EQ(in.Tell(), static_cast<int32_t>(c.cutTo)) << c.length;
+    EXPECT_EQ(in.Length(), static_cast<int32_t>(c.cutTo)) << c.length;
+    EXPECT_TRUE(in.Eof()) << c.length;
+    unsigned char b = 0x5a;
+    in >> b;  // nothing more
+    EXPECT_EQ(b, 0x5a) << c.length;
+  }
+}
+
 TEST(IDataFile, ShortReadDeliversWhatRemains) {
   WriteFileBytes("f.bin", {1, 2, 3, 4, 5, 6});
   V_IDataFile in("f.bin", kBinary);
@@ -97,6 +126,25 @@ TEST(IDataFile, SeekPeekAndEnd) {
   EXPECT_EQ(one.Peek(), 0x5a);
   EXPECT_EQ(one.Seek(5000, 0), 5000);  // past the end: nothing to read
   EXPECT_TRUE(one.Eof());
+}
+
+// A seek past the end caches nothing; a seek back from there reads the file,
+// never what the cache held from before.
+TEST(IDataFile, SeekBackFromPastTheEndReadsTheFile) {
+  const auto bytes = Pattern(100000);
+  WriteFileBytes("f.bin", bytes);
+  V_IDataFile in("f.bin", kBinary);
+  for (int32_t beyond : {100000, 100010, 116384, 200000}) {
+    EXPECT_EQ(in.Seek(beyond, 0), beyond);
+    EXPECT_TRUE(in.Eof()) << beyond;
+    for (int32_t back : {99999, 90000, 83620, 16384, 5}) {
+      EXPECT_EQ(in.Seek(back, 0), back);
+      unsigned char b = 0;
+      in >> b;
+      EXPECT_EQ(b, bytes[static_cast<size_t>(back)]) << beyond << " then " << back;
+      EXPECT_EQ(in.Seek(beyond, 0), beyond);
+    }
+  }
 }
 
 TEST(IDataFile, EmptyAndMissingFiles) {
