@@ -60,9 +60,6 @@ public:
   V_Vector Normal;    // unit length in part coordinates once computed
 };
 
-// The handle "no texture known" of the renderer device.
-constexpr uint32_t kV_NoTexture = 0xFFFFFFFFu;
-
 // A face's texture: a handle of the renderer device (files hold the name),
 // then u at the corners V0, V1, V2 and v at the same corners.
 class V_TexMapping {

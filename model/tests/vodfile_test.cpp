@@ -4,13 +4,32 @@
 #include "model/objparam.h"
 #include "model/tests/vod_bytes.h"
 #include "testing/recording_channel.h"
+#include "testing/recording_device.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace velto::model_test {
 namespace {
+
+using velto::testing::RecordingRasterDevice;
+using velto::testing::ScopedRasterDevice;
+
+// Every test runs with a recording device that knows "Wood" (handle 0) and
+// "Stone" (handle 1).
+class VodFile : public ::testing::Test {
+protected:
+  VodFile() : guard(&device) {
+    device.Preload("Wood");
+    device.Preload("Stone");
+  }
+  RecordingRasterDevice device;
+  ScopedRasterDevice guard;
+};
+class VodWriter : public VodFile {};
+class VodReader : public VodFile {};
 
 V_Matrix Translated(double x, double y, double z) {
   V_Matrix m;
@@ -128,25 +147,26 @@ Bytes ExpectedFile(const std::string& name, uint32_t parts, bool named,
   return f.bytes;
 }
 
-TEST(VodWriter, OnePartModelWithoutPartNames) {
+TEST_F(VodWriter, OnePartModelWithoutPartNames) {
   V_ObjDscr d("Box");
-  FillModel(d, 1, 0);
-  EXPECT_EQ(WrittenBytes(d), ExpectedFile("Box", 1, false, ""));
+  FillModel(d, 1, 1);
+  EXPECT_EQ(WrittenBytes(d), ExpectedFile("Box", 1, false, "Stone"));
+  EXPECT_EQ(device.Take(), std::vector<std::string>{"GetTextureName(1)"});
   EXPECT_EQ(V_objdscr_version, 1.0f);
 }
 
-TEST(VodWriter, TwoPartModelWithPartNames) {
+TEST_F(VodWriter, TwoPartModelWithPartNames) {
   V_ObjDscr d("Robot");
   FillModel(d, 2, 0);
-  EXPECT_EQ(WrittenBytes(d), ExpectedFile("Robot", 2, true, ""));
+  EXPECT_EQ(WrittenBytes(d), ExpectedFile("Robot", 2, true, "Wood"));
   EXPECT_EQ(V_objdscr_version, 2.0f);
 }
 
-TEST(VodWriter, AmazonIsWrittenWithoutPartNamesAndReadsBack) {
+TEST_F(VodWriter, AmazonIsWrittenWithoutPartNamesAndReadsBack) {
   V_ObjDscr d("Amazon");
   FillModel(d, 2, 0);
   const Bytes written = WrittenBytes(d);
-  EXPECT_EQ(written, ExpectedFile("Amazon", 2, false, ""));
+  EXPECT_EQ(written, ExpectedFile("Amazon", 2, false, "Wood"));
 
   V_ObjDscr back;
   ReadFromBytes(written, back);
@@ -161,6 +181,20 @@ struct Marks {
   size_t vertexCount, faceCount, corner2, partCount, parent, partVertexCount, firstVertex,
       sphereCount, smoothingCount;
 };
+
+TEST_F(VodWriter, UnknownHandlesAndNoDeviceGiveEmptyNames) {
+  V_ObjDscr d("Box");
+  FillModel(d, 1, 0xFFFFFFFFu);
+  EXPECT_EQ(WrittenBytes(d), ExpectedFile("Box", 1, false, ""));
+  EXPECT_TRUE(device.CallsNamed("GetTextureName").empty());
+  // A handle the device never issued is its own business: it says "".
+  d.Faces[0].TexMapping.Texture = 7;
+  EXPECT_EQ(WrittenBytes(d), ExpectedFile("Box", 1, false, ""));
+
+  ScopedRasterDevice none(nullptr);
+  d.Faces[0].TexMapping.Texture = 1;
+  EXPECT_EQ(WrittenBytes(d), ExpectedFile("Box", 1, false, ""));
+}
 
 // A hand-built file of one triangle and one part, ending after `level`'s
 // lists. Local and the anchor frame have rows of length 2 and 3.
@@ -204,7 +238,7 @@ Bytes LevelFile(const std::string& name, uint32_t level, Marks* marks = nullptr)
   return f.bytes;
 }
 
-TEST(VodReader, EachLevelReadsItsListsAndTheReaderChanges) {
+TEST_F(VodReader, EachLevelReadsItsListsAndTheReaderChanges) {
   struct Case {
     uint32_t level;
     uint32_t edges, smoothing, masks, trails;
@@ -259,7 +293,27 @@ TEST(VodReader, EachLevelReadsItsListsAndTheReaderChanges) {
   }
 }
 
-TEST(VodReader, InertiaAndCentreOfPartZeroStayWhenTheMassIsReplaced) {
+TEST_F(VodReader, TextureNamesBecomeTheDevicesHandles) {
+  V_ObjDscr d;
+  ReadFromBytes(LevelFile("Tri", 4), d);
+  EXPECT_EQ(d.Faces[0].TexMapping.Texture, 1u);  // "Stone"
+  EXPECT_EQ(device.CallsNamed("GetTextureHandle"),
+            std::vector<std::string>{"GetTextureHandle(\"Stone\")"});
+
+  RecordingRasterDevice other;  // knows no name
+  {
+    ScopedRasterDevice installed(&other);
+    ReadFromBytes(LevelFile("Tri", 4), d);
+  }
+  EXPECT_EQ(d.Faces[0].TexMapping.Texture, 0xFFFFFFFFu);
+
+  ScopedRasterDevice none(nullptr);
+  ReadFromBytes(LevelFile("Tri", 4), d);
+  ASSERT_EQ(d.ReadFailed(), 0u);
+  EXPECT_EQ(d.Faces[0].TexMapping.Texture, 0u);
+}
+
+TEST_F(VodReader, InertiaAndCentreOfPartZeroStayWhenTheMassIsReplaced) {
   V_ObjDscr d;
   ReadFromBytes(LevelFile("Tri", 4), d);
   const V_ObjPart& part = *d.Parts[0];
@@ -275,7 +329,7 @@ TEST(VodReader, InertiaAndCentreOfPartZeroStayWhenTheMassIsReplaced) {
   EXPECT_EQ(part.Mass, 10.0);
 }
 
-TEST(VodReader, PartZeroMassComesFromTheFirstTableEntry) {
+TEST_F(VodReader, PartZeroMassComesFromTheFirstTableEntry) {
   V_obj_param_table.Add(new V_ObjParam("Other", 1.0f, "x"));
   V_obj_param_table.Add(new V_ObjParam("Box", 2.5f, "x"));
   V_obj_param_table.Add(new V_ObjParam("Box", 7.0f, "y"));
@@ -286,7 +340,7 @@ TEST(VodReader, PartZeroMassComesFromTheFirstTableEntry) {
   EXPECT_EQ(d.Parts[0]->Mass, 2.5);
 }
 
-TEST(VodReader, PartNamesFollowThePartCountExceptForAmazon) {
+TEST_F(VodReader, PartNamesFollowThePartCountExceptForAmazon) {
   // Two parts with names, read by a model name that is and is not "Amazon".
   V_ObjDscr named("Robot");
   FillModel(named, 2, 0);
@@ -303,7 +357,7 @@ TEST(VodReader, PartNamesFollowThePartCountExceptForAmazon) {
   EXPECT_EQ(back.Bsp.Back, nullptr);
 
   // A file named "Amazon" that does hold part names is not read as one.
-  Bytes amazon = ExpectedFile("Amazon", 2, true, "");
+  Bytes amazon = ExpectedFile("Amazon", 2, true, "Wood");
   V_ObjDscr wrong;
   testing::CapturedMessages log;
   ReadFromBytes(amazon, wrong);
@@ -311,7 +365,7 @@ TEST(VodReader, PartNamesFollowThePartCountExceptForAmazon) {
   EXPECT_EQ(V_objdscr_version, 1.0f);
 }
 
-TEST(VodReader, ReadingIntoAUsedDescriptorReplacesEverything) {
+TEST_F(VodReader, ReadingIntoAUsedDescriptorReplacesEverything) {
   V_ObjDscr d;
   V_ObjDscr two("Robot");
   FillModel(two, 2, 0);
@@ -338,7 +392,7 @@ void ExpectUntouched(const V_ObjDscr& d) {
   EXPECT_EQ(d.Parts.nelements, 0u);
 }
 
-TEST(VodReader, EveryTruncationIsReportedAndLeavesTheDescriptor) {
+TEST_F(VodReader, EveryTruncationIsReportedAndLeavesTheDescriptor) {
   const Bytes whole = LevelFile("Tri", 4);
   testing::CapturedMessages log;
   for (size_t length = 0; length < whole.size(); ++length) {
@@ -354,7 +408,7 @@ TEST(VodReader, EveryTruncationIsReportedAndLeavesTheDescriptor) {
   }
 }
 
-TEST(VodReader, BadCountsAndIndicesAreReported) {
+TEST_F(VodReader, BadCountsAndIndicesAreReported) {
   Marks m{};
   const Bytes whole = LevelFile("Tri", 4, &m);
   struct Case {
@@ -391,7 +445,7 @@ TEST(VodReader, BadCountsAndIndicesAreReported) {
   }
 }
 
-TEST(VodReader, SmoothingBytesMustMatchTheFaces) {
+TEST_F(VodReader, SmoothingBytesMustMatchTheFaces) {
   Bytes bytes = LevelFile("Tri", 2);
   bytes.resize(bytes.size() - 5);
   const Bytes noBytes = FileBytes().U32(0).bytes;
@@ -405,7 +459,7 @@ TEST(VodReader, SmoothingBytesMustMatchTheFaces) {
                         "0 smoothing bytes for 1 faces.\n");
 }
 
-TEST(VodReader, AFileOfNoPartsReadsWithoutAPartMass) {
+TEST_F(VodReader, AFileOfNoPartsReadsWithoutAPartMass) {
   FileBytes f;
   f.Name("Empty").U32(0).U32(0).U32(0).Vec(0, 0, 0).F64(0).U32(0).U32(0).U32(0).U32(0);
   V_ObjDscr d;
