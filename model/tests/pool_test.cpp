@@ -1,7 +1,9 @@
 #include "model/float4.h"
 #include "model/namedcolor.h"
+#include "model/namedtexture.h"
 #include "model/pool.h"
 #include "model/tests/stream_util.h"
+#include "testing/recording_device.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +108,33 @@ TEST(SmallValues, Float4AndWord) {
 
   EXPECT_EQ(V_Word().Value, 1u);
   EXPECT_EQ(V_Word(0xfffffffeu).Value, 0xfffffffeu);
+}
+
+TEST(NamedTexture, EntriesAndTheDeviceHandle) {
+  velto::testing::RecordingRasterDevice device;
+  device.Preload("Stone");
+  device.Preload("Wood");
+  velto::testing::ScopedRasterDevice current(&device);
+  const V_NamedTexture t("grass", "Wood", 77, 2);
+  EXPECT_STREQ(t.Id(), "grass");
+  EXPECT_EQ(t.Count, 2u);
+  EXPECT_EQ(t.Extra, 77u);
+  EXPECT_EQ(t.Texture, 1u);
+  EXPECT_EQ(device.Calls(), (std::vector<std::string>{"GetTextureHandle(\"Wood\")"}));
+  EXPECT_EQ(sizeof(V_NamedTextureEntry), 8u);
+  ASSERT_EQ(t.count, 3u);  // n + 1 entries
+  for (uint32_t i = 0; i < t.count; ++i) {
+    for (unsigned char b : t[i].Bytes) EXPECT_EQ(b, 255) << i;
+    EXPECT_EQ(t[i].Value, 50.0f) << i;
+  }
+  EXPECT_EQ(V_NamedTexture("x", "Unknown", 0, 0).Texture, 0xFFFFFFFFu);
+}
+
+TEST(NamedTexture, NoDeviceGivesTheUnknownHandle) {
+  velto::testing::ScopedRasterDevice none(nullptr);
+  const V_NamedTexture t("x", "Stone", 0, 0);
+  EXPECT_EQ(t.Texture, 0xFFFFFFFFu);
+  EXPECT_EQ(t.count, 1u);
 }
 
 }  // namespace
