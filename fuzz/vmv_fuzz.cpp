@@ -1,8 +1,12 @@
 // VMV files read from arbitrary bytes: a damaged file is refused and leaves
 // the animation as it was; a file read whole writes back to the bytes it
-// took; every key index found for a time lies inside its track.
+// took; every key index found for a time lies inside its track; a player
+// drives a model of any shape with it (parts without tracks, parents out of
+// order) in every mode without reading outside what it holds.
 #include "fuzz/fuzz_file.h"
 #include "model/animation.h"
+#include "model/animplayer.h"
+#include "model/objdscr.h"
 
 #include <cstring>
 
@@ -59,5 +63,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       track.SampleQuaternion(t, &q, looping);
     }
   }
+
+  // A model of up to 8 parts whose parents come from the last input bytes.
+  V_ObjDscr model;
+  const uint32_t parts = size ? 1 + data[size - 1] % 8 : 1;
+  for (uint32_t k = 0; k < parts; ++k) {
+    V_ObjPart* part = new V_ObjPart;
+    part->Parent = k == 0 || size < k + 1 ? -1 : static_cast<int8_t>(data[size - 1 - k]) % 10;
+    model.Parts.Add(part);
+  }
+  V_AnimPlayer player;
+  player.Init(&model);
+  for (uint32_t k = 0; k < parts; ++k) player.SetAnimation(&a, k, k & 1, 1);
+  V_Vector position;
+  if (player.GetRootPosition(t, &position) != (a.Frames.count ? 0 : 1)) __builtin_trap();
+  const struct {
+    int mode;
+    float blend;
+  } modes[] = {{0, 0.0f}, {1, 0.0f}, {2, 0.5f}, {2, 0.0f}, {5, 0.0f}};
+  for (const auto& m : modes) {
+    player.StartTransition(m.mode, 3.0f, m.blend);
+    for (uint32_t k = 0; k <= parts; ++k) {
+      V_Matrix out;
+      const int none = player.GetPartTransform(k, t, &out);
+      const bool playable = k < player.Tracks.count && k < a.nelements && a[k]->count &&
+                            player.Tracks[k] == a[k];
+      if (playable && none) __builtin_trap();
+    }
+  }
+  player.GetDuration();
   return 0;
 }
