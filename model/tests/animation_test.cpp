@@ -1,4 +1,5 @@
 #include "model/animation.h"
+#include "model/tests/rotation_util.h"
 #include "model/tests/stream_util.h"
 #include "testing/recording_channel.h"
 
@@ -12,27 +13,6 @@
 using namespace velto::model_test;
 
 namespace {
-
-V_Quaternion Raw(float w, float x, float y, float z) {
-  V_Quaternion q;
-  q.w = w;
-  q.x = x;
-  q.y = y;
-  q.z = z;
-  return q;
-}
-
-void ExpectSameMatrix(const V_Matrix& a, const V_Matrix& b) {
-  for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) EXPECT_EQ(a.m[i][j], b.m[i][j]) << i << j;
-  }
-}
-
-V_Matrix MatrixOf(const V_Quaternion& q) {
-  V_Matrix m;
-  q.ToMatrix(m);
-  return m;
-}
 
 V_Matrix Nlerped(const V_Quaternion& a, const V_Quaternion& b, float f) {
   V_Quaternion q;

@@ -1,11 +1,14 @@
 #include "model/animplayer.h"
 #include "model/objdscr.h"
+#include "model/tests/rotation_util.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <vector>
+
+using namespace velto::model_test;
 
 namespace {
 
@@ -45,24 +48,6 @@ std::unique_ptr<V_Animation> OneTrack(std::initializer_list<V_Quaternion> keys) 
   a->Add(track);
   for (size_t i = 0; i < keys.size(); ++i) a->Frames.Add(V_Vector());
   return a;
-}
-
-V_Matrix MatrixOf(const V_Quaternion& q) {
-  V_Matrix m;
-  q.ToMatrix(m);
-  return m;
-}
-
-void ExpectSameMatrix(const V_Matrix& a, const V_Matrix& b) {
-  for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) EXPECT_EQ(a.m[i][j], b.m[i][j]) << i << j;
-  }
-}
-
-void ExpectMatrixNear(const V_Matrix& a, const V_Matrix& b) {
-  for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) EXPECT_NEAR(a.m[i][j], b.m[i][j], 1e-6) << i << j;
-  }
 }
 
 const V_Vector kX(1, 0, 0);

@@ -1,4 +1,5 @@
 #include "model/quaternion.h"
+#include "model/tests/rotation_util.h"
 #include "model/tests/stream_util.h"
 
 #include <gtest/gtest.h>
@@ -10,27 +11,12 @@ using namespace velto::model_test;
 
 namespace {
 
-V_Quaternion Raw(float w, float x, float y, float z) {
-  V_Quaternion q;
-  q.w = w;
-  q.x = x;
-  q.y = y;
-  q.z = z;
-  return q;
-}
-
 void ExpectQuaternion(const V_Quaternion& q, float w, float x, float y, float z,
                       double tolerance = 0.0) {
   EXPECT_NEAR(q.w, w, tolerance);
   EXPECT_NEAR(q.x, x, tolerance);
   EXPECT_NEAR(q.y, y, tolerance);
   EXPECT_NEAR(q.z, z, tolerance);
-}
-
-void ExpectMatricesNear(const V_Matrix& a, const V_Matrix& b, double tolerance) {
-  for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) EXPECT_NEAR(a.m[i][j], b.m[i][j], tolerance) << i << j;
-  }
 }
 
 const float kRootHalf = static_cast<float>(std::sqrt(0.5));
@@ -90,7 +76,7 @@ TEST(Quaternion, NearIdentityThresholds) {
   EXPECT_NE(V_Matrix(below).m[1][2], 0.0);
   // A vector part of length 1e-6 or less turns about the x axis.
   const V_Matrix fallback(Raw(0.5f, 0, 0, 0));
-  ExpectMatricesNear(fallback, V_Matrix(0.25) * V_Matrix(4, 1, 1), 0);
+  ExpectMatrixNear(fallback, V_Matrix(0.25) * V_Matrix(4, 1, 1), 0);
 }
 
 TEST(Quaternion, ToMatrixMatchesTheAxisAngleMatrix) {
@@ -106,7 +92,7 @@ TEST(Quaternion, ToMatrixMatchesTheAxisAngleMatrix) {
     const V_Quaternion q(c.axis, c.angle);
     V_Matrix out;
     q.ToMatrix(out);
-    ExpectMatricesNear(out, V_Matrix(c.axis, c.angle), 1e-6);
+    ExpectMatrixNear(out, V_Matrix(c.axis, c.angle), 1e-6);
     EXPECT_EQ(std::memcmp(out.m, V_Matrix(q).m, sizeof out.m), 0);
     // And back.
     const V_Quaternion back(out);
@@ -124,7 +110,7 @@ TEST(Quaternion, ProductAgreesWithTheMatrixProduct) {
   for (const V_Quaternion& a : qs) {
     for (const V_Quaternion& b : qs) {
       const V_Matrix product = V_Matrix(a) * V_Matrix(b);
-      ExpectMatricesNear(V_Matrix(a * b), product, 1e-5);
+      ExpectMatrixNear(V_Matrix(a * b), product, 1e-5);
       const V_Vector turned = p * V_Matrix(a * b);
       const V_Vector expected = (p * V_Matrix(a)) * V_Matrix(b);
       EXPECT_NEAR(turned.x, expected.x, 1e-5);
