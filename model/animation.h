@@ -9,9 +9,9 @@
 //
 // Sampling at a time t uses the keys floor(t) and floor(t) + 1 with the
 // fraction t - floor(t). Looping wraps both indices round the key count;
-// clamped holds them at the last key. A time below 0 (or not a number) is
-// taken as 0: the frame index of a negative time is not defined otherwise.
-// A track with no keys is the identity rotation.
+// clamped holds them at the last key. A time below 0, infinite or not a
+// number is taken as 0: no frame index is defined for it otherwise. A track
+// with no keys is the identity rotation.
 #pragma once
 
 #include "base/datafile.h"
