@@ -1,6 +1,9 @@
 #include "console/tests/console_fixture.h"
 
 #include "testing/recording_channel.h"
+#include "testing/scratch.h"
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -131,6 +134,193 @@ TEST_F(Console, CreateMakesTheCurrentConsoleAndDestroyForgetsIt) {
   EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(FindConsole(window), nullptr);
   EXPECT_EQ(DestroyConsole(first), 1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace console_test;
+using velto::testing::CapturedMessages;
+using velto::testing::PyRef;
+
+// The console under test, opened in mout, and what the interpreter printed.
+class Typed : public ConsoleTest {
+protected:
+  void SetUp() override {
+    ConsoleTest::SetUp();
+    ASSERT_TRUE(Run("import sys, io\n"
+                    "saved = (sys.stdout, sys.stderr)\n"
+                    "sys.stdout, sys.stderr = io.StringIO(), io.StringIO()\n"));
+    console = Make("Typed");
+    ASSERT_NE(console, nullptr);
+  }
+  void TearDown() override {
+    DestroyConsole(console);
+    EXPECT_TRUE(Run("sys.stdout, sys.stderr = saved"));
+    EXPECT_TRUE(Run("import __main__\n"
+                    "for n in [n for n in vars(__main__) if n.startswith('typed_')]:\n"
+                    "    delattr(__main__, n)\n"));
+    ConsoleTest::TearDown();
+  }
+  // What the interpreter wrote to one stream since the last call.
+  std::string Stream(const char* name) {
+    PyRef text = Eval(std::string("sys.") + name + ".getvalue()");
+    EXPECT_TRUE(Run(std::string("sys.") + name + ".seek(0); sys." + name + ".truncate()"));
+    return text ? PyUnicode_AsUTF8(text.get()) : "<error " + velto::testing::TakeError() + ">";
+  }
+  std::string Main(const char* name) {
+    return velto::testing::ReprOrError(Eval(std::string("getattr(__import__('__main__'), '") +
+                                            name + "', None)"));
+  }
+  HWND InputPane() const { return AsWindow(console)->GetInputPane(); }
+
+  V_Console* console = nullptr;
+};
+
+TEST_F(Typed, ExpressionsShowTheirValueThroughTheDisplayHook) {
+  Type(console, "typed_a = [1, 2]\n");
+  Type(console, "typed_a + [3]\n");
+  EXPECT_EQ(Stream("stdout"), "[1, 2, 3]\n");
+  EXPECT_EQ(Stream("stderr"), "");
+  EXPECT_EQ(Main("typed_a"), "[1, 2]");
+}
+
+TEST_F(Typed, BlankAndCommentLinesDoNothingButAreStored) {
+  for (const char* line : {"", "   ", "# just a note", "  # indented note"}) {
+    Type(console, std::string(line) + "\n");
+    EXPECT_EQ(Stream("stdout"), "") << line;
+    EXPECT_EQ(Stream("stderr"), "") << line;
+    EXPECT_EQ(static_cast<const char*>(console->PreviousInHistory()), std::string(line));
+  }
+}
+
+TEST_F(Typed, ErrorsArePrintedWithTheirTracebackAndCleared) {
+  Type(console, "1/0\n");
+  EXPECT_EQ(Stream("stderr"),
+            "Traceback (most recent call last):\n"
+            "  File \"<stdin>\", line 1, in <module>\n"
+            "ZeroDivisionError: division by zero\n");
+  EXPECT_FALSE(PyErr_Occurred());
+  Type(console, "for i in range(2):\n");  // a compound statement cannot open on one line
+  const std::string err = Stream("stderr");
+  const std::string last =
+      "IndentationError: expected an indented block after 'for' statement on line 1\n";
+  ASSERT_GE(err.size(), last.size()) << err;
+  EXPECT_EQ(err.substr(err.size() - last.size()), last);
+  Type(console, "typed_after = 'still running'\n");
+  EXPECT_EQ(Main("typed_after"), "'still running'");
+}
+
+TEST_F(Typed, SystemExitIsReportedAndNeverEndsTheHost) {
+  Type(console, "raise SystemExit(3)\n");
+  const std::string err = Stream("stderr");
+  EXPECT_NE(err.find("SystemExit: 3"), std::string::npos) << err;
+  Type(console, "import sys; sys.exit('bye')\n");
+  EXPECT_NE(Stream("stderr").find("SystemExit: bye"), std::string::npos);
+  EXPECT_FALSE(PyErr_Occurred());
+}
+
+TEST_F(Typed, LatinOneTextCrossesAsItsCharacters) {
+  Type(console, "typed_s = '\xB4\xE9'\n");
+  EXPECT_EQ(Main("typed_s"), "'\xC2\xB4\xC3\xA9'");  // repr() in UTF-8
+}
+
+TEST_F(Typed, LinesOf4095And4096Characters) {
+  CapturedMessages log;
+  // "typed_n = 1 + 0 + 0 ... " padded with blanks to the length wanted.
+  auto line = [](size_t length, const char* value) {
+    std::string text = std::string("typed_n = ") + value;
+    text.resize(length, ' ');
+    return text;
+  };
+  SendMessageA(InputPane(), EM_LIMITTEXT, 8000, 0);
+  SetWindowTextA(InputPane(), line(4095, "4095").c_str());
+  Type(console, "\n");
+  EXPECT_EQ(Main("typed_n"), "4095");
+  EXPECT_EQ(log.Take(), "");
+  EXPECT_EQ(std::string(console->PreviousInHistory()).size(), 4095u);
+
+  // One more: cut to 4095 (a blank goes), warned about, and still run.
+  std::string longer = line(4095, "4096");
+  longer += "#";
+  SetWindowTextA(InputPane(), longer.c_str());
+  Type(console, "\n");
+  EXPECT_EQ(Main("typed_n"), "4096");
+  EXPECT_EQ(log.Take(), "Texto demasiado largo.\n");
+  EXPECT_EQ(std::string(console->PreviousInHistory()), longer.substr(0, 4095));
+  EXPECT_EQ(TextOf(InputPane()), "");
+}
+
+TEST_F(Typed, EscEmptiesTheLineWithoutRunningIt) {
+  Type(console, "typed_esc = 1");
+  EXPECT_EQ(TextOf(InputPane()), "typed_esc = 1");
+  win32::test::PressKey(VK_ESCAPE);
+  EXPECT_EQ(TextOf(InputPane()), "");
+  EXPECT_EQ(Main("typed_esc"), "None");
+}
+
+TEST_F(Typed, AltUpAndDownRecallLinesIntoTheInputPane) {
+  for (const char* line : {"typed_1 = 1", "typed_2 = 2", "typed_3 = 3"}) {
+    Type(console, std::string(line) + "\n");
+  }
+  std::vector<std::string> seen;
+  for (int i = 0; i < 4; ++i) {
+    win32::test::PressKey(VK_UP, true);
+    seen.push_back(TextOf(InputPane()));
+  }
+  for (int i = 0; i < 2; ++i) {
+    win32::test::PressKey(VK_DOWN, true);
+    seen.push_back(TextOf(InputPane()));
+  }
+  // This console wrote slots 0 to 2: up from the newest, round to the newest
+  // again, and down stops there.
+  EXPECT_EQ(seen, (std::vector<std::string>{"typed_3 = 3", "typed_2 = 2", "typed_1 = 1",
+                                            "typed_3 = 3", "typed_3 = 3", "typed_3 = 3"}));
+  // Other Alt keys reach the edit control and change nothing.
+  win32::test::PressKey('X', true);
+  EXPECT_EQ(TextOf(InputPane()), seen.back());
+  // Enter on the recalled line runs it again.
+  SetWindowTextA(InputPane(), "");
+  win32::test::PressKey(VK_UP, true);
+  Type(console, "\n");
+  EXPECT_EQ(Main("typed_3"), "3");
+}
+
+TEST_F(Typed, DroppedPyFilesBecomeAnExecfileLineThatEnterRuns) {
+  velto::testing::WriteFileText("Job.PY", "typed_dropped = __name__\n");
+  const std::string path = velto::testing::ScratchDirectory() + "/Job.PY";
+  EXPECT_TRUE(win32::test::DropFiles(InputPane(), {path, "/elsewhere/other.py"}));
+  EXPECT_EQ(TextOf(InputPane()), "execfile(\"" + path + "\")");
+  EXPECT_EQ(Main("typed_dropped"), "None");  // not run yet
+  Type(console, "\n");
+  EXPECT_EQ(Stream("stderr"), "");
+  EXPECT_EQ(Main("typed_dropped"), "'__main__'");
+}
+
+TEST_F(Typed, OtherDroppedFilesAndShortNamesChangeNothing) {
+  SetWindowTextA(InputPane(), "typed_kept = 1");
+  for (const char* path : {"/data/notes.txt", "py", "y", "", "/data/script.pyc"}) {
+    EXPECT_TRUE(win32::test::DropFiles(InputPane(), {path}));
+    EXPECT_EQ(TextOf(InputPane()), "typed_kept = 1") << path;
+  }
+  // A path longer than the 512-byte buffer would be cut: it is ignored.
+  EXPECT_TRUE(win32::test::DropFiles(InputPane(), {"/" + std::string(520, 'd') + "/x.py"}));
+  EXPECT_EQ(TextOf(InputPane()), "typed_kept = 1");
+  // The output pane takes no files.
+  EXPECT_FALSE(win32::test::DropFiles(AsWindow(console)->GetOutputPane(), {"/a/b.py"}));
+}
+
+TEST_F(Typed, ADroppedPathIsQuotedAsAStringLiteral) {
+  const std::string dir = velto::testing::ScratchDirectory() + "/we\"ird\\dir";
+  std::filesystem::create_directory(dir);
+  velto::testing::WriteFileText(dir + "/it's.py", "typed_quoted = 'ran'\n");
+  EXPECT_TRUE(win32::test::DropFiles(InputPane(), {dir + "/it's.py"}));
+  EXPECT_EQ(TextOf(InputPane()),
+            "execfile(\"" + velto::testing::ScratchDirectory() + "/we\\\"ird\\\\dir/it's.py\")");
+  Type(console, "\n");
+  EXPECT_EQ(Stream("stderr"), "");
+  EXPECT_EQ(Main("typed_quoted"), "'ran'");
 }
 
 }  // namespace
