@@ -25,8 +25,9 @@ constexpr int kLineBufferSize = 4096;
 constexpr int kHistorySize = 25;
 constexpr WORD kSplitterCursor = 101;
 
-// The module Console, made for the interpreter.
-PyObject* NewModule();
+// The module Console, made for the interpreter (exported for the module file,
+// which links the library).
+VELTO_CONSOLE_API PyObject* NewModule();
 
 // The execfile line for a dropped path: the path as a string literal.
 std::string ExecfileLine(const char* path);
