@@ -6,7 +6,6 @@
 #include "base/script/python.h"
 #include "console/console.h"
 
-#include <string>
 
 LRESULT CALLBACK ConsoleWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK ConsoleInputProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -28,8 +27,5 @@ constexpr WORD kSplitterCursor = 101;
 // The module Console, made for the interpreter (exported for the module file,
 // which links the library).
 VELTO_CONSOLE_API PyObject* NewModule();
-
-// The execfile line for a dropped path: the path as a string literal.
-std::string ExecfileLine(const char* path);
 
 }  // namespace velto::console

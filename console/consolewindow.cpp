@@ -5,6 +5,7 @@
 // destruction; showing and text; the splitter; the window procedure; the
 // input pane.
 #include "console/console_internal.h"
+#include "console/execfile_line.h"
 
 #include "base/ptrarray.h"
 
@@ -375,26 +376,6 @@ LRESULT CALLBACK ConsoleWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
 }
 
 // --- the input pane ----------------------------------------------------------
-
-std::string velto::console::ExecfileLine(const char* path) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string line = "execfile(\"";
-  for (const char* p = path; *p; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c == '\\' || c == '"') {
-      line += '\\';
-      line += static_cast<char>(c);
-    } else if (c < 0x20 || c == 0x7f) {
-      line += "\\x";
-      line += kHex[c >> 4];
-      line += kHex[c & 15];
-    } else {
-      line += static_cast<char>(c);
-    }
-  }
-  line += "\")";
-  return line;
-}
 
 LRESULT CALLBACK ConsoleInputProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
