@@ -57,14 +57,9 @@ void ReportError() {
     PyErr_Print();
     return;
   }
-  PyObject* type = nullptr;
-  PyObject* value = nullptr;
-  PyObject* traceback = nullptr;
-  PyErr_Fetch(&type, &value, &traceback);
-  PyErr_NormalizeException(&type, &value, &traceback);
-  PyRef type_ref(type), value_ref(value), traceback_ref(traceback);
-  if (traceback) PyException_SetTraceback(value, traceback);
-  PyErr_Display(type, value, traceback);
+  const velto::script::FetchedError error = velto::script::FetchError();
+  if (error.traceback) PyException_SetTraceback(error.value.get(), error.traceback.get());
+  PyErr_Display(error.type.get(), error.value.get(), error.traceback.get());
   PyErr_Clear();
 }
 

@@ -4,7 +4,6 @@
 #include "testing/scratch.h"
 
 #include <filesystem>
-
 #include <string>
 #include <vector>
 
@@ -27,7 +26,8 @@ std::string Previous(V_Console& c) { return static_cast<const char*>(c.PreviousI
 std::string Next(V_Console& c) { return static_cast<const char*>(c.NextInHistory()); }
 
 // The history is shared by every console of the process, so these tests run
-// in order on one table: each fills the slots it reads.
+// in order on one table, first in the program: each fills the slots it reads
+// (the first reads the table while it is still empty).
 TEST(ConsoleHistory, EmptyTableRecallsSlotZero) {
   BareConsole c("h0");
   EXPECT_EQ(Previous(c), "");
@@ -135,14 +135,6 @@ TEST_F(Console, CreateMakesTheCurrentConsoleAndDestroyForgetsIt) {
   EXPECT_EQ(FindConsole(window), nullptr);
   EXPECT_EQ(DestroyConsole(first), 1);
 }
-
-}  // namespace
-
-namespace {
-
-using namespace console_test;
-using velto::testing::CapturedMessages;
-using velto::testing::PyRef;
 
 // The console under test, opened in mout, and what the interpreter printed.
 class Typed : public ConsoleTest {

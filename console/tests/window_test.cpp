@@ -43,6 +43,12 @@ protected:
   LRESULT Mouse(UINT message, int x, int y) {
     return win32::test::SendMouse(message, 10 + x, 20 + y);
   }
+  // Drags the bar (from its place with the input pane collapsed) to y.
+  void DragBarTo(int y) {
+    Mouse(WM_LBUTTONDOWN, 50, 396);
+    Mouse(WM_MOUSEMOVE, 50, y);
+    Mouse(WM_LBUTTONUP, 50, y);
+  }
   void ExpectLayout(int inputHeight) {
     EXPECT_EQ(w()->GetInputHeight(), inputHeight);
     EXPECT_EQ(win32::test::WindowRect(w()->GetOutputPane()),
@@ -139,9 +145,7 @@ TEST_F(Window, APressOffTheBarDoesNotDrag) {
 }
 
 TEST_F(Window, DoubleClickOnTheBarCollapsesTheInputPane) {
-  Mouse(WM_LBUTTONDOWN, 50, 396);
-  Mouse(WM_MOUSEMOVE, 50, 150);
-  Mouse(WM_LBUTTONUP, 50, 150);
+  DragBarTo(150);
   ExpectLayout(246);
   Mouse(WM_LBUTTONDBLCLK, 50, 20);  // on the output pane: nothing
   ExpectLayout(246);
@@ -150,9 +154,7 @@ TEST_F(Window, DoubleClickOnTheBarCollapsesTheInputPane) {
 }
 
 TEST_F(Window, ResizingKeepsTheInputPaneInsideTheWindow) {
-  Mouse(WM_LBUTTONDOWN, 50, 396);
-  Mouse(WM_MOUSEMOVE, 50, 100);
-  Mouse(WM_LBUTTONUP, 50, 100);
+  DragBarTo(100);
   ExpectLayout(296);
   MoveWindow(w()->GetWindow(), 10, 20, 300, 100, TRUE);
   EXPECT_EQ(w()->GetInputHeight(), 92);

@@ -43,6 +43,17 @@ HWND DeepestLocked(const Window& w, POINT client) {
   return w.handle;
 }
 
+// Moves the point by the window's screen origin, times sign.
+BOOL Shift(HWND hwnd, POINT* point, int sign) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto w = FindLocked(hwnd);
+  if (!w || !point) return FALSE;
+  const POINT origin = ScreenOriginLocked(*w);
+  point->x += sign * origin.x;
+  point->y += sign * origin.y;
+  return TRUE;
+}
+
 // A drop: the paths, alive until DragFinish or the end of the drop.
 struct Drop {
   std::vector<std::string> paths;
@@ -98,25 +109,9 @@ BOOL GetCursorPos(POINT* point) {
   return TRUE;
 }
 
-BOOL ScreenToClient(HWND hwnd, POINT* point) {
-  std::lock_guard<std::mutex> lock(GetState().mutex);
-  auto w = FindLocked(hwnd);
-  if (!w || !point) return FALSE;
-  const POINT origin = ScreenOriginLocked(*w);
-  point->x -= origin.x;
-  point->y -= origin.y;
-  return TRUE;
-}
+BOOL ScreenToClient(HWND hwnd, POINT* point) { return Shift(hwnd, point, -1); }
 
-BOOL ClientToScreen(HWND hwnd, POINT* point) {
-  std::lock_guard<std::mutex> lock(GetState().mutex);
-  auto w = FindLocked(hwnd);
-  if (!w || !point) return FALSE;
-  const POINT origin = ScreenOriginLocked(*w);
-  point->x += origin.x;
-  point->y += origin.y;
-  return TRUE;
-}
+BOOL ClientToScreen(HWND hwnd, POINT* point) { return Shift(hwnd, point, 1); }
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
   std::lock_guard<std::mutex> lock(GetState().mutex);
