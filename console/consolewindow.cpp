@@ -146,17 +146,17 @@ V_ConsoleWindow::V_ConsoleWindow(V_Name name, HWND parent, int x, int y, int w, 
 
   // The banner goes straight to the window, open channel or not.
   if (window) {
+    const std::string version = std::string("Python ") + Py_GetVersion() + "\n";
     const char* const banner[] = {
         "Velto script console\n",
         vararg("%s  %s\n", __DATE__, __TIME__),
+        version.c_str(),
+        Py_GetCopyright(),
+        "\n\n\n",
     };
     for (const char* text : banner) {
       SendMessageA(window, kAppendText, 0, reinterpret_cast<LPARAM>(text));
     }
-    const std::string version = std::string("Python ") + Py_GetVersion() + "\n";
-    SendMessageA(window, kAppendText, 0, reinterpret_cast<LPARAM>(version.c_str()));
-    SendMessageA(window, kAppendText, 0, reinterpret_cast<LPARAM>(Py_GetCopyright()));
-    SendMessageA(window, kAppendText, 0, reinterpret_cast<LPARAM>("\n\n\n"));
   }
 }
 

@@ -57,7 +57,6 @@ std::shared_ptr<ThreadQueue> QueueOfLocked(DWORD thread, bool create) {
   return queue;
 }
 
-
 void FinishLocked(SentMessage& sent, LRESULT result) {
   sent.result = result;
   sent.done = true;
