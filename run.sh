@@ -30,3 +30,8 @@ done)
 echo
 echo "A script edits a map inside the map editor stand-in:"
 "$build"/bin/carto_host mapeditor_module/demo/edit_map.py
+echo
+echo "A short session in the script console (lines of console/demo/session.txt typed into it):"
+host=$PWD/$build/bin/console_host
+session=$PWD/console/demo/session.txt
+(cd "$work" && "$host" "$session")

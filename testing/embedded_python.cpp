@@ -49,14 +49,9 @@ void StartInterpreter() {
 
 std::string TakeError() {
   if (!PyErr_Occurred()) return "";
-  PyObject* type = nullptr;
-  PyObject* value = nullptr;
-  PyObject* traceback = nullptr;
-  PyErr_Fetch(&type, &value, &traceback);
-  PyErr_NormalizeException(&type, &value, &traceback);
-  PyRef type_ref(type), value_ref(value), traceback_ref(traceback);
-  std::string text = reinterpret_cast<PyTypeObject*>(type)->tp_name;
-  PyRef message(value ? PyObject_Str(value) : nullptr);
+  const velto::script::FetchedError error = velto::script::FetchError();
+  std::string text = reinterpret_cast<PyTypeObject*>(error.type.get())->tp_name;
+  PyRef message(error.value ? PyObject_Str(error.value.get()) : nullptr);
   const char* utf8 = message ? PyUnicode_AsUTF8(message.get()) : nullptr;
   if (utf8) text += std::string(": ") + utf8;
   PyErr_Clear();

@@ -47,4 +47,18 @@ private:
   PyObject* object_ = nullptr;
 };
 
+// The pending exception, taken and normalised: type, value and traceback
+// (the traceback may be null). No exception is set afterwards.
+struct FetchedError {
+  PyRef type, value, traceback;
+};
+inline FetchedError FetchError() {
+  PyObject* type = nullptr;
+  PyObject* value = nullptr;
+  PyObject* traceback = nullptr;
+  PyErr_Fetch(&type, &value, &traceback);
+  PyErr_NormalizeException(&type, &value, &traceback);
+  return {PyRef(type), PyRef(value), PyRef(traceback)};
+}
+
 }  // namespace velto::script

@@ -1,0 +1,109 @@
+// console_host: a host program around the script console, for using and
+// testing it end to end without a display.
+//
+//   console_host [LINES]
+//
+// Starts the interpreter, files the module Console, creates a console (the
+// channel "Consola") and opens it in `mout`; the interpreter's output is
+// written to the console through Console.ConsoleOutput, as a start script of
+// a host would arrange. Then it opens the input pane by dragging the splitter
+// up, and for each line of the file LINES (standard input without it) shows
+// it in the console as ">>> line" and types it into the input pane followed
+// by Enter. Finally it prints the console's output pane. Exit status 0, or 2 for a bad command line or an unreadable file.
+#include "base/script/python.h"
+#include "console/console.h"
+#include "platform/win32/win32_test.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+namespace {
+
+constexpr int kX = 40, kY = 30, kWidth = 480, kHeight = 360;
+
+// The interpreter's output goes to the console.
+const char kConnect[] =
+    "import sys, Console\n"
+    "class _ToConsole:\n"
+    "    def write(self, text):\n"
+    "        Console.ConsoleOutput(text.encode('latin-1', 'replace').decode('latin-1'))\n"
+    "        return len(text)\n"
+    "    def flush(self):\n"
+    "        pass\n"
+    "sys.stdout = sys.stderr = _ToConsole()\n"
+    "del _ToConsole\n";
+
+std::string PaneText(HWND pane) {
+  const int length = GetWindowTextLengthA(pane);
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  GetWindowTextA(pane, text.data(), length + 1);
+  text.resize(static_cast<size_t>(length));
+  return text;
+}
+
+// Drags the splitter bar from the bottom of the window to its middle.
+void OpenInputPane() {
+  win32::test::SendMouse(WM_LBUTTONDOWN, kX + kWidth / 2, kY + kHeight - 4);
+  win32::test::SendMouse(WM_MOUSEMOVE, kX + kWidth / 2, kY + kHeight / 2);
+  win32::test::SendMouse(WM_LBUTTONUP, kX + kWidth / 2, kY + kHeight / 2);
+}
+
+void Session(std::istream& lines, HWND input) {
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    mout << ">>> " << line.c_str() << "\n";
+    SetFocus(input);
+    SetWindowTextA(input, line.c_str());
+    SendMessageA(input, EM_SETSEL, static_cast<WPARAM>(-2), -2);
+    win32::test::PressKey(VK_RETURN);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 2) {
+    std::fprintf(stderr, "usage: console_host [LINES]\n");
+    return 2;
+  }
+  std::ifstream file;
+  if (argc == 2) {
+    file.open(argv[1], std::ios::binary);
+    if (!file) {
+      std::fprintf(stderr, "console_host: cannot read %s\n", argv[1]);
+      return 2;
+    }
+  }
+  std::istream& lines = argc == 2 ? static_cast<std::istream&>(file) : std::cin;
+
+  Py_Initialize();
+  initConsole();
+  if (PyErr_Occurred() || PyRun_SimpleString(kConnect) != 0) {
+    PyErr_Print();
+    Py_FinalizeEx();
+    return 1;
+  }
+  V_Console* console = CreateConsole(nullptr, "Consola", kX, kY, kWidth, kHeight, 0);
+  if (!console) {
+    std::fprintf(stderr, "console_host: no console\n");
+    Py_FinalizeEx();
+    return 1;
+  }
+  mout.Add(console);
+  mout.OpenChannel(V_Name("Consola"));
+  auto* window = static_cast<V_ConsoleWindow*>(console);
+
+  OpenInputPane();
+  Session(lines, window->GetInputPane());
+
+  const std::string shown = PaneText(window->GetOutputPane());
+  mout.DisconnectChannel(V_Name("Consola"));
+  DestroyConsole(console);
+  PyRun_SimpleString("sys.stdout, sys.stderr = sys.__stdout__, sys.__stderr__\n");
+  const int finalized = Py_FinalizeEx();
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
+  return finalized < 0 ? 1 : 0;
+}

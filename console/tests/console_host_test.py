@@ -1,0 +1,68 @@
+"""console_host end to end: lines typed into a console, the output pane printed."""
+import os
+import subprocess
+import unittest
+
+import velto_testing
+
+HOST = os.environ["CONSOLE_HOST"]
+
+
+def run(args, stdin=b""):
+    return subprocess.run([HOST] + args, input=stdin, capture_output=True, timeout=120)
+
+
+def after_banner(out):
+    return out.split(b"\n\n\n", 1)[1]
+
+
+class ConsoleHost(velto_testing.ScratchTestCase):
+    def test_a_session_from_a_file(self):
+        with open("lines.txt", "wb") as f:
+            f.write(b"x = 6 * 7\n"
+                    b"x\n"
+                    b"# a note\n"
+                    b"print('caf\xe9')\r\n"
+                    b"undefined_name\n"
+                    b"raise SystemExit(5)\n"
+                    b"x + 1\n")
+        done = run(["lines.txt"])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertTrue(done.stdout.startswith(b"Velto script console\n"), done.stdout[:80])
+        self.assertEqual(after_banner(done.stdout),
+                         b">>> x = 6 * 7\n"
+                         b">>> x\n"
+                         b"42\n"
+                         b">>> # a note\n"
+                         b">>> print('caf\xe9')\n"
+                         b"caf\xe9\n"
+                         b">>> undefined_name\n"
+                         b"Traceback (most recent call last):\n"
+                         b"  File \"<stdin>\", line 1, in <module>\n"
+                         b"NameError: name 'undefined_name' is not defined\n"
+                         b">>> raise SystemExit(5)\n"
+                         b"Traceback (most recent call last):\n"
+                         b"  File \"<stdin>\", line 1, in <module>\n"
+                         b"SystemExit: 5\n"
+                         b">>> x + 1\n"
+                         b"43\n")
+        # Everything shown went through mout, so the log has it too.
+        with open("DefCh.txt", "rb") as f:
+            log = f.read()
+        self.assertIn(b">>> x + 1\r\n43\r\n", log)
+
+    def test_lines_from_standard_input(self):
+        done = run([], stdin=b"import Console\nConsole.ConsoleVisible()\n")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(after_banner(done.stdout),
+                         b">>> import Console\n>>> Console.ConsoleVisible()\n1\n")
+
+    def test_bad_command_lines(self):
+        self.assertEqual(run(["a", "b"]).returncode, 2)
+        missing = run(["missing.txt"])
+        self.assertEqual(missing.returncode, 2)
+        self.assertIn(b"cannot read missing.txt", missing.stderr)
+
+
+if __name__ == "__main__":
+    velto_testing.main()
