@@ -1,0 +1,90 @@
+// Bitmap fonts (font.h).
+#include "scorer/font.h"
+
+#include <cstring>
+
+V_Font::V_Font(const V_Name& name, uint32_t handle, V_CharData* cells, int bmpW, int bmpH,
+               int firstCode, int lastCode)
+    : V_NamedObj(name),
+      hBitmap(handle),
+      bitmapWidth(bmpW),
+      bitmapHeight(bmpH),
+      first(firstCode),
+      last(lastCode),
+      refCount(1),
+#ifndef VELTO_EARLIER_HUD
+      height(0),
+#endif
+      chars(cells),
+      cellsShared(cells ? new uint32_t(1) : nullptr) {
+#ifndef VELTO_EARLIER_HUD
+  if (chars) {
+    for (int c = first; c <= last && c < kCells; ++c) {
+      if (c < 0) continue;
+      const int h = static_cast<int>(chars[c].h * 256.0f);
+      if (h > height) height = h;
+    }
+  }
+#endif
+}
+
+V_Font::V_Font(const V_Font& other)
+    : V_NamedObj(other),
+      hBitmap(other.hBitmap),
+      bitmapWidth(other.bitmapWidth),
+      bitmapHeight(other.bitmapHeight),
+      first(other.first),
+      last(other.last),
+      refCount(other.refCount),
+#ifndef VELTO_EARLIER_HUD
+      height(other.height),
+#endif
+      chars(other.chars),
+      cellsShared(other.cellsShared) {
+  if (cellsShared) ++*cellsShared;
+}
+
+V_Font& V_Font::operator=(const V_Font& other) {
+  if (this == &other) return *this;
+  if (other.cellsShared) ++*other.cellsShared;
+  ReleaseCells();
+  V_NamedObj::operator=(other);
+  hBitmap = other.hBitmap;
+  bitmapWidth = other.bitmapWidth;
+  bitmapHeight = other.bitmapHeight;
+  first = other.first;
+  last = other.last;
+  refCount = other.refCount;
+#ifndef VELTO_EARLIER_HUD
+  height = other.height;
+#endif
+  chars = other.chars;
+  cellsShared = other.cellsShared;
+  return *this;
+}
+
+V_Font::~V_Font() { ReleaseCells(); }
+
+// Copies share one cell array; each destructor used to free it, so the last
+// holder frees it now.
+void V_Font::ReleaseCells() {
+  if (cellsShared && --*cellsShared == 0) {
+    delete[] chars;
+    delete cellsShared;
+  }
+  chars = nullptr;
+  cellsShared = nullptr;
+}
+
+int V_Font::GetHeight(char c) const {
+  if (!chars) return 0;
+  return static_cast<int>(chars[static_cast<unsigned char>(c)].h * 256.0f);
+}
+
+int V_Font::GetTextWidth(const V_Name& text) const {
+  if (!chars) return 0;
+  float width = 0.0f;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.String());
+  for (unsigned int i = 0; i < text.Length() && p[i]; ++i) width += chars[p[i]].w;
+  return static_cast<int>(width * 256.0f);
+}
