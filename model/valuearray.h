@@ -86,6 +86,13 @@ public:
     count = n;
   }
 
+  // Makes room for at least n elements (capacity n rounded up to the step)
+  // without changing the elements; never shrinks. Lets a caller that knows
+  // how many it will add avoid one reallocation per Add.
+  void Reserve(uint32_t n) {
+    if (n > capacity) Regrow(RoundUp(n));
+  }
+
   T* items;
   uint32_t count;
   uint32_t step;

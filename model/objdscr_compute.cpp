@@ -1,0 +1,416 @@
+// The object descriptor's derived data: vertex normals, mesh edges, masses
+// and inertia, the faces that join parts, and the BSP tree of one-part
+// models.
+//
+// Index of this file: world positions; normals; mesh edges; mass; crossing
+// faces; BSP tree.
+//
+// The results are those of the plain algorithms (linear edge search, BSP
+// built depth first, front before back); the work is arranged to stay near
+// linear: edges are found through a hash table of vertex pairs, lists are
+// sized before they are filled, and the tree is built with an explicit stack,
+// so a deep tree costs neither stack nor one candidate list per level.
+#include "base/DEBUG/message.h"
+#include "model/objdscr.h"
+#include "model/objdscr_internal.h"
+
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
+
+ValueArray<V_Plane> V_edge_planes(128);
+ValueArray<uint32_t> V_edge_face_counts(128);
+uint32_t V_bsp_counter = 0;
+
+namespace {
+
+constexpr uint32_t kOnlyCoplanarFaces = 1;
+constexpr uint32_t kSomeFaceNotCoplanar = 2;
+
+// ClassifyFace's results.
+constexpr int kCoplanar = 2, kInFront = 1, kBehind = -1, kSpanning = 0;
+constexpr double kCoplanarDistance = 0.5;
+constexpr double kSideTolerance = 1e-6;
+
+// The tree may hold at most this many face entries in all its nodes' lists
+// (spanning faces are repeated in both subtrees); beyond it the faces split
+// each other so often that the tree is of no use and would exhaust memory.
+uint64_t BspEntryBudget(uint32_t faces) { return 64 * uint64_t{faces} + 65536; }
+
+V_Vector FaceNormal(const V_ObjDscr& d, const V_ObjFace& face) {
+  const V_Vector& p0 = d.Vertices[face.V0].Position;
+  return (d.Vertices[face.V1].Position - p0).Cross(d.Vertices[face.V2].Position - p0);
+}
+
+V_Plane FacePlane(const V_ObjDscr& d, const V_ObjFace& face) {
+  const V_Vector& p0 = d.Vertices[face.V0].Position;
+  V_Plane plane;
+  plane.Set(p0, d.Vertices[face.V1].Position - p0, d.Vertices[face.V2].Position - p0);
+  return plane;
+}
+
+// A parent index the computations can follow: below the part's own index.
+int32_t ParentOf(const V_ObjDscr& d, uint32_t p) {
+  const int32_t parent = d.Parts[p]->Parent;
+  return parent >= 0 && static_cast<uint32_t>(parent) < p ? parent : -1;
+}
+
+// Part coordinates to model coordinates for each part: Local for a root,
+// Local x W(parent) otherwise (parents come first).
+std::vector<V_Matrix> WorldMatrices(const V_ObjDscr& d) {
+  std::vector<V_Matrix> world(d.Parts.nelements);
+  for (uint32_t p = 0; p < d.Parts.nelements; ++p) {
+    const int32_t parent = ParentOf(d, p);
+    world[p] = parent < 0 ? d.Parts[p]->Local : d.Parts[p]->Local * world[parent];
+  }
+  return world;
+}
+
+// Each vertex in model coordinates; a vertex of no part is taken as it is.
+std::vector<V_Vector> WorldPositions(const V_ObjDscr& d, const std::vector<V_Matrix>& world) {
+  std::vector<V_Vector> q(d.Vertices.count);
+  for (uint32_t v = 0; v < d.Vertices.count; ++v) q[v] = d.Vertices[v].Position;
+  for (uint32_t p = 0; p < d.Parts.nelements; ++p) {
+    const V_ObjPart& part = *d.Parts[p];
+    for (uint32_t i = 0; i < part.VertexCount; ++i) {
+      const uint32_t v = part.FirstVertex + i;
+      q[v] = d.Vertices[v].Position * world[p];
+    }
+  }
+  return q;
+}
+
+}  // namespace
+
+void V_ObjDscr::ComputeVertexNormals() {
+  for (uint32_t v = 0; v < Vertices.count; ++v) Vertices[v].Normal = V_Vector();
+  const std::vector<V_Matrix> world = WorldMatrices(*this);
+  const std::vector<V_Vector> q = WorldPositions(*this, world);
+
+  for (uint32_t i = 0; i < Faces.count; ++i) {
+    const V_ObjFace& face = Faces[i];
+    V_Vector n = (q[face.V1] - q[face.V0]).Cross(q[face.V2] - q[face.V0]);
+    const double length = n.Length();
+    // A face of no area has no direction to give.
+    if (!(length > 0.0)) continue;
+    n /= length;
+    Vertices[face.V0].Normal += n;
+    Vertices[face.V1].Normal += n;
+    Vertices[face.V2].Normal += n;
+  }
+
+  std::vector<char> inPart(Vertices.count, 0);
+  for (uint32_t p = 0; p < Parts.nelements; ++p) {
+    const V_ObjPart& part = *Parts[p];
+    V_Matrix toPart;
+    world[p].InverseRigid(toPart);
+    for (uint32_t i = 0; i < part.VertexCount; ++i) {
+      V_ObjVertex& vertex = Vertices[part.FirstVertex + i];
+      vertex.Normal = Rotate(vertex.Normal, toPart);
+      vertex.Normal.Normalize();
+      inPart[part.FirstVertex + i] = 1;
+    }
+  }
+  for (uint32_t v = 0; v < Vertices.count; ++v) {
+    if (!inPart[v]) Vertices[v].Normal.Normalize();
+  }
+}
+
+// ---- Mesh edges -------------------------------------------------------------
+
+uint32_t V_ObjDscr::AppendMeshEdge(uint32_t a, uint32_t b, const V_Plane& facePlane) {
+  V_ObjMeshEdge edge(a, b, PartOfVertex(a));
+  edge.InvLength = 1.0 / (Vertices[b].Position - Vertices[a].Position).Length();
+  V_edge_planes.Add(facePlane);
+  V_edge_face_counts.Add(kOnlyCoplanarFaces);
+  return MeshEdges.Add(edge);
+}
+
+void V_ObjDscr::MeetMeshEdge(uint32_t i, const V_Plane& facePlane) {
+  // The tables run parallel to MeshEdges only while BuildEdges fills them.
+  if (i >= V_edge_face_counts.count || V_edge_face_counts[i] != kOnlyCoplanarFaces) return;
+  if (V_edge_planes[i] == facePlane) {
+    MeshEdges[i].Visible = 0;
+  } else {
+    MeshEdges[i].Visible = 1;
+    V_edge_face_counts[i] = kSomeFaceNotCoplanar;
+  }
+}
+
+uint32_t V_ObjDscr::AddMeshEdge(uint32_t a, uint32_t b, const V_Plane& facePlane) {
+  const V_ObjMeshEdge wanted(a, b, kNoPart);
+  for (uint32_t i = 0; i < MeshEdges.count; ++i) {
+    if (MeshEdges[i] == wanted) {
+      MeetMeshEdge(i, facePlane);
+      return i;
+    }
+  }
+  return AppendMeshEdge(a, b, facePlane);
+}
+
+namespace {
+
+// Mesh edge indices by sorted vertex pair: open addressing, sized once for
+// every edge the faces can make.
+class EdgeIndex {
+public:
+  explicit EdgeIndex(uint64_t maxEdges) {
+    uint64_t size = 16;
+    while (size < 2 * maxEdges) size *= 2;
+    keys.resize(size);
+    slots.assign(size, 0);
+    mask = size - 1;
+  }
+
+  // The slot of the pair: holding its edge index + 1, or 0 when free.
+  uint32_t& Slot(uint32_t a, uint32_t b) {
+    const uint64_t key = a < b ? (uint64_t{a} << 32 | b) : (uint64_t{b} << 32 | a);
+    uint64_t at = (key * 0x9E3779B97F4A7C15ull) >> 20 & mask;
+    while (slots[at] != 0 && keys[at] != key) at = (at + 1) & mask;
+    keys[at] = key;
+    return slots[at];
+  }
+
+private:
+  std::vector<uint64_t> keys;
+  std::vector<uint32_t> slots;
+  uint64_t mask;
+};
+
+}  // namespace
+
+void V_ObjDscr::BuildEdges() {
+  // Edges of an earlier run would leave MeshEdges longer than the tables.
+  MeshEdges.Free();
+  V_edge_planes.Free();
+  V_edge_face_counts.Free();
+  const uint64_t maxEdges = 3 * uint64_t{Faces.count};
+  MeshEdges.Reserve(static_cast<uint32_t>(maxEdges));
+  V_edge_planes.Reserve(static_cast<uint32_t>(maxEdges));
+  V_edge_face_counts.Reserve(static_cast<uint32_t>(maxEdges));
+
+  EdgeIndex index(maxEdges);
+  auto edge = [&](uint32_t a, uint32_t b, const V_Plane& plane) {
+    uint32_t& slot = index.Slot(a, b);
+    if (slot != 0) {
+      MeetMeshEdge(slot - 1, plane);
+      return slot - 1;
+    }
+    const uint32_t added = AppendMeshEdge(a, b, plane);
+    slot = added + 1;
+    return added;
+  };
+  for (uint32_t i = 0; i < Faces.count; ++i) {
+    V_ObjFace& face = Faces[i];
+    const V_Plane plane = FacePlane(*this, face);
+    face.E0 = edge(face.V0, face.V1, plane);
+    face.E1 = edge(face.V1, face.V2, plane);
+    face.E2 = edge(face.V2, face.V0, plane);
+  }
+}
+
+// ---- Mass and inertia -------------------------------------------------------
+
+void V_ObjDscr::ComputeMass() {
+  const std::vector<V_Vector> q = WorldPositions(*this, WorldMatrices(*this));
+  // A third of the area of the last face (in face order) that uses the vertex.
+  std::vector<double> weight(Vertices.count, 0.0);
+  for (uint32_t i = 0; i < Faces.count; ++i) {
+    const V_ObjFace& face = Faces[i];
+    const double a = (q[face.V1] - q[face.V0]).Cross(q[face.V2] - q[face.V0]).Length() / 6.0;
+    weight[face.V0] = a;
+    weight[face.V1] = a;
+    weight[face.V2] = a;
+  }
+
+  for (uint32_t p = 0; p < Parts.nelements; ++p) {
+    V_ObjPart& part = *Parts[p];
+    double(&I)[4][4] = part.Inertia.m;  // the current entries start the sums
+    part.Mass = 0.0;
+    part.Centre = V_Vector();
+    for (uint32_t i = 0; i < part.VertexCount; ++i) {
+      const uint32_t v = part.FirstVertex + i;
+      const double w = weight[v];
+      const V_Vector& pos = Vertices[v].Position;
+      const double x = pos.x, y = pos.y, z = pos.z;
+      part.Centre += pos * w;
+      part.Mass += w;
+      I[0][0] += (y * y + z * z) * w;
+      I[1][1] += (x * x + z * z) * w;
+      I[2][2] += (x * x + y * y) * w;
+      I[0][1] += x * y * w;
+      I[0][2] += x * z * w;
+      I[1][2] += y * z * w;
+    }
+    // A part of no weight keeps its starting diagonal and a mass of 0.
+    if (part.Mass != 0.0) {
+      I[0][0] /= part.Mass;
+      I[1][1] /= part.Mass;
+      I[2][2] /= part.Mass;
+      I[0][1] /= part.Mass;
+      I[0][2] /= part.Mass;
+      I[1][2] /= part.Mass;
+    }
+    I[1][0] = I[0][1];
+    I[2][0] = I[0][2];
+    I[2][1] = I[1][2];
+    part.InverseInertia = part.Inertia.Inverse();
+    if (part.Mass != 0.0) part.Centre /= part.Mass;
+  }
+}
+
+// ---- Faces that join parts --------------------------------------------------
+
+void V_ObjDscr::SplitCrossingFaces() {
+  // Which list takes each face, decided first, so that every list is sized
+  // once before it is filled.
+  enum : uint8_t { kCrossing, kOwn, kJoint };
+  std::vector<std::pair<uint8_t, uint32_t>> taken(Faces.count, {kCrossing, 0});
+  std::vector<uint32_t> own(Parts.nelements, 0), joint(Parts.nelements, 0);
+  uint32_t crossing = 0;
+  for (uint32_t i = 0; i < Faces.count; ++i) {
+    const V_ObjFace& face = Faces[i];
+    for (uint32_t p = 0; p < Parts.nelements; ++p) {
+      const V_ObjPart& part = *Parts[p];
+      const int32_t parent = ParentOf(*this, p);
+      const V_ObjPart& q = parent < 0 ? part : *Parts[parent];
+      const int a = part.HoldsVertex(face.V0), b = part.HoldsVertex(face.V1),
+                c = part.HoldsVertex(face.V2);
+      if (a && b && c) {
+        taken[i] = {kOwn, p};
+        ++own[p];
+        break;
+      }
+      if ((a || b || c) && (a || q.HoldsVertex(face.V0)) && (b || q.HoldsVertex(face.V1)) &&
+          (c || q.HoldsVertex(face.V2))) {
+        taken[i] = {kJoint, p};
+        ++joint[p];
+        break;
+      }
+    }
+    if (taken[i].first == kCrossing) ++crossing;
+  }
+
+  CrossingFaces.Free();
+  CrossingFaces.Reserve(crossing);
+  for (uint32_t p = 0; p < Parts.nelements; ++p) {
+    Parts[p]->OwnFaces.Free();
+    Parts[p]->OwnFaces.Reserve(own[p]);
+    Parts[p]->JointFaces.Free();
+    Parts[p]->JointFaces.Reserve(joint[p]);
+  }
+  for (uint32_t i = 0; i < Faces.count; ++i) {
+    const auto [list, p] = taken[i];
+    if (list == kOwn) {
+      Parts[p]->OwnFaces.Add(i);
+    } else if (list == kJoint) {
+      Parts[p]->JointFaces.Add(i);
+    } else {
+      CrossingFaces.Add(i);
+    }
+  }
+}
+
+// ---- BSP tree -----------------------------------------------------------------
+
+int V_ObjDscr::ClassifyFace(const V_ObjFace& face, const V_Plane& plane) const {
+  const double d0 = plane.Distance(Vertices[face.V0].Position);
+  const double d1 = plane.Distance(Vertices[face.V1].Position);
+  const double d2 = plane.Distance(Vertices[face.V2].Position);
+  if (std::fabs(d0) < kCoplanarDistance && std::fabs(d1) < kCoplanarDistance &&
+      std::fabs(d2) < kCoplanarDistance) {
+    return kCoplanar;
+  }
+  if (d0 > -kSideTolerance && d1 > -kSideTolerance && d2 > -kSideTolerance) return kInFront;
+  if (d0 < kSideTolerance && d1 < kSideTolerance && d2 < kSideTolerance) return kBehind;
+  return kSpanning;
+}
+
+namespace {
+
+uint32_t ChooseFrom(const uint32_t* candidates, uint32_t n) {
+  V_bsp_counter = (V_bsp_counter + n / 3 + 1) % n;
+  return candidates[V_bsp_counter];
+}
+
+}  // namespace
+
+uint32_t V_ObjDscr::ChooseSplitter(const V_IndexArray& candidates) {
+  return ChooseFrom(candidates.items, candidates.count);
+}
+
+int V_ObjDscr::BuildBspNode(const V_IndexArray& candidates, const ValueArray<V_Plane>& planes,
+                            V_ObjBspNode& node) {
+  using List = std::vector<uint32_t>;
+  struct Pending {
+    List faces;
+    V_ObjBspNode* node;
+  };
+  // Last in, first out: a node's back subtree waits while its front subtree
+  // is built, in the order a recursive builder would take.
+  std::vector<Pending> stack;
+  stack.push_back({List(candidates.items, candidates.items + candidates.count), &node});
+  uint64_t entries = candidates.count;
+  const uint64_t budget = BspEntryBudget(Faces.count);
+
+  while (!stack.empty()) {
+    Pending work = std::move(stack.back());
+    stack.pop_back();
+    V_ObjBspNode& at = *work.node;
+    const uint32_t splitter = ChooseFrom(work.faces.data(), static_cast<uint32_t>(work.faces.size()));
+    const V_Vector splitterNormal = FaceNormal(*this, Faces[splitter]);
+    at.Splitter = splitter;
+    at.Coplanar = nullptr;
+    at.InvArea2 = 1.0 / splitterNormal.Length();
+
+    List front, back;
+    for (const uint32_t c : work.faces) {
+      if (c == splitter) continue;
+      switch (ClassifyFace(Faces[c], planes[splitter])) {
+        case kInFront: front.push_back(c); break;
+        case kBehind: back.push_back(c); break;
+        case kSpanning:
+          front.push_back(c);
+          back.push_back(c);
+          break;
+        default: {
+          const double d = FaceNormal(*this, Faces[c]).Dot(splitterNormal);
+          at.Coplanar = new V_ObjBspFace{c, at.Coplanar, d / std::fabs(d)};
+          break;
+        }
+      }
+    }
+    work.faces = List();
+    entries += front.size() + back.size();
+    if (entries > budget) return 0;
+    if (!back.empty()) {
+      at.Back = new V_ObjBspNode;
+      stack.push_back({std::move(back), at.Back});
+    }
+    if (!front.empty()) {
+      at.Front = new V_ObjBspNode;
+      stack.push_back({std::move(front), at.Front});
+    }
+  }
+  return 1;
+}
+
+int V_ObjDscr::BuildBsp() {
+  Bsp.Clear();
+  if (Faces.count == 0) return 1;
+  ValueArray<V_Plane> planes(1);
+  planes.Reserve(Faces.count);
+  V_IndexArray candidates;
+  candidates.Reserve(Faces.count);
+  for (uint32_t i = 0; i < Faces.count; ++i) {
+    planes.Add(FacePlane(*this, Faces[i]));
+    candidates.Add(i);
+  }
+  if (BuildBspNode(candidates, planes, Bsp)) return 1;
+  Bsp.Clear();
+  mout << vararg("V_ObjDscr::BuildBsp() -> The %u faces of %s split each other too often; "
+                 "no BSP tree.\n",
+                 Faces.count, Id().String());
+  return 0;
+}
