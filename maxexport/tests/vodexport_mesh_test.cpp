@@ -240,3 +240,51 @@ TEST_F(ExportTest, AFaceWithACornerTheMeshLacksIsLeftOut) {
 
 }  // namespace
 }  // namespace velto::testing
+
+namespace velto::testing {
+namespace {
+
+TEST_F(ExportTest, WeldingReachesVerticesOfEarlierPartsAndUsesTheWeldMesh) {
+  const Matrix3 tm;
+  auto addPart = [this] {
+    V_ObjPart* p = new V_ObjPart(V_Name(""));
+    p->FirstVertex = d().Vertices.count;
+    d().Parts.Add(p);
+    return p;
+  };
+  V_ObjPart* first = addPart();
+  Mesh a = PointsMesh({Point3(0, 0, 0), Point3(1, 0, 0)});
+  exporter.AddMeshVertices(&a, &tm, &a, &tm);
+  // The second part's shape is welded by the positions of another mesh:
+  // its vertex 0 lands on the first part's (1, 0, 0) and is not added.
+  V_ObjPart* second = addPart();
+  Mesh shape = PointsMesh({Point3(5, 5, 5), Point3(6, 6, 6), Point3(7, 7, 7)});
+  Mesh weld = PointsMesh({Point3(1, 0, 0), Point3(3, 0, 0)});
+  exporter.AddMeshVertices(&shape, &tm, &weld, &tm);
+  EXPECT_EQ(first->VertexCount, 2u);
+  EXPECT_EQ(second->FirstVertex, 2u);
+  EXPECT_EQ(second->VertexCount, 2u);
+  ASSERT_EQ(d().Vertices.count, 4u);
+  ASSERT_EQ(exporter.weldedPositions.count, 4u);
+  // Stored by the shape, welded by the weld mesh; past the weld mesh's end
+  // the shape welds by itself.
+  ExpectVector(d().Vertices[2].Position, 6, 6, 6);
+  ExpectVector(exporter.weldedPositions[2], 3, 0, 0);
+  ExpectVector(d().Vertices[3].Position, 7, 7, 7);
+  ExpectVector(exporter.weldedPositions[3], 7, 7, 7);
+  ExpectVector(d().Vertices[2].Normal, 0, 0, 0);
+}
+
+TEST_F(ExportTest, AFaceWhoseCornerFindsNoVertexIsLeftOut) {
+  const float nan = std::nanf("");
+  scene.Mesh("m", scene.Node("Velto_Object_NaN"),
+             MeshOf({Point3(0, 0, 0), Point3(1, 0, 0), Point3(nan, 0, 0), Point3(0, 1, 0)},
+                    {{0, 1, 2}, {0, 1, 3}}));
+  EXPECT_TRUE(Export().empty());
+  EXPECT_EQ(exporter.FindVertex(V_Vector(std::nan(""), 0, 0)), -1);
+  ASSERT_EQ(d().Faces.count, 1u);
+  EXPECT_EQ(d().Faces[0].V2, 3u);
+}
+
+}  // namespace
+}  // namespace velto::testing
