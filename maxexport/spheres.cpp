@@ -28,6 +28,19 @@ uint32_t FirstNearerB(const V_Vector* v, const std::vector<uint32_t>& order, con
   return k;
 }
 
+// Row i of the widest-pair scan: every j of the range in order; a pair
+// replaces the one held only when strictly farther apart.
+void ScanRow(const V_Vector* v, uint32_t count, uint32_t i, double* best, RangeSplit* s) {
+  for (uint32_t j = 0; j < count; ++j) {
+    const double d = (v[i] - v[j]).Length();
+    if (d > *best) {
+      s->a = v[i];
+      s->b = v[j];
+      *best = d;
+    }
+  }
+}
+
 void Finish(RangeSplit* s, const V_Vector* v, uint32_t count) {
   s->k = FirstNearerB(v, s->order, s->a, s->b);
   if (s->k == 0 || s->k >= count) std::iota(s->order.begin(), s->order.end(), 0u);
@@ -64,14 +77,7 @@ RangeSplit SplitRange(const V_Vector* v, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
     const double reach = (v[i] - bound.center).Length() + bound.radius;
     if (reach * (1.0 + 1e-9) < seen) continue;
-    for (uint32_t j = 0; j < count; ++j) {
-      const double d = (v[i] - v[j]).Length();
-      if (d > best) {
-        s.a = v[i];
-        s.b = v[j];
-        best = d;
-      }
-    }
+    ScanRow(v, count, i, &best, &s);
   }
 
   // Equal distances keep their order, as the bubble sort keeps them; a
@@ -92,16 +98,7 @@ RangeSplit SplitRangePlain(const V_Vector* v, uint32_t count) {
   s.k = 0;
   if (count == 0) return s;
   double best = 0.0;
-  for (uint32_t i = 0; i < count; ++i) {
-    for (uint32_t j = 0; j < count; ++j) {
-      const double d = (v[i] - v[j]).Length();
-      if (d > best) {
-        s.a = v[i];
-        s.b = v[j];
-        best = d;
-      }
-    }
-  }
+  for (uint32_t i = 0; i < count; ++i) ScanRow(v, count, i, &best, &s);
   for (uint32_t pass = 0; pass + 1 < count; ++pass) {
     for (uint32_t j = 0; j + 1 < count; ++j) {
       if ((v[s.order[j + 1]] - s.a).Length() < (v[s.order[j]] - s.a).Length()) {

@@ -51,18 +51,14 @@ void Reorder(T* range, const std::vector<uint32_t>& order) {
 
 }  // namespace
 
-ConvertedMesh::ConvertedMesh(INode* node) : original(nullptr), tri(nullptr) {
+ConvertedObject::ConvertedObject(INode* node, Class_ID id) : original(nullptr), converted(nullptr) {
   original = node ? node->EvalWorldState(0, TRUE).obj : nullptr;
-  if (!original || !original->CanConvertToType(triObjectClassID)) return;
-  Object* converted = original->ConvertToType(0, triObjectClassID);
-  tri = dynamic_cast<TriObject*>(converted);
-  // Something that is no triangle mesh after all is freed unless it is the
-  // node's own object.
-  if (!tri && converted && converted != original) converted->DeleteThis();
+  if (original && original->CanConvertToType(id)) converted = original->ConvertToType(0, id);
 }
 
-ConvertedMesh::~ConvertedMesh() {
-  if (tri && tri != original) tri->DeleteThis();
+ConvertedObject::~ConvertedObject() {
+  // Only what the conversion made is the exporter's to free.
+  if (converted && converted != original) converted->DeleteThis();
 }
 
 // --- the exporter ---------------------------------------------------------------
@@ -181,15 +177,16 @@ void VodExport::ExportRigid(INode* object) {
       case NodeKind::Edge: ExportEdge(c, 0); break;
       case NodeKind::Spike: ExportSpike(c, 0); break;
       case NodeKind::Fire: {
-        ConvertedLight light(c);
-        if (light.light) ExportFire(light.light, c, -1);
+        ConvertedObject light(c, omniLightClassID);
+        if (light.As<LightObject>()) ExportFire(light.As<LightObject>(), c, -1);
         break;
       }
       case NodeKind::Mesh: {
-        ConvertedMesh m(c);
-        if (!m.tri) break;
+        ConvertedObject m(c, triObjectClassID);
+        TriObject* tri = m.As<TriObject>();
+        if (!tri) break;
         const Matrix3 tm = c->GetObjTMAfterWSM(0);
-        AddMeshVertices(&m.tri->mesh, &tm, &m.tri->mesh, &tm);
+        AddMeshVertices(&tri->mesh, &tm, &tri->mesh, &tm);
         break;
       }
       case NodeKind::Other: break;
@@ -204,11 +201,12 @@ void VodExport::ExportRigid(INode* object) {
   for (int i = 0; i < n; ++i) {
     INode* c = object->GetChildNode(i);
     if (ClassifyNode(c) != NodeKind::Mesh) continue;
-    ConvertedMesh m(c);
-    if (!m.tri) continue;
+    ConvertedObject m(c, triObjectClassID);
+    TriObject* tri = m.As<TriObject>();
+    if (!tri) continue;
     ExportMaterials(c);
     const Matrix3 tm = c->GetObjTMAfterWSM(0);
-    ExportFaces(&m.tri->mesh, &tm);
+    ExportFaces(&tri->mesh, &tm);
   }
 }
 

@@ -4,27 +4,22 @@
 
 #include "platform/maxsdk/maxsdk.h"
 
-// The node's triangle mesh at time 0; tri is null when the node's object
-// does not convert to one.
-class ConvertedMesh {
+class ConvertedObject {
 public:
-  explicit ConvertedMesh(INode* node);
-  ~ConvertedMesh();
-  ConvertedMesh(const ConvertedMesh&) = delete;
-  ConvertedMesh& operator=(const ConvertedMesh&) = delete;
+  // The node's object at time 0 converted to the class id; nothing when the
+  // node has no object or it does not convert.
+  ConvertedObject(INode* node, Class_ID id);
+  ~ConvertedObject();
+  ConvertedObject(const ConvertedObject&) = delete;
+  ConvertedObject& operator=(const ConvertedObject&) = delete;
 
+  // The converted object as T; null when there is none or it is no T.
+  template <class T>
+  T* As() const {
+    return dynamic_cast<T*>(converted);
+  }
+
+private:
   Object* original;
-  TriObject* tri;
-};
-
-// The node's omni light at time 0; light is null when it is none.
-class ConvertedLight {
-public:
-  explicit ConvertedLight(INode* node);
-  ~ConvertedLight();
-  ConvertedLight(const ConvertedLight&) = delete;
-  ConvertedLight& operator=(const ConvertedLight&) = delete;
-
-  Object* original;
-  LightObject* light;
+  Object* converted;
 };

@@ -10,30 +10,19 @@
 #include <cstring>
 #include <vector>
 
-ConvertedLight::ConvertedLight(INode* node) : original(nullptr), light(nullptr) {
-  original = node ? node->EvalWorldState(0, TRUE).obj : nullptr;
-  if (!original || !original->CanConvertToType(omniLightClassID)) return;
-  Object* converted = original->ConvertToType(0, omniLightClassID);
-  light = dynamic_cast<LightObject*>(converted);
-  if (!light && converted && converted != original) converted->DeleteThis();
-}
-
-ConvertedLight::~ConvertedLight() {
-  if (light && light != original) light->DeleteThis();
-}
-
 namespace {
 
-// The marker mesh's vertices in the frame of transform, and its faces.
+// The marker mesh's vertices in the frame of currentTransform, and its faces.
 struct MarkerMesh {
   std::vector<V_Vector> points;
   std::vector<MarkerFace> faces;
 };
 
 bool ReadMarkerMesh(INode* node, const Matrix3& currentTransform, MarkerMesh* out) {
-  ConvertedMesh m(node);
-  if (!m.tri) return false;
-  const Mesh& mesh = m.tri->mesh;
+  ConvertedObject m(node, triObjectClassID);
+  const TriObject* tri = m.As<TriObject>();
+  if (!tri) return false;
+  const Mesh& mesh = tri->mesh;
   const Matrix3 tm = node->GetObjTMAfterWSM(0) * currentTransform;
   for (int i = 0; i < mesh.numVerts; ++i) out->points.push_back(ToVector(mesh.verts[i] * tm));
   for (int f = 0; f < mesh.numFaces; ++f) {
@@ -110,13 +99,14 @@ void VodExport::ExportFire(LightObject* light, INode* node, int bone) {
 }
 
 void VodExport::ExportFirePoints(INode* node, int bone, int fire) {
-  ConvertedMesh m(node);
-  if (!m.tri) return;
+  ConvertedObject m(node, triObjectClassID);
+  const TriObject* tri = m.As<TriObject>();
+  if (!tri) return;
   V_ObjPointList* list = new V_ObjPointList;
   list->Bone = bone;
   list->Fire = fire;
   const Matrix3 tm = node->GetObjTMAfterWSM(0) * currentTransform;
-  const Mesh& mesh = m.tri->mesh;
+  const Mesh& mesh = tri->mesh;
   for (int i = 0; i < mesh.numVerts; ++i) {
     list->Points.Add(new V_ObjPoint(3, ToVector(mesh.verts[i] * tm)));
   }

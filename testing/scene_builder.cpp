@@ -67,33 +67,31 @@ INode* SceneBuilder::Node(const char* name, INode* parent, const Matrix3& world)
   return n;
 }
 
-INode* SceneBuilder::Mesh(const char* name, INode* parent, const ::Mesh& mesh,
-                          const Matrix3& world, Mtl* material) {
+INode* SceneBuilder::WithObject(const char* name, INode* parent, const Matrix3& world,
+                                std::unique_ptr<Object> object, Mtl* material) {
   INode* n = Node(name, parent, world);
-  n->SetObject(std::make_unique<TriObject>(mesh));
+  n->SetObject(std::move(object));
   n->SetMtl(material);
   return n;
+}
+
+INode* SceneBuilder::Mesh(const char* name, INode* parent, const ::Mesh& mesh,
+                          const Matrix3& world, Mtl* material) {
+  return WithObject(name, parent, world, std::make_unique<TriObject>(mesh), material);
 }
 
 INode* SceneBuilder::Shape(const char* name, INode* parent, const ::Mesh& mesh,
                            const Matrix3& world, Mtl* material) {
-  INode* n = Node(name, parent, world);
-  n->SetObject(std::make_unique<ShapeObject>(mesh));
-  n->SetMtl(material);
-  return n;
+  return WithObject(name, parent, world, std::make_unique<ShapeObject>(mesh), material);
 }
 
 INode* SceneBuilder::Light(const char* name, INode* parent, float intensity,
                            const Matrix3& world) {
-  INode* n = Node(name, parent, world);
-  n->SetObject(std::make_unique<OmniLightObject>(intensity));
-  return n;
+  return WithObject(name, parent, world, std::make_unique<OmniLightObject>(intensity), nullptr);
 }
 
 INode* SceneBuilder::Dummy(const char* name, INode* parent, const Matrix3& world) {
-  INode* n = Node(name, parent, world);
-  n->SetObject(std::make_unique<DummyObject>());
-  return n;
+  return WithObject(name, parent, world, std::make_unique<DummyObject>(), nullptr);
 }
 
 void SceneBuilder::Animate(INode* node, Interval animated, std::function<Matrix3(TimeValue)> tm) {

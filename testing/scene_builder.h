@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace velto::testing {
@@ -58,6 +59,9 @@ public:
   Mtl* Multi(const char* name, std::vector<Mtl*> subs);
 
 private:
+  INode* WithObject(const char* name, INode* parent, const Matrix3& world,
+                    std::unique_ptr<Object> object, Mtl* material);
+
   IScene scene;
   ExpInterface expInterface;
 };
