@@ -41,6 +41,27 @@ void ScanRow(const V_Vector* v, uint32_t count, uint32_t i, double* best, RangeS
   }
 }
 
+// The identity order, nothing divided yet.
+RangeSplit Unsplit(uint32_t count) {
+  RangeSplit s;
+  s.order.resize(count);
+  std::iota(s.order.begin(), s.order.end(), 0u);
+  s.k = 0;
+  return s;
+}
+
+// The index of the position farthest from v[from] (the first of equally
+// far ones) and its distance.
+uint32_t Farthest(const V_Vector* v, uint32_t count, uint32_t from, double* distance) {
+  uint32_t far = from;
+  *distance = 0.0;
+  for (uint32_t j = 0; j < count; ++j) {
+    const double d = (v[from] - v[j]).Length();
+    if (d > *distance) *distance = d, far = j;
+  }
+  return far;
+}
+
 void Finish(RangeSplit* s, const V_Vector* v, uint32_t count) {
   s->k = FirstNearerB(v, s->order, s->a, s->b);
   if (s->k == 0 || s->k >= count) std::iota(s->order.begin(), s->order.end(), 0u);
@@ -49,10 +70,7 @@ void Finish(RangeSplit* s, const V_Vector* v, uint32_t count) {
 }  // namespace
 
 RangeSplit SplitRange(const V_Vector* v, uint32_t count) {
-  RangeSplit s;
-  s.order.resize(count);
-  std::iota(s.order.begin(), s.order.end(), 0u);
-  s.k = 0;
+  RangeSplit s = Unsplit(count);
   if (count == 0) return s;
 
   // The widest pair, scanning only the rows that can hold it: no pair of
@@ -61,18 +79,7 @@ RangeSplit SplitRange(const V_Vector* v, uint32_t count) {
   // seen cannot hold the greatest. The margin covers rounding.
   const V_Sphere bound = RangeSphere(v, count);
   double seen = 0.0;
-  {
-    uint32_t far0 = 0;
-    double d0 = 0.0;
-    for (uint32_t j = 0; j < count; ++j) {
-      const double d = (v[0] - v[j]).Length();
-      if (d > d0) d0 = d, far0 = j;
-    }
-    for (uint32_t j = 0; j < count; ++j) {
-      const double d = (v[far0] - v[j]).Length();
-      if (d > seen) seen = d;
-    }
-  }
+  Farthest(v, count, Farthest(v, count, 0, &seen), &seen);
   double best = 0.0;
   for (uint32_t i = 0; i < count; ++i) {
     const double reach = (v[i] - bound.center).Length() + bound.radius;
@@ -92,10 +99,7 @@ RangeSplit SplitRange(const V_Vector* v, uint32_t count) {
 }
 
 RangeSplit SplitRangePlain(const V_Vector* v, uint32_t count) {
-  RangeSplit s;
-  s.order.resize(count);
-  std::iota(s.order.begin(), s.order.end(), 0u);
-  s.k = 0;
+  RangeSplit s = Unsplit(count);
   if (count == 0) return s;
   double best = 0.0;
   for (uint32_t i = 0; i < count; ++i) ScanRow(v, count, i, &best, &s);

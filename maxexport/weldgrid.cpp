@@ -117,7 +117,8 @@ int WeldGrid::Nearest(const V_Vector& p, const V_Vector* table, uint32_t count, 
   double bestDistance = HUGE_VAL;
   // Boxes that grow until one holds a position within its reach: then the
   // nearest position of all lies in that box. A reach of radius ends it.
-  double reach = std::min(radius, cellSize);
+  // The first box is small, as most lookups find a position right there.
+  double reach = std::min(radius, cellSize / 64.0);
   for (;;) {
     best = -1;
     bestDistance = HUGE_VAL;
