@@ -12,6 +12,7 @@
 #include "base/color.h"
 #include "base/datafile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -138,8 +139,8 @@ int VodExport::DoExport(const char* path, ExpInterface* ei, Interface*, BOOL) {
   V_3DRasterDevice* const current = V_3D_raster_device;
   V_3D_raster_device = &nullDevice;
   {
-    V_ODataFile file(path, 0x8000);
-    if (!file.OK()) {
+    V_ODataFile file(path ? path : "", 0x8000);
+    if (!path || !file.OK()) {
       ShowError(std::string("No se puede crear el fichero: ") + (path ? path : ""));
     } else {
       file << descriptor;
