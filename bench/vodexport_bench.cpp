@@ -77,7 +77,7 @@ Geometry PlainExport(const Mesh& mesh, const Matrix3& tm) {
   }
   for (int f = 0; f < mesh.numFaces; ++f) {
     std::array<uint32_t, 3> c;
-    for (int k = 0; k < 3; ++k) c[k] = PlainFind(welded, ToV(mesh.verts[mesh.faces[f].v[k]] * tm));
+    for (int k = 0; k < 3; ++k) c[k] = PlainFind(welded, ToV(mesh.verts[mesh.faces[f].corners[k]] * tm));
     g.faces.push_back(c);
   }
   return g;

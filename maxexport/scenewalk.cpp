@@ -32,7 +32,7 @@ V_Vector ToVector(const Point3& p) { return V_Vector(p.x, p.y, p.z); }
 V_Matrix ToMatrix(const Matrix3& m) {
   V_Matrix out;
   for (int r = 0; r < 4; ++r) {
-    const Point3 row = m.GetRow(r);
+    const Point3 row = m.Row(r);
     out.m[r][0] = row.x;
     out.m[r][1] = row.y;
     out.m[r][2] = row.z;
@@ -47,7 +47,7 @@ ExportNodeFinder::ExportNodeFinder(IScene* s) : scene(s), node(nullptr) {
 
 int ExportNodeFinder::FindObjectNode(INode* n) {
   if (HasPrefix(kObjectPrefix, n->GetName())) node = n;
-  return TREE_CONTINUE;
+  return kWalkContinue;
 }
 
 NodeKind ClassifyNode(INode* node) {
@@ -56,7 +56,7 @@ NodeKind ClassifyNode(INode* node) {
   if (HasPrefix(kTrailPrefix, name)) return NodeKind::Trail;
   if (HasPrefix(kEdgePrefix, name)) return NodeKind::Edge;
   if (HasPrefix(kSpikePrefix, name)) return NodeKind::Spike;
-  Object* o = node->EvalWorldState(0, TRUE).obj;
+  Object* o = node->EvalWorldState(0, TRUE).object;
   if (!o) return NodeKind::Other;
   if (o->CanConvertToType(omniLightClassID)) return NodeKind::Fire;
   if (o->CanConvertToType(triObjectClassID)) return NodeKind::Mesh;

@@ -36,7 +36,7 @@ V_Matrix ToMatrix(const Matrix3& m);
 class ExportNodeFinder : public ITreeEnumProc {
 public:
   explicit ExportNodeFinder(IScene* scene);
-  int callback(INode* node) override { return FindObjectNode(node); }
+  int Visit(INode* node) override { return FindObjectNode(node); }
   // Notes a matching node; always continues, so the last match wins.
   int FindObjectNode(INode* node);
 

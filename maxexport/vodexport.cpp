@@ -53,13 +53,13 @@ void Reorder(T* range, const std::vector<uint32_t>& order) {
 }  // namespace
 
 ConvertedObject::ConvertedObject(INode* node, Class_ID id) : original(nullptr), converted(nullptr) {
-  original = node ? node->EvalWorldState(0, TRUE).obj : nullptr;
+  original = node ? node->EvalWorldState(0, TRUE).object : nullptr;
   if (original && original->CanConvertToType(id)) converted = original->ConvertToType(0, id);
 }
 
 ConvertedObject::~ConvertedObject() {
   // Only what the conversion made is the exporter's to free.
-  if (converted && converted != original) converted->DeleteThis();
+  if (converted && converted != original) converted->Dispose();
 }
 
 // --- the exporter ---------------------------------------------------------------
@@ -334,16 +334,16 @@ void VodExport::AppendFace(const Mesh* mesh, int f, const uint32_t corners[3]) {
   } else {
     const uint32_t mat = std::min<uint32_t>(face.getMatID(), textureIndices.count - 1);
     t.Texture = textureIndices[mat];
-    if (materialFlags[mat] & MTLREQ_FACEMAP) {
+    if (materialFlags[mat] & kFaceMapRequirement) {
       t.U0 = 0.0f, t.U1 = 1.0f, t.U2 = 1.0f;
       t.TV0 = 0.0f, t.TV1 = 0.0f, t.TV2 = 1.0f;
     } else if (mesh->tvFace) {
       float* u[3] = {&t.U0, &t.U1, &t.U2};
       float* v[3] = {&t.TV0, &t.TV1, &t.TV2};
       for (int k = 0; k < 3; ++k) {
-        const DWORD tv = mesh->tvFace[f].t[k];
+        const DWORD tv = mesh->tvFace[f].corners[k];
         // A texture vertex the mesh lacks leaves the corner at 0.
-        if (tv < static_cast<DWORD>(std::max(mesh->numTVerts, 0)) && mesh->tVerts) {
+        if (tv < static_cast<DWORD>(std::max(mesh->numTextureVerts, 0)) && mesh->tVerts) {
           *u[k] = mesh->tVerts[tv].x;
           *v[k] = mesh->tVerts[tv].y;
         }
@@ -367,7 +367,7 @@ void VodExport::ExportFaces(Mesh* mesh, const Matrix3* tm) {
     for (int k = 0; k < 3 && found; ++k) {
       // A corner the mesh lacks, or one without any vertex near enough,
       // has no index: the face is left out.
-      const int v = face.v[k] < nv ? FindVertex(ToVector(mesh->verts[face.v[k]] * *tm)) : -1;
+      const int v = face.corners[k] < nv ? FindVertex(ToVector(mesh->verts[face.corners[k]] * *tm)) : -1;
       found = v >= 0;
       corners[k] = static_cast<uint32_t>(v);
     }

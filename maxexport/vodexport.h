@@ -49,7 +49,7 @@ public:
   const char* LongDesc() override { return "Velto Object Descriptor File."; }
   const char* ShortDesc() override { return "Velto File."; }
   const char* AuthorName() override { return "Velto tools"; }
-  const char* CopyrightMessage() override { return "Velto engine tools, all rights reserved."; }
+  const char* MakerNotice() override { return "Velto engine tools, all rights reserved."; }
   const char* OtherMessage1() override { return ""; }
   const char* OtherMessage2() override { return ""; }
   unsigned int Version() override { return 200; }

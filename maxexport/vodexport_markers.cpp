@@ -26,7 +26,7 @@ bool ReadMarkerMesh(INode* node, const Matrix3& currentTransform, MarkerMesh* ou
   const Matrix3 tm = node->GetObjTMAfterWSM(0) * currentTransform;
   for (int i = 0; i < mesh.numVerts; ++i) out->points.push_back(ToVector(mesh.verts[i] * tm));
   for (int f = 0; f < mesh.numFaces; ++f) {
-    const DWORD* v = mesh.faces[f].v;
+    const DWORD* v = mesh.faces[f].corners;
     out->faces.push_back(MarkerFace{v[0], v[1], v[2]});
   }
   return true;

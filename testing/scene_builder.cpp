@@ -2,17 +2,17 @@
 
 namespace velto::testing {
 
-Matrix3 At(float x, float y, float z) { return TransMatrix(Point3(x, y, z)); }
+Matrix3 At(float x, float y, float z) { return MakeTranslation(Point3(x, y, z)); }
 
 Matrix3 Offset(INode* parent, const Matrix3& local) { return local * parent->GetNodeTM(0); }
 
 ::Mesh MeshOf(const std::vector<Point3>& verts, const std::vector<std::array<int, 3>>& faces) {
   ::Mesh m;
-  m.setNumVerts(static_cast<int>(verts.size()));
+  m.SetVertexCount(static_cast<int>(verts.size()));
   for (size_t i = 0; i < verts.size(); ++i) m.verts[i] = verts[i];
-  m.setNumFaces(static_cast<int>(faces.size()));
+  m.SetFaceCount(static_cast<int>(faces.size()));
   for (size_t i = 0; i < faces.size(); ++i) {
-    m.faces[i].setVerts(faces[i][0], faces[i][1], faces[i][2]);
+    m.faces[i].SetCorners(faces[i][0], faces[i][1], faces[i][2]);
   }
   return m;
 }
@@ -36,24 +36,24 @@ Matrix3 Offset(INode* parent, const Matrix3& local) { return local * parent->Get
 ::Mesh GridMesh(int nx, int ny, float spacing) {
   ::Mesh m;
   const int w = nx + 1;
-  m.setNumVerts(w * (ny + 1));
-  m.setNumTVerts(w * (ny + 1));
+  m.SetVertexCount(w * (ny + 1));
+  m.SetTextureVertexCount(w * (ny + 1));
   for (int y = 0; y <= ny; ++y) {
     for (int x = 0; x <= nx; ++x) {
       m.verts[y * w + x] = Point3(x * spacing, y * spacing, 0.0f);
       m.tVerts[y * w + x] = Point3(static_cast<float>(x) / nx, static_cast<float>(y) / ny, 0.0f);
     }
   }
-  m.setNumFaces(2 * nx * ny);
-  m.setNumTVFaces(1);
+  m.SetFaceCount(2 * nx * ny);
+  m.SetTextureFaces(1);
   int f = 0;
   for (int y = 0; y < ny; ++y) {
     for (int x = 0; x < nx; ++x) {
       const DWORD a = y * w + x, b = a + 1, c = a + w, d = c + 1;
-      m.faces[f].setVerts(a, b, d);
-      m.tvFace[f++] = TVFace(a, b, d);
-      m.faces[f].setVerts(a, d, c);
-      m.tvFace[f++] = TVFace(a, d, c);
+      m.faces[f].SetCorners(a, b, d);
+      m.tvFace[f++] = TextureFace(a, b, d);
+      m.faces[f].SetCorners(a, d, c);
+      m.tvFace[f++] = TextureFace(a, d, c);
     }
   }
   return m;
@@ -94,11 +94,11 @@ INode* SceneBuilder::Dummy(const char* name, INode* parent, const Matrix3& world
   return WithObject(name, parent, world, std::make_unique<DummyObject>(), nullptr);
 }
 
-void SceneBuilder::Animate(INode* node, Interval animated, std::function<Matrix3(TimeValue)> tm) {
+void SceneBuilder::Animate(INode* node, Interval animated, std::function<Matrix3(Ticks)> tm) {
   node->SetNodeTMFunction(std::move(tm), animated);
 }
 
-Mtl* SceneBuilder::Material(const char* name, ULONG requirements) {
+Mtl* SceneBuilder::Material(const char* name, uint32_t requirements) {
   return scene.AddMaterial<StdMaterial>(name, requirements);
 }
 

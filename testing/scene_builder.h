@@ -53,9 +53,9 @@ public:
   INode* Light(const char* name, INode* parent, float intensity, const Matrix3& world = Matrix3());
   INode* Dummy(const char* name, INode* parent, const Matrix3& world = Matrix3());
   // The node's transform follows tm over the animated range.
-  void Animate(INode* node, Interval animated, std::function<Matrix3(TimeValue)> tm);
+  void Animate(INode* node, Interval animated, std::function<Matrix3(Ticks)> tm);
 
-  Mtl* Material(const char* name, ULONG requirements = 0);
+  Mtl* Material(const char* name, uint32_t requirements = 0);
   Mtl* Multi(const char* name, std::vector<Mtl*> subs);
 
 private:

@@ -8,7 +8,7 @@ namespace {
 
 TEST_F(ExportTest, AnchorsTakeTheirNameAndFrame) {
   INode* o = scene.Node("Velto_Object_A", nullptr, At(100, 0, 0));
-  scene.Node("Velto_Anchor_Hand", o, RotateZMatrix(static_cast<float>(M_PI / 2)) * At(101, 2, 3));
+  scene.Node("Velto_Anchor_Hand", o, MakeRotationZ(static_cast<float>(M_PI / 2)) * At(101, 2, 3));
   scene.Node("Velto_Anchor_", o, At(100, 0, 7));
   EXPECT_TRUE(Export().empty());
   ASSERT_EQ(d().Anchors.nelements, 2u);

@@ -140,15 +140,15 @@ Mesh FacesWith(const std::vector<std::pair<WORD, DWORD>>& faces) {
     f.push_back({b, b + 1, b + 2});
   }
   Mesh m = MeshOf(v, f);
-  m.setNumTVerts(3);
+  m.SetTextureVertexCount(3);
   m.tVerts[0] = Point3(0.25, 0.5, 0.0);
   m.tVerts[1] = Point3(0.75, 0.125, 0.0);
   m.tVerts[2] = Point3(0.5, 1.0, 0.0);
-  m.setNumTVFaces(1);
+  m.SetTextureFaces(1);
   for (size_t i = 0; i < faces.size(); ++i) {
-    m.faces[i].setMatID(faces[i].first);
-    m.faces[i].setSmGroup(faces[i].second);
-    m.tvFace[i] = TVFace(2, 0, 1);
+    m.faces[i].SetMaterialId(faces[i].first);
+    m.faces[i].SetSmoothing(faces[i].second);
+    m.tvFace[i] = TextureFace(2, 0, 1);
   }
   return m;
 }
@@ -195,7 +195,7 @@ TEST_F(ExportTest, TextureCoordinatesWithAndWithoutTheFaceMapBit) {
   INode* o = scene.Node("Velto_Object_UV");
   // The first node's material 1 is face-mapped, the second node's material 1 is not.
   Mtl* plain = scene.Material("Plain");
-  Mtl* mapped = scene.Material("Mapped", MTLREQ_FACEMAP | 0x4);
+  Mtl* mapped = scene.Material("Mapped", kFaceMapRequirement | 0x4);
   scene.Mesh("a", o, FacesWith({{0, 0}, {1, 0}}), Matrix3(), scene.Multi("A", {plain, mapped}));
   scene.Mesh("b", o, FacesWith({{1, 0}}), At(0, 0, 5), scene.Multi("B", {mapped, plain}));
   EXPECT_TRUE(Export().empty());
@@ -210,7 +210,7 @@ TEST_F(ExportTest, FacesWithoutMaterialOrTextureFacesGetNoTextureAndZeroCoordina
   INode* o = scene.Node("Velto_Object_Bare");
   scene.Mesh("no material", o, FacesWith({{0, 0}}));
   Mesh untextured = FacesWith({{0, 0}});
-  untextured.setNumTVFaces(0);
+  untextured.SetTextureFaces(0);
   scene.Mesh("no texture faces", o, untextured, At(0, 0, 5), scene.Material("Stone"));
   EXPECT_TRUE(Export().empty());
   ASSERT_EQ(d().Faces.count, 2u);

@@ -10,11 +10,11 @@ namespace {
 TEST_F(ExportTest, ACrateReadsBack) {
   INode* o = scene.Node("Velto_Object_Crate", nullptr, At(0, 0, 1));
   Mtl* wood = scene.Material("Wood");
-  Mtl* iron = scene.Material("Iron", MTLREQ_FACEMAP);
+  Mtl* iron = scene.Material("Iron", kFaceMapRequirement);
   Mesh box = CubeMesh(Point3(0, 0, 1), 1.0f);
   for (int f = 0; f < box.numFaces; ++f) {
-    box.faces[f].setMatID(static_cast<WORD>(f % 2));
-    box.faces[f].setSmGroup(1u << (f / 2));
+    box.faces[f].SetMaterialId(static_cast<WORD>(f % 2));
+    box.faces[f].SetSmoothing(1u << (f / 2));
   }
   scene.Mesh("Box", o, box, Matrix3(), scene.Multi("Crate", {wood, iron}));
   scene.Node("Velto_Anchor_Top", o, At(0, 0, 3));

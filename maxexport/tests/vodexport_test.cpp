@@ -63,7 +63,7 @@ TEST_F(ExportTest, LongNodeNamesAreKeptWhole) {
 TEST_F(ExportTest, RigidPositionsAreInTheObjectFrame) {
   // The object node turned a quarter about z and moved; a mesh child at a
   // world transform of its own.
-  const Matrix3 objectTM = RotateZMatrix(static_cast<float>(M_PI / 2)) * At(10, 20, 30);
+  const Matrix3 objectTM = MakeRotationZ(static_cast<float>(M_PI / 2)) * At(10, 20, 30);
   INode* o = scene.Node("Velto_Object_Crate", nullptr, objectTM);
   scene.Mesh("Box", o, TriangleMesh(Point3(0, 0, 0), Point3(1, 0, 0), Point3(0, 2, 0)),
              At(10, 25, 30));
@@ -93,9 +93,9 @@ TEST_F(ExportTest, EverythingIsReadAtTimeZero) {
   INode* o = scene.Node("Velto_Object_Moving");
   INode* m = scene.Mesh("m", o, Tri());
   scene.Animate(m, Interval(0, 3200),
-                [](TimeValue t) { return At(static_cast<float>(t), 0, 0); });
+                [](Ticks t) { return At(static_cast<float>(t), 0, 0); });
   INode* lamp = scene.Light("Lamp", o, 1.0f);
-  scene.Animate(lamp, Interval(0, 3200), [](TimeValue t) { return At(0, static_cast<float>(t), 0); });
+  scene.Animate(lamp, Interval(0, 3200), [](Ticks t) { return At(0, static_cast<float>(t), 0); });
   EXPECT_TRUE(Export().empty());
   ExpectVector(d().Vertices[0].Position, 0, 0, 0);
   ExpectVector(d().Fires[0]->Position, 0, 0, 0);

@@ -7,12 +7,12 @@
 
 float Point3::Length() const { return std::sqrt(x * x + y * y + z * z); }
 
-Matrix3::Matrix3() { IdentityMatrix(); }
+Matrix3::Matrix3() { SetIdentity(); }
 
 Matrix3::Matrix3(const Point3& r0, const Point3& r1, const Point3& r2, const Point3& r3)
     : rows{r0, r1, r2, r3} {}
 
-void Matrix3::IdentityMatrix() {
+void Matrix3::SetIdentity() {
   rows[0] = Point3(1.0f, 0.0f, 0.0f);
   rows[1] = Point3(0.0f, 1.0f, 0.0f);
   rows[2] = Point3(0.0f, 0.0f, 1.0f);
@@ -64,13 +64,13 @@ Matrix3 Inverse(const Matrix3& m) {
   return out;
 }
 
-Matrix3 TransMatrix(const Point3& t) {
+Matrix3 MakeTranslation(const Point3& t) {
   Matrix3 m;
-  m.SetTrans(t);
+  m.SetTranslation(t);
   return m;
 }
 
-Matrix3 ScaleMatrix(const Point3& s) {
+Matrix3 MakeScale(const Point3& s) {
   Matrix3 m;
   m.rows[0].x = s.x;
   m.rows[1].y = s.y;
@@ -78,7 +78,7 @@ Matrix3 ScaleMatrix(const Point3& s) {
   return m;
 }
 
-Matrix3 RotateZMatrix(float angle) {
+Matrix3 MakeRotationZ(float angle) {
   const float c = std::cos(angle), s = std::sin(angle);
   Matrix3 m;
   m.rows[0] = Point3(c, s, 0.0f);
@@ -86,7 +86,7 @@ Matrix3 RotateZMatrix(float angle) {
   return m;
 }
 
-Matrix3 RotateXMatrix(float angle) {
+Matrix3 MakeRotationX(float angle) {
   const float c = std::cos(angle), s = std::sin(angle);
   Matrix3 m;
   m.rows[1] = Point3(0.0f, c, s);
@@ -94,7 +94,7 @@ Matrix3 RotateXMatrix(float angle) {
   return m;
 }
 
-Matrix3 RotateYMatrix(float angle) {
+Matrix3 MakeRotationY(float angle) {
   const float c = std::cos(angle), s = std::sin(angle);
   Matrix3 m;
   m.rows[0] = Point3(c, 0.0f, -s);

@@ -18,7 +18,7 @@
 // Ownership in the stand-in: a scene owns its nodes (a node owns its
 // children and its object) and the materials added to it. An object that
 // ConvertToType makes anew belongs to the caller, who frees it with
-// DeleteThis(); tests count the objects alive (maxsdk_test.h).
+// Dispose(); tests count the objects alive (maxsdk_test.h).
 #pragma once
 
 #include "platform/win32/win32.h"
@@ -31,20 +31,16 @@
 
 #define VELTO_MAXSDK_API __attribute__((visibility("default")))
 
-typedef int TimeValue;
-typedef unsigned long ULONG;
-typedef uint32_t SClass_ID;
-typedef int RefResult;
+typedef int Ticks;
+typedef uint32_t SuperClassId;
 
 // The super class of scene exporters.
-constexpr SClass_ID SCENE_EXPORT_CLASS_ID = 0xA20;
+constexpr SuperClassId kSceneExportSuperClass = 0xA20;
 
-// Results of a tree-walk callback.
-constexpr int TREE_CONTINUE = 0;
-constexpr int TREE_IGNORECHILDREN = 1;
-constexpr int TREE_ABORT = 2;
-
-constexpr RefResult REF_SUCCEED = 1;
+// What a walk visitor gives back for each node.
+constexpr int kWalkContinue = 0;
+constexpr int kWalkSkipChildren = 1;
+constexpr int kWalkStop = 2;
 
 // --- points and matrices ------------------------------------------------------
 
@@ -68,16 +64,15 @@ public:
 // Rows 0 to 2 are the images of the three axes, row 3 the translation.
 class VELTO_MAXSDK_API Matrix3 {
 public:
-  // The identity (the host's own default leaves the matrix undefined; the
-  // stand-in gives a value every test can rely on).
+  // The identity.
   Matrix3();
   Matrix3(const Point3& r0, const Point3& r1, const Point3& r2, const Point3& r3);
 
-  Point3 GetRow(int i) const { return rows[i]; }
+  Point3 Row(int i) const { return rows[i]; }
   void SetRow(int i, const Point3& p) { rows[i] = p; }
-  Point3 GetTrans() const { return rows[3]; }
-  void SetTrans(const Point3& p) { rows[3] = p; }
-  void IdentityMatrix();
+  Point3 Translation() const { return rows[3]; }
+  void SetTranslation(const Point3& p) { rows[3] = p; }
+  void SetIdentity();
 
   // this × b: first this, then b.
   Matrix3 operator*(const Matrix3& b) const;
@@ -90,37 +85,34 @@ public:
 VELTO_MAXSDK_API Point3 operator*(const Point3& p, const Matrix3& m);
 // The inverse of an affine matrix; a singular one gives non-finite values.
 VELTO_MAXSDK_API Matrix3 Inverse(const Matrix3& m);
-VELTO_MAXSDK_API Matrix3 TransMatrix(const Point3& t);
-VELTO_MAXSDK_API Matrix3 ScaleMatrix(const Point3& s);
+VELTO_MAXSDK_API Matrix3 MakeTranslation(const Point3& t);
+VELTO_MAXSDK_API Matrix3 MakeScale(const Point3& s);
 // Rotation by angle (radians) about the z axis, counter-clockwise seen from +z.
-VELTO_MAXSDK_API Matrix3 RotateZMatrix(float angle);
-VELTO_MAXSDK_API Matrix3 RotateXMatrix(float angle);
-VELTO_MAXSDK_API Matrix3 RotateYMatrix(float angle);
+VELTO_MAXSDK_API Matrix3 MakeRotationZ(float angle);
+VELTO_MAXSDK_API Matrix3 MakeRotationX(float angle);
+VELTO_MAXSDK_API Matrix3 MakeRotationY(float angle);
 
 // --- time -----------------------------------------------------------------------
 
-constexpr TimeValue TIME_NegInfinity = static_cast<TimeValue>(0x80000000u);
-constexpr TimeValue TIME_PosInfinity = 0x7fffffff;
+constexpr Ticks kNegativeInfinityTicks = static_cast<Ticks>(0x80000000u);
 
-// A closed range of ticks; both ends TIME_NegInfinity when empty.
+// A closed range of ticks; both ends kNegativeInfinityTicks when empty.
 class VELTO_MAXSDK_API Interval {
 public:
-  Interval() : start(TIME_NegInfinity), end(TIME_NegInfinity) {}
-  Interval(TimeValue s, TimeValue e) : start(s), end(e) {}
-  TimeValue Start() const { return start; }
-  TimeValue End() const { return end; }
-  void Set(TimeValue s, TimeValue e) {
+  Interval() : start(kNegativeInfinityTicks), end(kNegativeInfinityTicks) {}
+  Interval(Ticks s, Ticks e) : start(s), end(e) {}
+  Ticks Start() const { return start; }
+  Ticks End() const { return end; }
+  void Set(Ticks s, Ticks e) {
     start = s;
     end = e;
   }
-  void SetStart(TimeValue s) { start = s; }
-  void SetEnd(TimeValue e) { end = e; }
-  void SetEmpty() { start = end = TIME_NegInfinity; }
-  int Empty() const { return start == TIME_NegInfinity && end == TIME_NegInfinity; }
+  void SetEmpty() { start = end = kNegativeInfinityTicks; }
+  int Empty() const { return start == kNegativeInfinityTicks && end == kNegativeInfinityTicks; }
   int operator==(const Interval& b) const { return start == b.start && end == b.end; }
 
 private:
-  TimeValue start, end;
+  Ticks start, end;
 };
 
 // Ticks per animation frame (160 unless a test sets another value).
@@ -131,9 +123,9 @@ VELTO_MAXSDK_API int GetTicksPerFrame();
 class VELTO_MAXSDK_API Class_ID {
 public:
   Class_ID() : a(0xFFFFFFFF), b(0xFFFFFFFF) {}
-  Class_ID(ULONG pa, ULONG pb) : a(static_cast<uint32_t>(pa)), b(static_cast<uint32_t>(pb)) {}
-  ULONG PartA() const { return a; }
-  ULONG PartB() const { return b; }
+  Class_ID(uint32_t pa, uint32_t pb) : a(pa), b(pb) {}
+  uint32_t First() const { return a; }
+  uint32_t Second() const { return b; }
   int operator==(const Class_ID& o) const { return a == o.a && b == o.b; }
   int operator!=(const Class_ID& o) const { return !(*this == o); }
 
@@ -155,30 +147,28 @@ extern VELTO_MAXSDK_API const Class_ID dummyClassID;
 // bits, and flags whose high 16 bits are the material id.
 class VELTO_MAXSDK_API Face {
 public:
-  Face() : v{0, 0, 0}, smGroup(0), flags(0) {}
-  void setVerts(DWORD a, DWORD b, DWORD c) {
-    v[0] = a;
-    v[1] = b;
-    v[2] = c;
+  Face() : corners{0, 0, 0}, smGroup(0), flags(0) {}
+  void SetCorners(DWORD a, DWORD b, DWORD c) {
+    corners[0] = a;
+    corners[1] = b;
+    corners[2] = c;
   }
-  void setSmGroup(DWORD group) { smGroup = group; }
-  void setMatID(WORD id) { flags = (flags & 0xFFFFu) | (static_cast<DWORD>(id) << 16); }
+  void SetSmoothing(DWORD group) { smGroup = group; }
+  void SetMaterialId(WORD id) { flags = (flags & 0xFFFFu) | (static_cast<DWORD>(id) << 16); }
   WORD getMatID() const { return static_cast<WORD>(flags >> 16); }
 
-  DWORD v[3];
+  DWORD corners[3];
   DWORD smGroup;
   DWORD flags;
 };
 
 // Three texture-vertex indices, parallel to a mesh face.
-class VELTO_MAXSDK_API TVFace {
+class VELTO_MAXSDK_API TextureFace {
 public:
-  TVFace() : t{0, 0, 0} {}
-  TVFace(DWORD a, DWORD b, DWORD c) : t{a, b, c} {}
-  DWORD t[3];
+  TextureFace() : corners{0, 0, 0} {}
+  TextureFace(DWORD a, DWORD b, DWORD c) : corners{a, b, c} {}
+  DWORD corners[3];
 };
-
-typedef Point3 UVVert;
 
 // The arrays are the mesh's own; the set functions resize them, keeping what
 // fits and zeroing the rest. tvFace is null while there are no texture faces.
@@ -189,24 +179,20 @@ public:
   Mesh& operator=(const Mesh& other);
   ~Mesh();
 
-  void setNumVerts(int n);
-  void setNumFaces(int n);
-  void setNumTVerts(int n);
+  void SetVertexCount(int n);
+  void SetFaceCount(int n);
+  void SetTextureVertexCount(int n);
   // Texture faces are as many as faces, or none: any n > 0 gives one per
   // face (set the faces first); 0 removes them.
-  void setNumTVFaces(int n);
-  int getNumVerts() const { return numVerts; }
-  int getNumFaces() const { return numFaces; }
-  void setVert(int i, const Point3& p) { verts[i] = p; }
-  Point3& getVert(int i) { return verts[i]; }
+  void SetTextureFaces(int n);
 
   int numVerts;
   int numFaces;
-  int numTVerts;
+  int numTextureVerts;
   Point3* verts;
   Face* faces;
-  UVVert* tVerts;
-  TVFace* tvFace;
+  Point3* tVerts;  // u, v and an unused third float each
+  TextureFace* tvFace;
 
 private:
   void CopyFrom(const Mesh& other);
@@ -217,10 +203,10 @@ private:
 
 class Object;
 
-struct ObjectState {
-  ObjectState() : obj(nullptr) {}
-  explicit ObjectState(Object* o) : obj(o) {}
-  Object* obj;
+struct WorldState {
+  WorldState() : object(nullptr) {}
+  explicit WorldState(Object* o) : object(o) {}
+  Object* object;
 };
 
 class VELTO_MAXSDK_API Object {
@@ -233,9 +219,9 @@ public:
   virtual Class_ID ClassID() = 0;
   virtual int CanConvertToType(Class_ID id) = 0;
   // Gives this object when it already is of the class, a new object (the
-  // caller's, freed with DeleteThis) when it converts, and null otherwise.
-  virtual Object* ConvertToType(TimeValue t, Class_ID id) = 0;
-  virtual void DeleteThis() { delete this; }
+  // caller's, freed with Dispose) when it converts, and null otherwise.
+  virtual Object* ConvertToType(Ticks t, Class_ID id) = 0;
+  virtual void Dispose() { delete this; }
 };
 
 class VELTO_MAXSDK_API TriObject : public Object {
@@ -244,7 +230,7 @@ public:
   explicit TriObject(const Mesh& m) : mesh(m) {}
   Class_ID ClassID() override { return triObjectClassID; }
   int CanConvertToType(Class_ID id) override { return id == triObjectClassID; }
-  Object* ConvertToType(TimeValue t, Class_ID id) override;
+  Object* ConvertToType(Ticks t, Class_ID id) override;
 
   Mesh mesh;
 };
@@ -256,7 +242,7 @@ public:
   explicit ShapeObject(const Mesh& m) : mesh(m) {}
   Class_ID ClassID() override;
   int CanConvertToType(Class_ID id) override { return id == triObjectClassID; }
-  Object* ConvertToType(TimeValue t, Class_ID id) override;
+  Object* ConvertToType(Ticks t, Class_ID id) override;
 
   Mesh mesh;
 };
@@ -266,7 +252,7 @@ class VELTO_MAXSDK_API DummyObject : public Object {
 public:
   Class_ID ClassID() override { return dummyClassID; }
   int CanConvertToType(Class_ID) override { return 0; }
-  Object* ConvertToType(TimeValue, Class_ID) override { return nullptr; }
+  Object* ConvertToType(Ticks, Class_ID) override { return nullptr; }
 };
 
 struct LightState {
@@ -276,22 +262,23 @@ struct LightState {
 
 class VELTO_MAXSDK_API LightObject : public Object {
 public:
-  virtual RefResult EvalLightState(TimeValue t, Interval& valid, LightState* ls) = 0;
+  // Fills ls with the light at t and valid with the ticks it holds for; gives 1.
+  virtual int EvalLightState(Ticks t, Interval& valid, LightState* ls) = 0;
 };
 
 // An omni light; its intensity may follow the time.
 class VELTO_MAXSDK_API OmniLightObject : public LightObject {
 public:
-  explicit OmniLightObject(float intensity) : intensityAt([intensity](TimeValue) { return intensity; }) {}
-  explicit OmniLightObject(std::function<float(TimeValue)> intensity)
+  explicit OmniLightObject(float intensity) : intensityAt([intensity](Ticks) { return intensity; }) {}
+  explicit OmniLightObject(std::function<float(Ticks)> intensity)
       : intensityAt(std::move(intensity)) {}
   Class_ID ClassID() override { return omniLightClassID; }
   int CanConvertToType(Class_ID id) override { return id == omniLightClassID; }
-  Object* ConvertToType(TimeValue t, Class_ID id) override;
-  RefResult EvalLightState(TimeValue t, Interval& valid, LightState* ls) override;
+  Object* ConvertToType(Ticks t, Class_ID id) override;
+  int EvalLightState(Ticks t, Interval& valid, LightState* ls) override;
 
 private:
-  std::function<float(TimeValue)> intensityAt;
+  std::function<float(Ticks)> intensityAt;
 };
 
 // --- materials --------------------------------------------------------------------
@@ -309,7 +296,7 @@ public:
   virtual Mtl* GetSubMtl(int i) { return nullptr; }
   // The requirement bits of sub-material subMtlNum (the material's own for a
   // material without sub-materials).
-  virtual ULONG Requirements(int subMtlNum) = 0;
+  virtual uint32_t Requirements(int subMtlNum) = 0;
 
 private:
   std::string name;
@@ -317,16 +304,16 @@ private:
 
 // The face-map requirement bit: texture coordinates come from each face's
 // own corners.
-constexpr ULONG MTLREQ_FACEMAP = 0x20;
+constexpr uint32_t kFaceMapRequirement = 0x20;
 
 class VELTO_MAXSDK_API StdMaterial : public Mtl {
 public:
-  StdMaterial(const char* name, ULONG requirements) : Mtl(name), requirements(requirements) {}
+  StdMaterial(const char* name, uint32_t requirements) : Mtl(name), requirements(requirements) {}
   Class_ID ClassID() override { return standardMaterialClassID; }
-  ULONG Requirements(int) override { return requirements; }
+  uint32_t Requirements(int) override { return requirements; }
 
 private:
-  ULONG requirements;
+  uint32_t requirements;
 };
 
 // Sub-materials are not owned (the scene owns every material).
@@ -336,7 +323,7 @@ public:
   Class_ID ClassID() override { return multiMaterialClassID; }
   int NumSubMtls() override { return static_cast<int>(subs.size()); }
   Mtl* GetSubMtl(int i) override;
-  ULONG Requirements(int subMtlNum) override;
+  uint32_t Requirements(int subMtlNum) override;
 
 private:
   std::vector<Mtl*> subs;
@@ -355,13 +342,13 @@ public:
 
   // What the exporters call.
   const char* GetName() const { return name.c_str(); }
-  Matrix3 GetNodeTM(TimeValue t, Interval* valid = nullptr);
-  Matrix3 GetObjTMAfterWSM(TimeValue t, Interval* valid = nullptr);
+  Matrix3 GetNodeTM(Ticks t);
+  Matrix3 GetObjTMAfterWSM(Ticks t);
   // The node's object as evaluated (null object for an empty node).
-  ObjectState EvalWorldState(TimeValue t, BOOL evalHidden = TRUE);
+  WorldState EvalWorldState(Ticks t, BOOL flag = TRUE);
   int NumberOfChildren() const { return static_cast<int>(children.size()); }
   INode* GetChildNode(int i);
-  INode* GetParentNode() const { return parent; }
+  INode* ParentNode() const { return parent; }
   Mtl* GetMtl() const { return material; }
   // The ticks over which the node's transform is animated; flags are not read.
   Interval GetTimeRange(DWORD flags) const { return animationRange; }
@@ -370,16 +357,16 @@ public:
   INode* AddChild(std::unique_ptr<INode> child);
   void SetName(const char* n) { name = n ? n : ""; }
   void SetNodeTM(const Matrix3& tm);
-  void SetNodeTMFunction(std::function<Matrix3(TimeValue)> tm, Interval animated);
+  void SetNodeTMFunction(std::function<Matrix3(Ticks)> tm, Interval animated);
   void SetObjectOffset(const Matrix3& offset) { objectOffset = offset; }
   Object* SetObject(std::unique_ptr<Object> object);
-  Object* GetObjectRef() const { return object.get(); }
+  Object* OwnObject() const { return object.get(); }
   void SetMtl(Mtl* m) { material = m; }
   // How many reads of the node (transforms, object) asked for a time other than 0.
   int NonZeroEvaluations() const { return nonZeroEvaluations; }
 
 private:
-  void NoteTime(TimeValue t);
+  void NoteTime(Ticks t);
 
   std::string name;
   INode* parent;
@@ -387,7 +374,7 @@ private:
   std::unique_ptr<Object> object;
   Mtl* material;
   Matrix3 nodeTM;
-  std::function<Matrix3(TimeValue)> nodeTMAt;
+  std::function<Matrix3(Ticks)> nodeTMAt;
   Interval animationRange;
   Matrix3 objectOffset;
   int nonZeroEvaluations;
@@ -396,8 +383,8 @@ private:
 class VELTO_MAXSDK_API ITreeEnumProc {
 public:
   virtual ~ITreeEnumProc();
-  // TREE_CONTINUE, TREE_IGNORECHILDREN or TREE_ABORT.
-  virtual int callback(INode* node) = 0;
+  // kWalkContinue, kWalkSkipChildren or kWalkStop.
+  virtual int Visit(INode* node) = 0;
 };
 
 // The scene: an unnamed root node (never visited by the walk), the nodes
@@ -413,7 +400,7 @@ public:
   // children, children in index order. Gives 1 when the walk was aborted.
   int EnumTree(ITreeEnumProc* proc);
 
-  INode* GetRootNode() { return &root; }
+  INode* RootNode() { return &root; }
   // Adds a node under parent (the root when null) and gives it.
   INode* AddNode(const char* name, INode* parent = nullptr);
   template <class M, class... Args>
@@ -454,7 +441,7 @@ public:
   virtual const char* LongDesc() = 0;
   virtual const char* ShortDesc() = 0;
   virtual const char* AuthorName() = 0;
-  virtual const char* CopyrightMessage() = 0;
+  virtual const char* MakerNotice() = 0;
   virtual const char* OtherMessage1() = 0;
   virtual const char* OtherMessage2() = 0;
   virtual unsigned int Version() = 0;
@@ -471,7 +458,7 @@ public:
   virtual int BeginCreate(Interface*) { return 0; }
   virtual int EndCreate(Interface*) { return 0; }
   virtual const char* ClassName() = 0;
-  virtual SClass_ID SuperClassID() = 0;
+  virtual SuperClassId SuperClassID() = 0;
   virtual Class_ID ClassID() = 0;
   virtual const char* Category() = 0;
   virtual BOOL OkToCreate(Interface*) { return TRUE; }

@@ -33,7 +33,7 @@ T* Copied(const T* from, int n) {
 }  // namespace
 
 Mesh::Mesh()
-    : numVerts(0), numFaces(0), numTVerts(0), verts(nullptr), faces(nullptr), tVerts(nullptr),
+    : numVerts(0), numFaces(0), numTextureVerts(0), verts(nullptr), faces(nullptr), tVerts(nullptr),
       tvFace(nullptr) {}
 
 Mesh::Mesh(const Mesh& other) : Mesh() { CopyFrom(other); }
@@ -51,10 +51,10 @@ Mesh::~Mesh() { Release(); }
 void Mesh::CopyFrom(const Mesh& other) {
   numVerts = other.numVerts;
   numFaces = other.numFaces;
-  numTVerts = other.numTVerts;
+  numTextureVerts = other.numTextureVerts;
   verts = Copied(other.verts, numVerts);
   faces = Copied(other.faces, numFaces);
-  tVerts = Copied(other.tVerts, numTVerts);
+  tVerts = Copied(other.tVerts, numTextureVerts);
   tvFace = Copied(other.tvFace, numFaces);
 }
 
@@ -67,55 +67,55 @@ void Mesh::Release() {
   faces = nullptr;
   tVerts = nullptr;
   tvFace = nullptr;
-  numVerts = numFaces = numTVerts = 0;
+  numVerts = numFaces = numTextureVerts = 0;
 }
 
-void Mesh::setNumVerts(int n) {
+void Mesh::SetVertexCount(int n) {
   verts = Resized(verts, numVerts, n);
   numVerts = std::max(n, 0);
 }
 
-void Mesh::setNumFaces(int n) {
+void Mesh::SetFaceCount(int n) {
   faces = Resized(faces, numFaces, n);
   if (tvFace) tvFace = Resized(tvFace, numFaces, n);
   numFaces = std::max(n, 0);
 }
 
-void Mesh::setNumTVerts(int n) {
-  tVerts = Resized(tVerts, numTVerts, n);
-  numTVerts = std::max(n, 0);
+void Mesh::SetTextureVertexCount(int n) {
+  tVerts = Resized(tVerts, numTextureVerts, n);
+  numTextureVerts = std::max(n, 0);
 }
 
-void Mesh::setNumTVFaces(int n) {
+void Mesh::SetTextureFaces(int n) {
   if (n <= 0) {
     delete[] tvFace;
     tvFace = nullptr;
   } else if (!tvFace && numFaces > 0) {
-    tvFace = new TVFace[numFaces]();
+    tvFace = new TextureFace[numFaces]();
   }
 }
 
 Object::Object() { ++liveObjects; }
 Object::~Object() { --liveObjects; }
 
-Object* TriObject::ConvertToType(TimeValue, Class_ID id) {
+Object* TriObject::ConvertToType(Ticks, Class_ID id) {
   return id == triObjectClassID ? this : nullptr;
 }
 
 Class_ID ShapeObject::ClassID() { return Class_ID(0x7E54, 0); }
 
-Object* ShapeObject::ConvertToType(TimeValue, Class_ID id) {
+Object* ShapeObject::ConvertToType(Ticks, Class_ID id) {
   return id == triObjectClassID ? new TriObject(mesh) : nullptr;
 }
 
-Object* OmniLightObject::ConvertToType(TimeValue, Class_ID id) {
+Object* OmniLightObject::ConvertToType(Ticks, Class_ID id) {
   return id == omniLightClassID ? this : nullptr;
 }
 
-RefResult OmniLightObject::EvalLightState(TimeValue t, Interval& valid, LightState* ls) {
+int OmniLightObject::EvalLightState(Ticks t, Interval& valid, LightState* ls) {
   ls->intens = intensityAt(t);
   valid.Set(t, t);
-  return REF_SUCCEED;
+  return 1;
 }
 
 Mtl::~Mtl() = default;
@@ -124,7 +124,7 @@ Mtl* MultiMaterial::GetSubMtl(int i) {
   return i >= 0 && i < static_cast<int>(subs.size()) ? subs[i] : nullptr;
 }
 
-ULONG MultiMaterial::Requirements(int subMtlNum) {
+uint32_t MultiMaterial::Requirements(int subMtlNum) {
   Mtl* sub = GetSubMtl(subMtlNum);
   return sub ? sub->Requirements(0) : 0;
 }

@@ -6,23 +6,22 @@ INode::INode(const char* n)
 
 INode::~INode() = default;
 
-void INode::NoteTime(TimeValue t) {
+void INode::NoteTime(Ticks t) {
   if (t != 0) ++nonZeroEvaluations;
 }
 
-Matrix3 INode::GetNodeTM(TimeValue t, Interval* valid) {
+Matrix3 INode::GetNodeTM(Ticks t) {
   NoteTime(t);
-  if (valid) valid->Set(t, t);
   return nodeTMAt ? nodeTMAt(t) : nodeTM;
 }
 
-Matrix3 INode::GetObjTMAfterWSM(TimeValue t, Interval* valid) {
-  return objectOffset * GetNodeTM(t, valid);
+Matrix3 INode::GetObjTMAfterWSM(Ticks t) {
+  return objectOffset * GetNodeTM(t);
 }
 
-ObjectState INode::EvalWorldState(TimeValue t, BOOL) {
+WorldState INode::EvalWorldState(Ticks t, BOOL) {
   NoteTime(t);
-  return ObjectState(object.get());
+  return WorldState(object.get());
 }
 
 INode* INode::GetChildNode(int i) {
@@ -40,7 +39,7 @@ void INode::SetNodeTM(const Matrix3& tm) {
   nodeTMAt = nullptr;
 }
 
-void INode::SetNodeTMFunction(std::function<Matrix3(TimeValue)> tm, Interval animated) {
+void INode::SetNodeTMFunction(std::function<Matrix3(Ticks)> tm, Interval animated) {
   nodeTMAt = std::move(tm);
   animationRange = animated;
 }
@@ -62,9 +61,9 @@ INode* IScene::AddNode(const char* name, INode* parent) {
 int IScene::Walk(INode* node, ITreeEnumProc* proc) {
   for (int i = 0; i < node->NumberOfChildren(); ++i) {
     INode* child = node->GetChildNode(i);
-    const int r = proc->callback(child);
-    if (r == TREE_ABORT) return 1;
-    if (r != TREE_IGNORECHILDREN && Walk(child, proc)) return 1;
+    const int r = proc->Visit(child);
+    if (r == kWalkStop) return 1;
+    if (r != kWalkSkipChildren && Walk(child, proc)) return 1;
   }
   return 0;
 }
