@@ -13,7 +13,8 @@
 // What it never does: load into a real modeller, read scene files, evaluate
 // modifiers, controllers or space warps (a node's transforms are the values
 // or functions a test gives it), or draw anything. Every object is evaluated
-// as given; the time argument only reaches the transform functions tests set.
+// as given; the time argument only reaches the transform and intensity
+// functions tests set.
 //
 // Ownership in the stand-in: a scene owns its nodes (a node owns its
 // children and its object) and the materials added to it. An object that
