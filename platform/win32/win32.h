@@ -315,6 +315,9 @@ VELTO_WIN32_API BOOL GetWindowRect(HWND hwnd, RECT* rect);
 // one and WM_SETFOCUS to the new one and returns the old one.
 VELTO_WIN32_API HWND SetFocus(HWND hwnd);
 VELTO_WIN32_API HWND GetFocus();
+// The stand-in keeps no activation state: the calling thread's focus window,
+// or null when it has none.
+VELTO_WIN32_API HWND GetActiveWindow();
 
 VELTO_WIN32_API LONG_PTR GetWindowLongA(HWND hwnd, int index);
 // Returns the previous value.

@@ -378,6 +378,8 @@ HWND GetFocus() {
   return MyQueueLocked()->focus;
 }
 
+HWND GetActiveWindow() { return GetFocus(); }
+
 LONG_PTR GetWindowLongA(HWND hwnd, int index) {
   std::lock_guard<std::mutex> lock(GetState().mutex);
   auto w = FindLocked(hwnd);
