@@ -280,7 +280,8 @@ HRESULT DirectInputCreateA(HINSTANCE, DWORD version, IDirectInputA** object, voi
   if (!object) return DIERR_INVALIDPARAM;
   *object = nullptr;
   HRESULT forced;
-  if (Forced(Device::Keyboard, Call::Create, &forced)) return forced;
+  if (Forced(Device::Keyboard, Call::Create, &forced) || Forced(Device::Mouse, Call::Create, &forced))
+    return forced;
   if (version != DIRECTINPUT_VERSION_3) return DIERR_NOTINITIALIZED;
   *object = new SystemInput;
   return DI_OK;

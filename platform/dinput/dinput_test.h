@@ -17,7 +17,7 @@ namespace dinput::test {
 
 enum class Device { Keyboard, Mouse };
 enum class Call {
-  Create,  // DirectInputCreateA (the device is not looked at)
+  Create,  // DirectInputCreateA (forced for either device, it fails the next creation)
   CreateDevice,
   SetDataFormat,
   SetCooperativeLevel,
