@@ -30,3 +30,6 @@ done)
 echo
 echo "A script edits a map inside the map editor stand-in:"
 "$build"/bin/carto_host mapeditor_module/demo/edit_map.py
+echo
+echo "A script binds actions to keys and mouse buttons on an input host and hears the input:"
+PYTHONPATH="$PWD/$build/lib:$PWD/input/demo" /usr/bin/python3 input/demo/bind_keys.py
