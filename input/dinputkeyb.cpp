@@ -76,57 +76,30 @@ void PrintDInputError(HRESULT hr) {
 
 V_DInputKeyb::V_DInputKeyb(HINSTANCE inst, HWND wnd)
     : V_InputDevice("Keyboard"), instance(inst), window(wnd) {
-  if (FAILED(DirectInputCreateA(instance, 0x0300, &directInput, nullptr))) {
-    directInput = nullptr;
-    mout << "V_DInputKeyb::V_DInputKeyb() -> No se ha podido inicializar DirectInput.\n";
+  if (!input.Open("V_DInputKeyb::V_DInputKeyb()", instance, GUID_SysKeyboard, &c_dfDIKeyboard,
+                  window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND))
     return;
-  }
-  if (FAILED(directInput->CreateDevice(GUID_SysKeyboard, &device, nullptr))) {
-    device = nullptr;
-    mout << "V_DInputKeyb::V_DInputKeyb() -> No se ha podido crear dispositivo.\n";
-    return;
-  }
-  if (FAILED(device->SetDataFormat(&c_dfDIKeyboard))) {
-    mout << "V_DInputKeyb::V_DInputKeyb() -> No se ha podido establecer formato de datos.\n";
-    return;
-  }
-  if (FAILED(device->SetCooperativeLevel(window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND))) {
-    mout << "V_DInputKeyb::V_DInputKeyb() -> No se ha podido establecer nivel.\n";
-    return;
-  }
   RequestBufferSize(kMaxRecords);
   if (!FlushInputBuffer()) mout << "V_DInputKeyb::V_DInputKeyb() -> Cannot flush Input.\n";
   SetForegroundWindow(window);
-  const HRESULT hr = device->Acquire();
+  const HRESULT hr = input.device->Acquire();
   if (FAILED(hr)) {
     mout << "V_DInputKeyb::V_DInputKeyb() -> No se ha podido adquirir teclado.\n";
     WriteSystemText(static_cast<DWORD>(hr));
   }
 }
 
-V_DInputKeyb::~V_DInputKeyb() {
-  if (directInput) {
-    if (device) {
-      device->Unacquire();
-      device->Release();
-      device = nullptr;
-    }
-    directInput->Release();
-    directInput = nullptr;
-  }
-}
+V_DInputKeyb::~V_DInputKeyb() = default;
 
-bool V_DInputKeyb::Acquire() { return device && SUCCEEDED(device->Acquire()); }
+bool V_DInputKeyb::Acquire() { return input.Acquire(); }
 
-void V_DInputKeyb::UnAcquire() {
-  if (device) device->Unacquire();
-}
+void V_DInputKeyb::UnAcquire() { input.Unacquire(); }
 
 bool V_DInputKeyb::IsBuffered() {
-  if (!device) return false;
+  if (!input.device) return false;
   DIDEVCAPS caps{};
   caps.dwSize = sizeof caps;
-  if (FAILED(device->GetCapabilities(&caps))) return false;
+  if (FAILED(input.device->GetCapabilities(&caps))) return false;
   return !(caps.dwFlags & DIDC_POLLEDDEVICE);
 }
 
@@ -139,12 +112,12 @@ void V_DInputKeyb::RequestBufferSize(unsigned int n) {
   // A read takes at most kMaxRecords records: never ask for more.
   DIPROPDWORD property{{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE},
                        std::min<unsigned int>(n, kMaxRecords)};
-  HRESULT hr = device->SetProperty(DIPROP_BUFFERSIZE, &property.diph);
+  HRESULT hr = input.device->SetProperty(DIPROP_BUFFERSIZE, &property.diph);
   if (FAILED(hr)) {
     PrintDInputError(hr);
     return;
   }
-  hr = device->GetProperty(DIPROP_BUFFERSIZE, &property.diph);
+  hr = input.device->GetProperty(DIPROP_BUFFERSIZE, &property.diph);
   if (FAILED(hr)) {
     PrintDInputError(hr);
     return;
@@ -155,7 +128,7 @@ void V_DInputKeyb::RequestBufferSize(unsigned int n) {
 bool V_DInputKeyb::FlushInputBuffer() {
   if (!Acquire()) return false;
   DWORD count = 4294967295u;
-  const HRESULT hr = device->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), nullptr, &count, 0);
+  const HRESULT hr = input.device->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), nullptr, &count, 0);
   if (FAILED(hr)) {
     PrintDInputError(hr);
     return false;
@@ -199,7 +172,7 @@ bool V_DInputKeyb::TestInputState(int code, unsigned int state) {
 
 const char* V_DInputKeyb::FirstActiveInput() {
   if (!Acquire()) return nullptr;
-  const HRESULT hr = device->GetDeviceState(sizeof g_keyState, g_keyState);
+  const HRESULT hr = input.device->GetDeviceState(sizeof g_keyState, g_keyState);
   if (FAILED(hr)) {
     PrintDInputError(hr);
     return nullptr;
@@ -213,7 +186,7 @@ void V_DInputKeyb::ReadInput(float dt) {
   if (!Acquire()) return;
   if (reader) reader->UpdateProvider(provider, GetTickCount(), dt);
   DWORD count = std::min<uint32_t>(bufferSize, kMaxRecords);
-  const HRESULT hr = device->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), records, &count, 0);
+  const HRESULT hr = input.device->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), records, &count, 0);
   if (FAILED(hr)) {
     PrintDInputError(hr);
     return;

@@ -2,6 +2,7 @@
 // names.
 #pragma once
 
+#include "input/dinputhandles.h"
 #include "input/inputdevice.h"
 #include "platform/dinput/dinput.h"
 
@@ -48,8 +49,7 @@ protected:
 private:
   HINSTANCE instance;
   HWND window;
-  IDirectInputA* directInput = nullptr;
-  IDirectInputDeviceA* device = nullptr;
+  DInputHandles input;  // the DirectInput object and the keyboard device
   uint32_t bufferSize = 0;
   DIDEVICEOBJECTDATA records[kMaxRecords] = {};
 };

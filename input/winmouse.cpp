@@ -21,54 +21,27 @@ constexpr int kWheelDown = 36;
 
 V_WinMouse::V_WinMouse(bool exclusive, HINSTANCE inst, HWND wnd)
     : V_InputDevice("Mouse"), instance(inst), window(wnd) {
-  if (FAILED(DirectInputCreateA(instance, 0x0300, &directInput, nullptr))) {
-    directInput = nullptr;
-    mout << "V_WinMouse::V_WinMouse() -> No se ha podido inicializar DirectInput.\n";
-    return;
-  }
-  if (FAILED(directInput->CreateDevice(GUID_SysMouse, &device, nullptr))) {
-    device = nullptr;
-    mout << "V_WinMouse::V_WinMouse() -> No se ha podido crear dispositivo.\n";
-    return;
-  }
-  if (FAILED(device->SetDataFormat(&c_dfDIMouse))) {
-    mout << "V_WinMouse::V_WinMouse() -> No se ha podido establecer formato de datos.\n";
-    return;
-  }
   const DWORD level = (exclusive ? DISCL_EXCLUSIVE : DISCL_NONEXCLUSIVE) | DISCL_FOREGROUND;
-  if (FAILED(device->SetCooperativeLevel(window, level))) {
-    mout << "V_WinMouse::V_WinMouse() -> No se ha podido establecer nivel.\n";
+  if (!input.Open("V_WinMouse::V_WinMouse()", instance, GUID_SysMouse, &c_dfDIMouse, window,
+                  level))
     return;
-  }
   DIPROPDWORD property{{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, kRecords};
-  if (FAILED(device->SetProperty(DIPROP_BUFFERSIZE, &property.diph))) {
+  if (FAILED(input.device->SetProperty(DIPROP_BUFFERSIZE, &property.diph))) {
     mout << "Set buffer size(SysMouse)";
     return;
   }
-  const HRESULT hr = device->Acquire();
+  const HRESULT hr = input.device->Acquire();
   if (FAILED(hr)) {
     mout << "V_WinMouse::V_WinMouse() -> No se ha podido adquirir rat\xF3n.\n";
     WriteSystemText(static_cast<DWORD>(hr));
   }
 }
 
-V_WinMouse::~V_WinMouse() {
-  if (directInput) {
-    if (device) {
-      device->Unacquire();
-      device->Release();
-      device = nullptr;
-    }
-    directInput->Release();
-    directInput = nullptr;
-  }
-}
+V_WinMouse::~V_WinMouse() = default;
 
-bool V_WinMouse::Acquire() { return device && SUCCEEDED(device->Acquire()); }
+bool V_WinMouse::Acquire() { return input.Acquire(); }
 
-void V_WinMouse::UnAcquire() {
-  if (device) device->Unacquire();
-}
+void V_WinMouse::UnAcquire() { input.Unacquire(); }
 
 int V_WinMouse::LookupInputCode(const char* name) {
   if (!name) return -1;
@@ -113,12 +86,12 @@ void V_WinMouse::Report(const char* name, int value, uint32_t time) {
 }
 
 void V_WinMouse::PollState(uint32_t time) {
-  if (!device) return;
+  if (!input.device) return;
   uint8_t state[16];
-  HRESULT hr = device->GetDeviceState(sizeof state, state);
+  HRESULT hr = input.device->GetDeviceState(sizeof state, state);
   while (hr == DIERR_INPUTLOST || hr == DIERR_NOTACQUIRED) {
     if (!Acquire()) return;
-    hr = device->GetDeviceState(sizeof state, state);
+    hr = input.device->GetDeviceState(sizeof state, state);
   }
   if (FAILED(hr)) return;
   for (int offset = 12; offset <= 15; ++offset) {
@@ -130,16 +103,16 @@ void V_WinMouse::PollState(uint32_t time) {
 }
 
 void V_WinMouse::ReadInput(float dt) {
-  if (!device) return;
+  if (!input.device) return;
   DWORD count = kRecords;
   const uint32_t now = GetTickCount();
   if (reader) reader->UpdateProvider(provider, now, dt);
-  HRESULT hr = device->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), records, &count, 0);
+  HRESULT hr = input.device->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), records, &count, 0);
   while (hr == DIERR_INPUTLOST || hr == DIERR_NOTACQUIRED) {
     if (!Acquire()) return;
     PollState(now);
     count = kRecords;
-    hr = device->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), records, &count, 0);
+    hr = input.device->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), records, &count, 0);
   }
   if (hr != DI_OK && hr != DI_BUFFEROVERFLOW) return;
   if (count > kRecords) count = kRecords;

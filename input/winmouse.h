@@ -2,6 +2,7 @@
 // "WheelDown", and the three axes.
 #pragma once
 
+#include "input/dinputhandles.h"
 #include "input/inputdevice.h"
 #include "platform/dinput/dinput.h"
 
@@ -45,8 +46,7 @@ private:
 
   HINSTANCE instance;
   HWND window;
-  IDirectInputA* directInput = nullptr;
-  IDirectInputDeviceA* device = nullptr;
+  DInputHandles input;  // the DirectInput object and the mouse device
   DIDEVICEOBJECTDATA records[kRecords] = {};
   uint8_t xMoved = 0;
   uint8_t yMoved = 0;
