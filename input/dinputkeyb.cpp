@@ -162,11 +162,11 @@ float V_DInputKeyb::GetInputValue(int code) {
   return reg == -1 ? 0.0f : reader->GetValue(reg);
 }
 
-bool V_DInputKeyb::TestInputState(int code, unsigned int state) {
-  V_ASSERT(code>=0);
-  V_ASSERT(code<256);
+bool V_DInputKeyb::TestInputState(int key, unsigned int state) {
+  V_ASSERT(key>=0);
+  V_ASSERT(key<256);
   if (!reader) return false;
-  const int reg = reader->GetRegCode(GetInputName(code));
+  const int reg = reader->GetRegCode(GetInputName(key));
   return reg != -1 && reader->TestState(reg, static_cast<int>(state));
 }
 

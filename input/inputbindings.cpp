@@ -409,14 +409,16 @@ void V_InputReader::ProcessIncoming() {
 
 // --- queries --------------------------------------------------------------------------------
 
-float V_InputReader::GetValue(int reg) {
-  V_ASSERT((0 <= reg) && (current && reg < (int)current->nelements));
-  return static_cast<float>((*current)[reg]->last.value);
+float V_InputReader::GetValue(int reg_code) {
+  const InputBindingSet* current_bindings = current;
+  V_ASSERT((0 <= reg_code) && (reg_code < (int)current_bindings->nelements));
+  return static_cast<float>((*current_bindings)[reg_code]->last.value);
 }
 
-bool V_InputReader::TestState(int reg, int value) {
-  V_ASSERT((0 <= reg) && (current && reg < (int)current->nelements));
-  return (*current)[reg]->last.value == value;
+bool V_InputReader::TestState(int reg_code, int value) {
+  const InputBindingSet* current_bindings = current;
+  V_ASSERT((0 <= reg_code) && (reg_code < (int)current_bindings->nelements));
+  return (*current_bindings)[reg_code]->last.value == value;
 }
 
 uint32_t V_InputReader::GetTimeHeld(int reg) const {

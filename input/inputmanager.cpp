@@ -66,16 +66,16 @@ void V_InputManager::Close() {
   ResetSets();
 }
 
-void V_InputManager::AddDevice(V_InputDevice* device) {
-  V_ASSERT(device != nullptr);
-  device->SetInputReader(reader);
-  devices.Add(device);
+void V_InputManager::AddDevice(V_InputDevice* InDev) {
+  V_ASSERT(InDev);
+  InDev->SetInputReader(reader);
+  devices.Add(InDev);
 }
 
-V_InputDevice* V_InputManager::GetAttachedDevice(const char* name) {
-  V_ASSERT(name != nullptr);
+V_InputDevice* V_InputManager::GetAttachedDevice(const char* DevName) {
+  V_ASSERT(DevName);
   for (uint32_t i = 0; i < devices.nelements; ++i)
-    if (devices[i]->Id() == name) return devices[i];
+    if (devices[i]->Id() == DevName) return devices[i];
   return nullptr;
 }
 
@@ -130,10 +130,10 @@ int V_InputManager::Bind2(const char* action, const char* action1, const char* a
   return current->Bind2(action, action1, action2, static_cast<uint32_t>(window));
 }
 
-bool V_InputManager::BindInputEvent(const char* action, ActionCallback proc, void* user) {
-  V_ASSERT(action != nullptr);
-  V_ASSERT(proc != nullptr);
-  V_InputAction* a = current->Find(action);
+bool V_InputManager::BindInputEvent(const char* Action, ActionCallback proc, void* user) {
+  V_ASSERT(Action);
+  V_ASSERT(proc);
+  V_InputAction* a = current->Find(Action);
   if (!a) return false;
   a->AddProc(proc, user);
   return true;

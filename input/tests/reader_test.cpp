@@ -312,3 +312,16 @@ TEST(StrDupTest, CopiesWithMalloc) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReaderDeathTest, QueriesOutsideTheSetAreCallerErrors) {
+  V_InputReader reader;
+  EXPECT_DEATH(reader.GetValue(0),
+               "Assertion failed: \\(0 <= reg_code\\) && \\(reg_code < "
+               "\\(int\\)current_bindings->nelements\\)");
+  EXPECT_DEATH(reader.TestState(-1, 0), "Assertion failed: \\(0 <= reg_code\\)");
+  EXPECT_EQ(reader.GetTimeHeld(-1), 0u);  // this one answers 0
+}
+
+}  // namespace
