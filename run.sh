@@ -35,3 +35,6 @@ echo "A short session in the script console (lines of console/demo/session.txt t
 host=$PWD/$build/bin/console_host
 session=$PWD/console/demo/session.txt
 (cd "$work" && "$host" "$session")
+echo
+echo "A script binds actions to keys and mouse buttons on an input host and hears the input:"
+PYTHONPATH="$PWD/$build/lib:$PWD/input/demo" /usr/bin/python3 input/demo/bind_keys.py

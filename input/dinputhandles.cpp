@@ -1,0 +1,39 @@
+#include "input/dinputhandles.h"
+
+#include "base/DEBUG/message.h"
+
+DInputHandles::~DInputHandles() {
+  if (!directInput) return;
+  if (device) {
+    device->Unacquire();
+    device->Release();
+    device = nullptr;
+  }
+  directInput->Release();
+  directInput = nullptr;
+}
+
+bool DInputHandles::Open(const char* who, HINSTANCE instance, const GUID& guid,
+                         const DIDATAFORMAT* format, HWND window, DWORD level) {
+  const char* failure = nullptr;
+  if (FAILED(DirectInputCreateA(instance, 0x0300, &directInput, nullptr))) {
+    directInput = nullptr;
+    failure = "No se ha podido inicializar DirectInput.\n";
+  } else if (FAILED(directInput->CreateDevice(guid, &device, nullptr))) {
+    device = nullptr;
+    failure = "No se ha podido crear dispositivo.\n";
+  } else if (FAILED(device->SetDataFormat(format))) {
+    failure = "No se ha podido establecer formato de datos.\n";
+  } else if (FAILED(device->SetCooperativeLevel(window, level))) {
+    failure = "No se ha podido establecer nivel.\n";
+  }
+  if (!failure) return true;
+  mout << vararg("%s -> %s", who, failure);
+  return false;
+}
+
+bool DInputHandles::Acquire() { return device && SUCCEEDED(device->Acquire()); }
+
+void DInputHandles::Unacquire() {
+  if (device) device->Unacquire();
+}

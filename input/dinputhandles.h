@@ -1,0 +1,25 @@
+// Internal to the input library: the DirectInput object and one system
+// device, as the keyboard and the mouse hold them.
+#pragma once
+
+#include "platform/dinput/dinput.h"
+
+struct DInputHandles {
+  DInputHandles() = default;
+  DInputHandles(const DInputHandles&) = delete;
+  DInputHandles& operator=(const DInputHandles&) = delete;
+  // The device, if any, is unacquired and released, then the object.
+  ~DInputHandles();
+
+  // The first steps of a device's set-up: the DirectInput object (version
+  // 0x0300), the device, its data format and its cooperative level. The
+  // first failing step writes "<who> -> <its text>" to mout and ends it;
+  // false then.
+  bool Open(const char* who, HINSTANCE instance, const GUID& guid, const DIDATAFORMAT* format,
+            HWND window, DWORD level);
+  bool Acquire();
+  void Unacquire();
+
+  IDirectInputA* directInput = nullptr;
+  IDirectInputDeviceA* device = nullptr;
+};

@@ -1,0 +1,369 @@
+// The DirectInput stand-in (see dinput.h): the objects, and the test hooks
+// of dinput_test.h that reach into them.
+#include "platform/dinput/dinput.h"
+
+#include "platform/dinput/dinput_test.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+const GUID GUID_SysKeyboard = {1};
+const GUID GUID_SysMouse = {2};
+const DIDATAFORMAT c_dfDIKeyboard = {256};
+const DIDATAFORMAT c_dfDIMouse = {16};
+
+namespace {
+
+using dinput::test::Call;
+using dinput::test::Device;
+
+const char* DeviceName(Device d) { return d == Device::Keyboard ? "Keyboard" : "Mouse"; }
+
+class SystemDevice;
+
+struct World {
+  std::vector<SystemDevice*> devices;  // live, in creation order
+  int liveObjects = 0;
+  HWND foreground = nullptr;
+  uint8_t keys[256] = {};
+  uint8_t buttons[4] = {};
+  bool polled[2] = {};
+  std::map<std::pair<int, Call>, std::pair<HRESULT, int>> forced;
+  std::vector<std::string> calls;
+  DWORD sequence = 0;
+};
+
+World& TheWorld() {
+  static World world;
+  return world;
+}
+
+void Record(const std::string& text) { TheWorld().calls.push_back(text); }
+
+// A forced result for the call, when a test asked for one.
+bool Forced(Device d, Call c, HRESULT* result) {
+  auto& forced = TheWorld().forced;
+  auto it = forced.find({static_cast<int>(d), c});
+  if (it == forced.end()) return false;
+  *result = it->second.first;
+  if (--it->second.second <= 0) forced.erase(it);
+  return true;
+}
+
+class SystemDevice : public IDirectInputDeviceA {
+public:
+  explicit SystemDevice(Device kind) : kind_(kind), polled_(TheWorld().polled[static_cast<int>(kind)]) {
+    TheWorld().devices.push_back(this);
+    ++TheWorld().liveObjects;
+  }
+
+  uint32_t Release() override {
+    Record(std::string(DeviceName(kind_)) + ".Release");
+    auto& devices = TheWorld().devices;
+    devices.erase(std::remove(devices.begin(), devices.end(), this), devices.end());
+    --TheWorld().liveObjects;
+    delete this;
+    return 0;
+  }
+
+  HRESULT GetCapabilities(DIDEVCAPS* caps) override {
+    Record(Name() + ".GetCapabilities");
+    HRESULT forced;
+    if (Forced(kind_, Call::GetCapabilities, &forced)) return forced;
+    if (!caps || caps->dwSize != sizeof(DIDEVCAPS)) return DIERR_INVALIDPARAM;
+    caps->dwFlags = DIDC_ATTACHED | (polled_ ? DIDC_POLLEDDEVICE : 0);
+    caps->dwButtons = kind_ == Device::Mouse ? 4 : 0;
+    caps->dwAxes = kind_ == Device::Mouse ? 3 : 0;
+    return DI_OK;
+  }
+
+  HRESULT SetDataFormat(const DIDATAFORMAT* format) override {
+    Record(Name() + ".SetDataFormat");
+    HRESULT forced;
+    if (Forced(kind_, Call::SetDataFormat, &forced)) return forced;
+    const DIDATAFORMAT* expected = kind_ == Device::Keyboard ? &c_dfDIKeyboard : &c_dfDIMouse;
+    if (format != expected) return DIERR_INVALIDPARAM;
+    formatSet_ = true;
+    return DI_OK;
+  }
+
+  HRESULT SetCooperativeLevel(HWND window, DWORD flags) override {
+    Record(Name() + ".SetCooperativeLevel(" + std::to_string(flags) + ")");
+    HRESULT forced;
+    if (Forced(kind_, Call::SetCooperativeLevel, &forced)) return forced;
+    const bool exclusive = flags & DISCL_EXCLUSIVE, nonexclusive = flags & DISCL_NONEXCLUSIVE;
+    const bool fore = flags & DISCL_FOREGROUND, back = flags & DISCL_BACKGROUND;
+    if (exclusive == nonexclusive || fore == back || !IsWindow(window)) return DIERR_INVALIDPARAM;
+    window_ = window;
+    level_ = flags;
+    return DI_OK;
+  }
+
+  HRESULT SetProperty(DIProperty property, const DIPROPHEADER* header) override {
+    const auto* p = reinterpret_cast<const DIPROPDWORD*>(header);
+    Record(Name() + ".SetProperty(BufferSize, " + (p ? std::to_string(p->dwData) : "null") + ")");
+    HRESULT forced;
+    if (Forced(kind_, Call::SetProperty, &forced)) return forced;
+    if (!ValidHeader(property, header)) return DIERR_INVALIDPARAM;
+    if (acquired_) return DIERR_UNSUPPORTED;  // only while unacquired
+    bufferSize_ = p->dwData;
+    return DI_OK;
+  }
+
+  HRESULT GetProperty(DIProperty property, DIPROPHEADER* header) override {
+    Record(Name() + ".GetProperty(BufferSize)");
+    HRESULT forced;
+    if (Forced(kind_, Call::GetProperty, &forced)) return forced;
+    if (!ValidHeader(property, header)) return DIERR_INVALIDPARAM;
+    reinterpret_cast<DIPROPDWORD*>(header)->dwData = bufferSize_;
+    return DI_OK;
+  }
+
+  HRESULT Acquire() override {
+    Record(Name() + ".Acquire");
+    HRESULT forced;
+    if (Forced(kind_, Call::Acquire, &forced)) return forced;
+    if (!formatSet_) return DIERR_INVALIDPARAM;
+    if ((level_ & DISCL_FOREGROUND) && TheWorld().foreground != window_)
+      return DIERR_OTHERAPPHASPRIO;
+    acquired_ = true;
+    lost_ = false;
+    return DI_OK;
+  }
+
+  HRESULT Unacquire() override {
+    Record(Name() + ".Unacquire");
+    HRESULT forced;
+    if (Forced(kind_, Call::Unacquire, &forced)) return forced;
+    acquired_ = false;
+    records_.clear();
+    return DI_OK;
+  }
+
+  HRESULT GetDeviceData(DWORD recordSize, DIDEVICEOBJECTDATA* data, DWORD* count,
+                        DWORD flags) override {
+    Record(Name() + ".GetDeviceData");
+    HRESULT forced;
+    if (Forced(kind_, Call::GetDeviceData, &forced)) {
+      if (count && FAILED(forced)) *count = 0;
+      if (forced != DI_BUFFEROVERFLOW) return forced;
+      overflow_ = true;
+    }
+    if (!count || recordSize != sizeof(DIDEVICEOBJECTDATA)) return DIERR_INVALIDPARAM;
+    if (lost_) {
+      *count = 0;
+      return DIERR_INPUTLOST;
+    }
+    if (!acquired_) {
+      *count = 0;
+      return DIERR_NOTACQUIRED;
+    }
+    if (bufferSize_ == 0) {
+      *count = 0;
+      return DIERR_NOTBUFFERED;
+    }
+    DWORD n = 0;
+    while (n < *count && !records_.empty()) {
+      if (data) data[n] = records_.front();
+      records_.pop_front();
+      ++n;
+    }
+    *count = n;
+    const bool overflowed = overflow_;
+    overflow_ = false;
+    return overflowed ? DI_BUFFEROVERFLOW : DI_OK;
+  }
+
+  HRESULT GetDeviceState(DWORD size, void* state) override {
+    Record(Name() + ".GetDeviceState");
+    HRESULT forced;
+    if (Forced(kind_, Call::GetDeviceState, &forced)) return forced;
+    const DWORD expected = kind_ == Device::Keyboard ? 256 : 16;
+    if (!state || size != expected) return DIERR_INVALIDPARAM;
+    if (lost_) return DIERR_INPUTLOST;
+    if (!acquired_) return DIERR_NOTACQUIRED;
+    std::memset(state, 0, size);
+    if (kind_ == Device::Keyboard) {
+      std::memcpy(state, TheWorld().keys, 256);
+    } else {
+      std::memcpy(static_cast<uint8_t*>(state) + 12, TheWorld().buttons, 4);
+    }
+    return DI_OK;
+  }
+
+  // --- for the hooks ---
+  Device Kind() const { return kind_; }
+  void Push(const DIDEVICEOBJECTDATA& record) {
+    if (!acquired_) return;
+    if (records_.size() >= bufferSize_) {
+      overflow_ = true;
+      return;
+    }
+    records_.push_back(record);
+  }
+  void Lose() {
+    acquired_ = false;
+    lost_ = true;
+    records_.clear();
+  }
+  void SetOverflow() { overflow_ = true; }
+  bool Acquired() const { return acquired_; }
+  DWORD Level() const { return level_; }
+  DWORD Buffer() const { return bufferSize_; }
+
+private:
+  std::string Name() const { return DeviceName(kind_); }
+  static bool ValidHeader(DIProperty property, const DIPROPHEADER* header) {
+    return property == DIPROP_BUFFERSIZE && header && header->dwSize == sizeof(DIPROPDWORD) &&
+           header->dwHeaderSize == sizeof(DIPROPHEADER) && header->dwHow == DIPH_DEVICE &&
+           header->dwObj == 0;
+  }
+
+  Device kind_;
+  bool polled_;
+  bool formatSet_ = false;
+  bool acquired_ = false;
+  bool lost_ = false;
+  bool overflow_ = false;
+  HWND window_ = nullptr;
+  DWORD level_ = 0;
+  DWORD bufferSize_ = 0;
+  std::deque<DIDEVICEOBJECTDATA> records_;
+};
+
+class SystemInput : public IDirectInputA {
+public:
+  SystemInput() { ++TheWorld().liveObjects; }
+  uint32_t Release() override {
+    Record("DirectInput.Release");
+    --TheWorld().liveObjects;
+    delete this;
+    return 0;
+  }
+  HRESULT CreateDevice(const GUID& guid, IDirectInputDeviceA** device, void*) override {
+    const bool keyboard = &guid == &GUID_SysKeyboard || guid.data1 == GUID_SysKeyboard.data1;
+    const bool mouse = &guid == &GUID_SysMouse || guid.data1 == GUID_SysMouse.data1;
+    const Device kind = keyboard ? Device::Keyboard : Device::Mouse;
+    Record(std::string("DirectInput.CreateDevice(") + (keyboard ? "Keyboard" : mouse ? "Mouse" : "?") +
+           ")");
+    if (!device) return DIERR_INVALIDPARAM;
+    *device = nullptr;
+    HRESULT forced;
+    if ((keyboard || mouse) && Forced(kind, Call::CreateDevice, &forced)) return forced;
+    if (!keyboard && !mouse) return DIERR_NOINTERFACE;
+    *device = new SystemDevice(kind);
+    return DI_OK;
+  }
+};
+
+SystemDevice* Latest(Device kind) {
+  auto& devices = TheWorld().devices;
+  for (auto it = devices.rbegin(); it != devices.rend(); ++it)
+    if ((*it)->Kind() == kind) return *it;
+  return nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+HRESULT DirectInputCreateA(HINSTANCE, DWORD version, IDirectInputA** object, void*) {
+  char text[48];
+  std::snprintf(text, sizeof text, "DirectInputCreateA(0x%x)", static_cast<unsigned>(version));
+  Record(text);
+  if (!object) return DIERR_INVALIDPARAM;
+  *object = nullptr;
+  HRESULT forced;
+  if (Forced(Device::Keyboard, Call::Create, &forced) || Forced(Device::Mouse, Call::Create, &forced))
+    return forced;
+  if (version != DIRECTINPUT_VERSION_3) return DIERR_NOTINITIALIZED;
+  *object = new SystemInput;
+  return DI_OK;
+}
+
+BOOL SetForegroundWindow(HWND window) {
+  if (!IsWindow(window)) return 0;
+  TheWorld().foreground = window;
+  return 1;
+}
+
+HWND GetForegroundWindow() { return TheWorld().foreground; }
+
+}  // extern "C"
+
+namespace dinput::test {
+
+void Reset() {
+  World& w = TheWorld();
+  w.foreground = nullptr;
+  std::memset(w.keys, 0, sizeof w.keys);
+  std::memset(w.buttons, 0, sizeof w.buttons);
+  w.polled[0] = w.polled[1] = false;
+  w.forced.clear();
+  w.calls.clear();
+}
+
+void InjectRecordAt(Device device, DWORD offset, DWORD data, DWORD time) {
+  DIDEVICEOBJECTDATA record{offset, data, time, ++TheWorld().sequence};
+  for (SystemDevice* d : TheWorld().devices)
+    if (d->Kind() == device) d->Push(record);
+}
+
+void InjectRecord(Device device, DWORD offset, DWORD data) {
+  InjectRecordAt(device, offset, data, GetTickCount());
+}
+
+void SetKeyState(int code, bool down) {
+  if (code >= 0 && code < 256) TheWorld().keys[code] = down ? 0x80 : 0;
+}
+
+void SetMouseButton(int button, bool down) {
+  if (button >= 0 && button < 4) TheWorld().buttons[button] = down ? 0x80 : 0;
+}
+
+void LoseInput(Device device) {
+  for (SystemDevice* d : TheWorld().devices)
+    if (d->Kind() == device) d->Lose();
+}
+
+void Overflow(Device device) {
+  for (SystemDevice* d : TheWorld().devices)
+    if (d->Kind() == device) d->SetOverflow();
+}
+
+void ForceResult(Device device, Call call, HRESULT result, int times) {
+  TheWorld().forced[{static_cast<int>(device), call}] = {result, times};
+}
+
+void SetPolled(Device device, bool polled) { TheWorld().polled[static_cast<int>(device)] = polled; }
+
+bool IsAcquired(Device device) {
+  const SystemDevice* d = Latest(device);
+  return d && d->Acquired();
+}
+
+DWORD CooperativeLevel(Device device) {
+  const SystemDevice* d = Latest(device);
+  return d ? d->Level() : 0;
+}
+
+DWORD BufferSize(Device device) {
+  const SystemDevice* d = Latest(device);
+  return d ? d->Buffer() : 0;
+}
+
+int LiveObjects() { return TheWorld().liveObjects; }
+
+std::vector<std::string> TakeCalls() {
+  std::vector<std::string> calls;
+  calls.swap(TheWorld().calls);
+  return calls;
+}
+
+}  // namespace dinput::test
