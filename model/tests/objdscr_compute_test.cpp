@@ -291,6 +291,15 @@ TEST(SplitCrossingFaces, TwoBoneStrip) {
 
 // ---- BSP tree -------------------------------------------------------------------
 
+// Every face index held in a subtree (splitters and coplanar faces).
+void Collect(const V_ObjBspNode* node, std::multiset<uint32_t>& faces) {
+  if (!node) return;
+  faces.insert(node->Splitter);
+  for (const V_ObjBspFace* f = node->Coplanar; f; f = f->Next) faces.insert(f->FaceIndex);
+  Collect(node->Front, faces);
+  Collect(node->Back, faces);
+}
+
 TEST(BuildBsp, ChooseSplitterFollowsTheRunningCounter) {
   V_ObjDscr d;
   V_IndexArray candidates;
@@ -324,15 +333,12 @@ TEST(BuildBsp, CubeGivesAChainOfBackNodesWithCoplanarMates) {
   }
   EXPECT_EQ(node, nullptr);
   EXPECT_EQ(V_bsp_counter, 0u);
-}
 
-// Every face index held in a subtree (splitters and coplanar faces).
-void Collect(const V_ObjBspNode* node, std::multiset<uint32_t>& faces) {
-  if (!node) return;
-  faces.insert(node->Splitter);
-  for (const V_ObjBspFace* f = node->Coplanar; f; f = f->Next) faces.insert(f->FaceIndex);
-  Collect(node->Front, faces);
-  Collect(node->Back, faces);
+  // Built again, the old tree is replaced, not added to.
+  ASSERT_EQ(d.BuildBsp(), 1);
+  std::multiset<uint32_t> faces;
+  Collect(&d.Bsp, faces);
+  EXPECT_EQ(faces.size(), 12u);
 }
 
 TEST(BuildBsp, SpanningFacesGoBothWaysAndReversedMatesFaceAway) {
