@@ -23,6 +23,10 @@ uint32_t AddVertex(V_ObjDscr& d, double x, double y, double z) {
   return d.Vertices.Add(v);
 }
 
+void AddVertices(V_ObjDscr& d, std::initializer_list<V_Vector> positions) {
+  for (const V_Vector& p : positions) AddVertex(d, p.x, p.y, p.z);
+}
+
 uint32_t AddFace(V_ObjDscr& d, uint32_t a, uint32_t b, uint32_t c, uint32_t texture = 0) {
   V_ObjFace f;
   f.V0 = a;
@@ -91,11 +95,7 @@ TEST(BuildEdges, FlatAndFoldedNeighbours) {
   // right angle over the edge 1-2 of face 0; face 3 comes flat onto the
   // folded edge afterwards, which stays visible.
   V_ObjDscr d;
-  AddVertex(d, 0, 0, 0);
-  AddVertex(d, 1, 0, 0);
-  AddVertex(d, 0, 1, 0);
-  AddVertex(d, 0, -1, 0);
-  AddVertex(d, 0.5, 0.5, -1);
+  AddVertices(d, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0.5, 0.5, -1}});
   AddFace(d, 0, 1, 2);
   AddFace(d, 1, 0, 3);
   AddFace(d, 2, 1, 4);
@@ -131,8 +131,7 @@ TEST(BuildEdges, RunningTwiceGivesTheSameEdges) {
 
 TEST(AddMeshEdge, AppendsAndMeetsLikeTheBuilder) {
   V_ObjDscr d;
-  AddVertex(d, 0, 0, 0);
-  AddVertex(d, 0, 0, 4);
+  AddVertices(d, {{0, 0, 0}, {0, 0, 4}});
   AddPart(d, 0, 2);
   V_edge_planes.Free();
   V_edge_face_counts.Free();
@@ -152,12 +151,7 @@ TEST(ComputeVertexNormals, ChildNormalsAreInPartCoordinates) {
   // is moved, so its triangle in the part's y = 0 plane faces +z in the
   // model: its normals are +y in part coordinates.
   V_ObjDscr d;
-  AddVertex(d, 0, 0, 0);
-  AddVertex(d, 1, 0, 0);
-  AddVertex(d, 0, 1, 0);
-  AddVertex(d, 0, 0, 0);
-  AddVertex(d, 0, 0, 1);
-  AddVertex(d, 1, 0, 0);
+  AddVertices(d, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}});
   AddFace(d, 0, 1, 2);
   AddFace(d, 3, 4, 5);
   AddPart(d, 0, 3);
@@ -177,11 +171,7 @@ TEST(ComputeVertexNormals, EveryFaceCountsOnceAndZeroAreaFacesAreSkipped) {
   // Vertex 0 is shared by a large face facing +z and a small one facing +x;
   // a face of no area adds nothing (it would add not-a-number).
   V_ObjDscr d;
-  AddVertex(d, 0, 0, 0);
-  AddVertex(d, 10, 0, 0);
-  AddVertex(d, 0, 10, 0);
-  AddVertex(d, 0, 1, 0);
-  AddVertex(d, 0, 0, 1);
+  AddVertices(d, {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {0, 1, 0}, {0, 0, 1}});
   AddFace(d, 0, 1, 2);
   AddFace(d, 0, 3, 4);
   AddFace(d, 0, 0, 1);
@@ -200,10 +190,7 @@ TEST(ComputeMass, WeightsAreAssignedNotSummed) {
   // Face 0 has area 2, face 1 area 6; vertices 0 and 2 keep a third of the
   // later face (2), vertex 1 a third of the first (2/3). Sums start at 0.
   V_ObjDscr d;
-  AddVertex(d, 0, 0, 0);
-  AddVertex(d, 2, 0, 0);
-  AddVertex(d, 0, 2, 0);
-  AddVertex(d, 0, 0, 6);
+  AddVertices(d, {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 6}});
   AddFace(d, 0, 1, 2);
   AddFace(d, 0, 2, 3);
   V_ObjPart* part = AddPart(d, 0, 4);
@@ -224,9 +211,7 @@ TEST(ComputeMass, InertiaIsSymmetricWithPlusSignedProducts) {
   // every length, so the model-space area (and each weight) is 4 times
   // larger while the sums use the stored positions.
   V_ObjDscr d;
-  AddVertex(d, 1, 2, 1);
-  AddVertex(d, 3, 2, 1);
-  AddVertex(d, 1, 5, 1);
+  AddVertices(d, {{1, 2, 1}, {3, 2, 1}, {1, 5, 1}});
   AddFace(d, 0, 1, 2);
   V_ObjPart* part = AddPart(d, 0, 3);
   part->Local = V_Matrix(2.0);
@@ -247,9 +232,7 @@ TEST(ComputeMass, InertiaIsSymmetricWithPlusSignedProducts) {
 
 TEST(ComputeMass, APartOfNoWeightKeepsItsDiagonal) {
   V_ObjDscr d;
-  AddVertex(d, 0, 0, 0);
-  AddVertex(d, 1, 0, 0);
-  AddVertex(d, 0, 1, 0);
+  AddVertices(d, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
   AddVertex(d, 7, 7, 7);  // in no face
   AddFace(d, 0, 1, 2);
   AddPart(d, 0, 3);
@@ -346,16 +329,9 @@ TEST(BuildBsp, SpanningFacesGoBothWaysAndReversedMatesFaceAway) {
   // 0: the splitter in z = 0, facing +z (area 2). 1 above, 2 below, 3
   // crossing the plane, 4 the splitter turned over and lifted by 0.25.
   for (double z : {0.0, 1.0, -1.0}) {
-    AddVertex(d, 0, 0, z);
-    AddVertex(d, 2, 0, z);
-    AddVertex(d, 0, 2, z);
+    AddVertices(d, {{0, 0, z}, {2, 0, z}, {0, 2, z}});
   }
-  AddVertex(d, 5, 5, -1);
-  AddVertex(d, 6, 5, 1);
-  AddVertex(d, 5, 6, 1);
-  AddVertex(d, 0, 0, 0.25);
-  AddVertex(d, 2, 0, 0.25);
-  AddVertex(d, 0, 2, 0.25);
+  AddVertices(d, {{5, 5, -1}, {6, 5, 1}, {5, 6, 1}, {0, 0, 0.25}, {2, 0, 0.25}, {0, 2, 0.25}});
   AddFace(d, 0, 1, 2);
   AddFace(d, 3, 4, 5);
   AddFace(d, 6, 7, 8);
@@ -388,9 +364,7 @@ TEST(BuildBsp, ClassifyFaceTable) {
                         Case{-1e-7, 3.0, 3.0, 1}, Case{1e-7, -3.0, -3.0, -1},
                         Case{1.0, -1.0, 0.0, 0}}) {
     V_ObjDscr t;
-    AddVertex(t, 0, 0, c.z0);
-    AddVertex(t, 1, 0, c.z1);
-    AddVertex(t, 0, 1, c.z2);
+    AddVertices(t, {{0, 0, c.z0}, {1, 0, c.z1}, {0, 1, c.z2}});
     AddFace(t, 0, 1, 2);
     EXPECT_EQ(t.ClassifyFace(t.Faces[0], ground), c.side) << c.z0 << " " << c.z1 << " " << c.z2;
   }
@@ -403,8 +377,7 @@ TEST(BuildBsp, FacesThatSplitEachOtherEndlesslyAreRefused) {
   for (int i = 0; i < 40; ++i) {
     const double a = i * 3.14159265358979 / 40;
     const uint32_t v = AddVertex(d, 10 * std::cos(a), 10 * std::sin(a), -10);
-    AddVertex(d, -10 * std::cos(a), -10 * std::sin(a), -10);
-    AddVertex(d, 0, 0, 10 + i);
+    AddVertices(d, {{-10 * std::cos(a), -10 * std::sin(a), -10}, {0, 0, 10 + i}});
     AddFace(d, v, v + 1, v + 2);
   }
   AddPart(d, 0, d.Vertices.count);
@@ -435,9 +408,7 @@ TEST(Draw, ShadowPassThenMainPassThroughTheDevice) {
   // Seen through an identity "Inv" anchor: face 0 faces the viewer, face 1
   // (the same corners turned over) does not.
   V_ObjDscr d;
-  AddVertex(d, 0, 0, 0);
-  AddVertex(d, 0, 1, 0);
-  AddVertex(d, 1, 0, 0);
+  AddVertices(d, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}});
   AddFace(d, 0, 1, 2, 7);
   AddFace(d, 0, 2, 1, 8);
   AddPart(d, 0, 3);
@@ -472,9 +443,7 @@ TEST(Draw, ShadowPassThenMainPassThroughTheDevice) {
 TEST(Draw, WithoutAnInvAnchorTheModelIsTurnedAboutX) {
   // +z becomes -y: the corner (0, 0, 1) lands 10 above the others at scale 10.
   V_ObjDscr d;
-  AddVertex(d, 0, 0, 0);
-  AddVertex(d, 1, 0, 0);
-  AddVertex(d, 0, 0, 1);
+  AddVertices(d, {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}});
   AddFace(d, 0, 1, 2);
   AddPart(d, 0, 3);
   RecordingRasterDevice device;
