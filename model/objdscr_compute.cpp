@@ -30,13 +30,15 @@ constexpr uint32_t kSomeFaceNotCoplanar = 2;
 
 // ClassifyFace's results.
 constexpr int kCoplanar = 2, kInFront = 1, kBehind = -1, kSpanning = 0;
+constexpr int kSplitter = 3;  // the list entry of the splitting face itself
 constexpr double kCoplanarDistance = 0.5;
 constexpr double kSideTolerance = 1e-6;
 
-// The tree may hold at most this many face entries in all its nodes' lists
-// (spanning faces are repeated in both subtrees); beyond it the faces split
-// each other so often that the tree is of no use and would exhaust memory.
-uint64_t BspEntryBudget(uint32_t faces) { return 64 * uint64_t{faces} + 65536; }
+// The tree may hold at most this many nodes and coplanar records, and the
+// lists waiting to be split at most this many face entries: spanning faces
+// are repeated in both subtrees, and faces that split each other again and
+// again would make a tree of no use that exhausts memory.
+uint64_t BspBudget(uint32_t faces) { return 64 * uint64_t{faces} + 65536; }
 
 V_Vector FaceNormal(const V_ObjDscr& d, const V_ObjFace& face) {
   const V_Vector& p0 = d.Vertices[face.V0].Position;
@@ -314,10 +316,10 @@ void V_ObjDscr::SplitCrossingFaces() {
 
 // ---- BSP tree -----------------------------------------------------------------
 
-int V_ObjDscr::ClassifyFace(const V_ObjFace& face, const V_Plane& plane) const {
-  const double d0 = plane.Distance(Vertices[face.V0].Position);
-  const double d1 = plane.Distance(Vertices[face.V1].Position);
-  const double d2 = plane.Distance(Vertices[face.V2].Position);
+namespace {
+
+// The side of a face from its corners' distances to a plane.
+[[gnu::always_inline]] inline int SideOf(double d0, double d1, double d2) {
   if (std::fabs(d0) < kCoplanarDistance && std::fabs(d1) < kCoplanarDistance &&
       std::fabs(d2) < kCoplanarDistance) {
     return kCoplanar;
@@ -325,6 +327,55 @@ int V_ObjDscr::ClassifyFace(const V_ObjFace& face, const V_Plane& plane) const {
   if (d0 > -kSideTolerance && d1 > -kSideTolerance && d2 > -kSideTolerance) return kInFront;
   if (d0 < kSideTolerance && d1 < kSideTolerance && d2 < kSideTolerance) return kBehind;
   return kSpanning;
+}
+
+// Every vertex's distance to a plane, evaluated exactly as
+// V_Plane::Distance does (the same products summed in the same order), from
+// the positions laid out one coordinate per array so the loop vectorises.
+class VertexDistances {
+public:
+  explicit VertexDistances(const V_ObjDscr& d)
+      : x(d.Vertices.count), y(d.Vertices.count), z(d.Vertices.count), dist(d.Vertices.count),
+        corners(3 * size_t{d.Faces.count}) {
+    for (uint32_t v = 0; v < d.Vertices.count; ++v) {
+      x[v] = d.Vertices[v].Position.x;
+      y[v] = d.Vertices[v].Position.y;
+      z[v] = d.Vertices[v].Position.z;
+    }
+    for (uint32_t i = 0; i < d.Faces.count; ++i) {
+      corners[3 * size_t{i}] = d.Faces[i].V0;
+      corners[3 * size_t{i} + 1] = d.Faces[i].V1;
+      corners[3 * size_t{i} + 2] = d.Faces[i].V2;
+    }
+  }
+
+  // Worth it when the faces to classify have more corners than there are
+  // vertices; otherwise each face's corners are measured on their own.
+  bool WorthFor(size_t faces) const { return 3 * uint64_t{faces} >= x.size(); }
+
+  void Measure(const V_Plane& plane) {
+    const double nx = plane.n.x, ny = plane.n.y, nz = plane.n.z, pd = plane.d;
+    const size_t n = x.size();
+    for (size_t v = 0; v < n; ++v) dist[v] = nx * x[v] + ny * y[v] + nz * z[v] + pd;
+  }
+
+  // The side of face f after Measure.
+  int SideOfFace(uint32_t f) const {
+    const uint32_t* c = &corners[3 * size_t{f}];
+    return SideOf(dist[c[0]], dist[c[1]], dist[c[2]]);
+  }
+
+private:
+  std::vector<double> x, y, z, dist;
+  std::vector<uint32_t> corners;  // V0, V1, V2 of each face
+};
+
+}  // namespace
+
+int V_ObjDscr::ClassifyFace(const V_ObjFace& face, const V_Plane& plane) const {
+  return SideOf(plane.Distance(Vertices[face.V0].Position),
+                plane.Distance(Vertices[face.V1].Position),
+                plane.Distance(Vertices[face.V2].Position));
 }
 
 namespace {
@@ -351,23 +402,46 @@ int V_ObjDscr::BuildBspNode(const V_IndexArray& candidates, const ValueArray<V_P
   // is built, in the order a recursive builder would take.
   std::vector<Pending> stack;
   stack.push_back({List(candidates.items, candidates.items + candidates.count), &node});
-  uint64_t entries = candidates.count;
-  const uint64_t budget = BspEntryBudget(Faces.count);
+  const uint64_t budget = BspBudget(Faces.count);
+  uint64_t records = 0;                  // nodes and coplanar records made
+  uint64_t waiting = candidates.count;   // entries in the lists on the stack
+  VertexDistances distances(*this);
+  std::vector<int8_t> sides;  // per entry of the list being split
 
   while (!stack.empty()) {
     Pending work = std::move(stack.back());
     stack.pop_back();
+    waiting -= work.faces.size();
     V_ObjBspNode& at = *work.node;
-    const uint32_t splitter = ChooseFrom(work.faces.data(), static_cast<uint32_t>(work.faces.size()));
+    const uint32_t splitter =
+        ChooseFrom(work.faces.data(), static_cast<uint32_t>(work.faces.size()));
     const V_Vector splitterNormal = FaceNormal(*this, Faces[splitter]);
     at.Splitter = splitter;
     at.Coplanar = nullptr;
     at.InvArea2 = 1.0 / splitterNormal.Length();
+    ++records;
 
+    // Sides first, so that each list is allocated once at its final size.
+    const bool measured = distances.WorthFor(work.faces.size());
+    if (measured) distances.Measure(planes[splitter]);
+    sides.resize(work.faces.size());
+    size_t inFront = 0, behind = 0;
+    for (size_t k = 0; k < work.faces.size(); ++k) {
+      const uint32_t c = work.faces[k];
+      const int side = c == splitter ? kSplitter
+                       : measured    ? distances.SideOfFace(c)
+                                     : ClassifyFace(Faces[c], planes[splitter]);
+      sides[k] = static_cast<int8_t>(side);
+      inFront += side == kInFront || side == kSpanning;
+      behind += side == kBehind || side == kSpanning;
+    }
     List front, back;
-    for (const uint32_t c : work.faces) {
-      if (c == splitter) continue;
-      switch (ClassifyFace(Faces[c], planes[splitter])) {
+    front.reserve(inFront);
+    back.reserve(behind);
+    for (size_t k = 0; k < work.faces.size(); ++k) {
+      const uint32_t c = work.faces[k];
+      switch (sides[k]) {
+        case kSplitter: break;
         case kInFront: front.push_back(c); break;
         case kBehind: back.push_back(c); break;
         case kSpanning:
@@ -377,13 +451,14 @@ int V_ObjDscr::BuildBspNode(const V_IndexArray& candidates, const ValueArray<V_P
         default: {
           const double d = FaceNormal(*this, Faces[c]).Dot(splitterNormal);
           at.Coplanar = new V_ObjBspFace{c, at.Coplanar, d / std::fabs(d)};
+          ++records;
           break;
         }
       }
     }
     work.faces = List();
-    entries += front.size() + back.size();
-    if (entries > budget) return 0;
+    waiting += front.size() + back.size();
+    if (records > budget || waiting > budget) return 0;
     if (!back.empty()) {
       at.Back = new V_ObjBspNode;
       stack.push_back({std::move(back), at.Back});

@@ -20,7 +20,7 @@ namespace {
 
 constexpr uint32_t kWrittenLevel = 4;
 constexpr int32_t kNoParent = -1;
-constexpr double kPointLift = 52.0;  // added to each fire point's z on reading
+constexpr double kPointLift = 52.0;  // added to each point's z on reading
 constexpr double kInitialInertia = 250000.0;
 constexpr double kInitialInverseInertia = 4e-6;
 constexpr double kUnlistedMass = 10.0;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -76,15 +78,33 @@ TEST(ReadCSV, MissingFileIsReported) {
   EXPECT_EQ(params.nelements, 0u);
 }
 
+// A locale that writes numbers with a decimal comma: an installed one, or
+// one compiled into the scratch folder when the locale sources are there.
+bool UseDecimalCommaLocale() {
+  for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
+    if (std::setlocale(LC_NUMERIC, name)) return true;
+  }
+  const std::string folder = velto::testing::ScratchDirectory() + "/locales";
+  std::filesystem::create_directories(folder);
+  const std::string command =
+      "localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
+  // localedef reports warnings in its status even when it wrote the locale.
+  (void)std::system(command.c_str());
+  setenv("LOCPATH", folder.c_str(), 1);
+  const bool set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  unsetenv("LOCPATH");
+  return set;
+}
+
 TEST(ReadCSV, NumbersIgnoreTheHostLocale) {
   // A host whose locale writes "2,5" still reads "2.5" from the table.
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
-    GTEST_SKIP() << "no locale with a decimal comma installed";
-  }
+  if (!UseDecimalCommaLocale()) GTEST_SKIP() << "no locale with a decimal comma available";
+  const bool comma = *std::localeconv()->decimal_point == ',';
   velto::testing::WriteFileText("table.csv", "a Box 2.5 7 x\n");
   NamedPtrArray<V_ObjParam> params(16, 1);
   const unsigned int count = ReadCSV("table.csv", &params);
   std::setlocale(LC_NUMERIC, "C");
+  ASSERT_TRUE(comma);
   ASSERT_EQ(count, 1u);
   EXPECT_EQ(params[0]->Mass, 2.5f);
 }

@@ -196,6 +196,20 @@ TEST_F(VodWriter, UnknownHandlesAndNoDeviceGiveEmptyNames) {
   EXPECT_EQ(WrittenBytes(d), ExpectedFile("Box", 1, false, ""));
 }
 
+TEST_F(VodReader, AWrittenFileReadsBackWithVNegatedAndPointsLifted) {
+  V_ObjDscr d("Box");
+  FillModel(d, 1, 1);
+  V_ObjDscr back;
+  ReadFromBytes(WrittenBytes(d), back);
+  ASSERT_EQ(back.ReadFailed(), 0u);
+  EXPECT_EQ(back.Faces[0].TexMapping.TV0, -0.25f);
+  EXPECT_EQ(back.Faces[0].TexMapping.Texture, 1u);
+  EXPECT_EQ(back.PointLists[0]->Points[0]->Position.z, 52.0);
+  EXPECT_EQ(back.Trails.FindByName("Smoke")->Points[1], V_Vector(2, 2, 2));
+  EXPECT_EQ(back.MutilationMasks[0], 0x80000001u);
+  EXPECT_EQ(back.Smoothing[0], 1);
+}
+
 // A hand-built file of one triangle and one part, ending after `level`'s
 // lists. Local and the anchor frame have rows of length 2 and 3.
 Bytes LevelFile(const std::string& name, uint32_t level, Marks* marks = nullptr) {

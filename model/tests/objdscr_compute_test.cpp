@@ -1,0 +1,465 @@
+// The descriptor's derived data: normals, mesh edges, mass and inertia,
+// crossing faces, the BSP tree, and drawing through the device.
+#include "model/objdscr.h"
+#include "model/objdscr_internal.h"
+#include "testing/recording_channel.h"
+#include "testing/recording_device.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using velto::testing::RecordingRasterDevice;
+
+uint32_t AddVertex(V_ObjDscr& d, double x, double y, double z) {
+  V_ObjVertex v;
+  v.Position = V_Vector(x, y, z);
+  return d.Vertices.Add(v);
+}
+
+void AddVertices(V_ObjDscr& d, std::initializer_list<V_Vector> positions) {
+  for (const V_Vector& p : positions) AddVertex(d, p.x, p.y, p.z);
+}
+
+uint32_t AddFace(V_ObjDscr& d, uint32_t a, uint32_t b, uint32_t c, uint32_t texture = 0) {
+  V_ObjFace f;
+  f.V0 = a;
+  f.V1 = b;
+  f.V2 = c;
+  f.TexMapping.Texture = texture;
+  d.Smoothing.Add(0);
+  return d.Faces.Add(f);
+}
+
+V_ObjPart* AddPart(V_ObjDscr& d, uint32_t first, uint32_t count, int32_t parent = -1) {
+  V_ObjPart* part = new V_ObjPart;
+  part->FirstVertex = first;
+  part->VertexCount = count;
+  part->Parent = parent;
+  d.Parts.Add(part);
+  return part;
+}
+
+// A cube of half size 1 in one part: faces 2k and 2k + 1 make side k, all
+// facing outwards.
+void MakeCube(V_ObjDscr& d) {
+  for (int i = 0; i < 8; ++i) AddVertex(d, i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+  const uint32_t sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  for (const auto& s : sides) {
+    AddFace(d, s[0], s[1], s[2]);
+    AddFace(d, s[0], s[2], s[3]);
+  }
+  AddPart(d, 0, 8);
+}
+
+std::vector<uint32_t> Items(const V_IndexArray& a) {
+  return std::vector<uint32_t>(a.items, a.items + a.count);
+}
+
+// ---- Mesh edges -------------------------------------------------------------
+
+TEST(BuildEdges, ClosedCubeHidesItsSixDiagonals) {
+  V_ObjDscr d;
+  MakeCube(d);
+  d.BuildEdges();
+  ASSERT_EQ(d.MeshEdges.count, 18u);
+  int hidden = 0;
+  for (uint32_t i = 0; i < d.MeshEdges.count; ++i) {
+    const V_ObjMeshEdge& e = d.MeshEdges[i];
+    const V_Vector span = d.Vertices[e.VHigh].Position - d.Vertices[e.VLow].Position;
+    const bool diagonal = std::fabs(span.Length() - std::sqrt(8.0)) < 1e-12;
+    EXPECT_EQ(e.Visible, diagonal ? 0u : 1u) << "edge " << e.VLow << "-" << e.VHigh;
+    EXPECT_DOUBLE_EQ(e.InvLength, 1.0 / span.Length());
+    EXPECT_EQ(e.Part, 0u);
+    hidden += diagonal;
+  }
+  EXPECT_EQ(hidden, 6);
+  // Each face's edges are its own corners' pairs.
+  for (uint32_t i = 0; i < d.Faces.count; ++i) {
+    const V_ObjFace& f = d.Faces[i];
+    EXPECT_TRUE(d.MeshEdges[f.E0] == V_ObjMeshEdge(f.V0, f.V1, 0));
+    EXPECT_TRUE(d.MeshEdges[f.E1] == V_ObjMeshEdge(f.V1, f.V2, 0));
+    EXPECT_TRUE(d.MeshEdges[f.E2] == V_ObjMeshEdge(f.V2, f.V0, 0));
+  }
+}
+
+TEST(BuildEdges, FlatAndFoldedNeighbours) {
+  // Faces 0 and 1 share the edge 0-1 in one plane; face 2 folds down at a
+  // right angle over the edge 1-2 of face 0; face 3 comes flat onto the
+  // folded edge afterwards, which stays visible.
+  V_ObjDscr d;
+  AddVertices(d, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0.5, 0.5, -1}});
+  AddFace(d, 0, 1, 2);
+  AddFace(d, 1, 0, 3);
+  AddFace(d, 2, 1, 4);
+  AddFace(d, 1, 2, 0);
+  AddPart(d, 0, 5);
+  d.BuildEdges();
+  auto visible = [&](uint32_t a, uint32_t b) {
+    for (uint32_t i = 0; i < d.MeshEdges.count; ++i) {
+      if (d.MeshEdges[i] == V_ObjMeshEdge(a, b, 0)) return static_cast<int>(d.MeshEdges[i].Visible);
+    }
+    return -1;
+  };
+  EXPECT_EQ(visible(0, 1), 0);  // flat
+  EXPECT_EQ(visible(1, 2), 1);  // folded, then a coplanar face: stays
+  EXPECT_EQ(visible(0, 3), 1);  // one face only
+  EXPECT_EQ(V_edge_face_counts[d.Faces[0].E1], 2u);
+  // The linear form gives the same index and leaves the table as it is.
+  EXPECT_EQ(d.AddMeshEdge(2, 1, V_Plane()), d.Faces[0].E1);
+}
+
+TEST(BuildEdges, RunningTwiceGivesTheSameEdges) {
+  V_ObjDscr d;
+  MakeCube(d);
+  d.BuildEdges();
+  d.BuildEdges();
+  EXPECT_EQ(d.MeshEdges.count, 18u);
+  EXPECT_EQ(V_edge_planes.count, 18u);
+  EXPECT_EQ(V_edge_face_counts.count, 18u);
+  for (uint32_t i = 0; i < d.Faces.count; ++i) {
+    EXPECT_LT(std::max({d.Faces[i].E0, d.Faces[i].E1, d.Faces[i].E2}), 18u);
+  }
+}
+
+TEST(AddMeshEdge, AppendsAndMeetsLikeTheBuilder) {
+  V_ObjDscr d;
+  AddVertices(d, {{0, 0, 0}, {0, 0, 4}});
+  AddPart(d, 0, 2);
+  V_edge_planes.Free();
+  V_edge_face_counts.Free();
+  const V_Plane up(V_Vector(0, 0, 0), V_Vector(1, 0, 0));
+  EXPECT_EQ(d.AddMeshEdge(1, 0, up), 0u);
+  EXPECT_EQ(d.MeshEdges[0].InvLength, 0.25);
+  EXPECT_EQ(d.MeshEdges[0].Visible, 1u);
+  EXPECT_EQ(d.AddMeshEdge(0, 1, up), 0u);
+  EXPECT_EQ(d.MeshEdges[0].Visible, 0u);
+  EXPECT_EQ(d.MeshEdges.count, 1u);
+}
+
+// ---- Normals ----------------------------------------------------------------
+
+TEST(ComputeVertexNormals, ChildNormalsAreInPartCoordinates) {
+  // The root's triangle lies in z = 0; the child turns a quarter about x and
+  // is moved, so its triangle in the part's y = 0 plane faces +z in the
+  // model: its normals are +y in part coordinates.
+  V_ObjDscr d;
+  AddVertices(d, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}});
+  AddFace(d, 0, 1, 2);
+  AddFace(d, 3, 4, 5);
+  AddPart(d, 0, 3);
+  V_ObjPart* child = AddPart(d, 3, 3, 0);
+  child->Local = V_Matrix(V_Vector(1, 0, 0), 1.5707963267948966);
+  child->Local.SetTranslation(V_Vector(5, 6, 7));
+  d.ComputeVertexNormals();
+  for (uint32_t v = 0; v < 3; ++v) EXPECT_EQ(d.Vertices[v].Normal, V_Vector(0, 0, 1));
+  for (uint32_t v = 3; v < 6; ++v) {
+    EXPECT_NEAR(d.Vertices[v].Normal.x, 0.0, 1e-12);
+    EXPECT_NEAR(d.Vertices[v].Normal.y, 1.0, 1e-12);
+    EXPECT_NEAR(d.Vertices[v].Normal.z, 0.0, 1e-12);
+  }
+}
+
+TEST(ComputeVertexNormals, EveryFaceCountsOnceAndZeroAreaFacesAreSkipped) {
+  // Vertex 0 is shared by a large face facing +z and a small one facing +x;
+  // a face of no area adds nothing (it would add not-a-number).
+  V_ObjDscr d;
+  AddVertices(d, {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {0, 1, 0}, {0, 0, 1}});
+  AddFace(d, 0, 1, 2);
+  AddFace(d, 0, 3, 4);
+  AddFace(d, 0, 0, 1);
+  AddPart(d, 0, 5);
+  d.ComputeVertexNormals();
+  const double h = 1.0 / std::sqrt(2.0);
+  EXPECT_DOUBLE_EQ(d.Vertices[0].Normal.x, h);
+  EXPECT_EQ(d.Vertices[0].Normal.y, 0.0);
+  EXPECT_DOUBLE_EQ(d.Vertices[0].Normal.z, h);
+  EXPECT_EQ(d.Vertices[1].Normal, V_Vector(0, 0, 1));
+}
+
+// ---- Mass and inertia -------------------------------------------------------
+
+TEST(ComputeMass, WeightsAreAssignedNotSummed) {
+  // Face 0 has area 2, face 1 area 6; vertices 0 and 2 keep a third of the
+  // later face (2), vertex 1 a third of the first (2/3). Sums start at 0.
+  V_ObjDscr d;
+  AddVertices(d, {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 6}});
+  AddFace(d, 0, 1, 2);
+  AddFace(d, 0, 2, 3);
+  V_ObjPart* part = AddPart(d, 0, 4);
+  part->Inertia = V_Matrix(0.0);
+  d.ComputeMass();
+  const double mass = 2.0 + 2.0 / 3.0 + 2.0 + 2.0;
+  EXPECT_DOUBLE_EQ(part->Mass, mass);
+  EXPECT_DOUBLE_EQ(part->Centre.x, (2.0 * (2.0 / 3.0)) / mass);
+  EXPECT_DOUBLE_EQ(part->Centre.y, 0.6);
+  EXPECT_DOUBLE_EQ(part->Centre.z, 1.8);
+  EXPECT_DOUBLE_EQ(part->Inertia.m[0][0], 12.0);
+  EXPECT_DOUBLE_EQ(part->Inertia.m[1][1], 11.2);
+  EXPECT_DOUBLE_EQ(part->Inertia.m[2][2], 1.6);
+}
+
+TEST(ComputeMass, InertiaIsSymmetricWithPlusSignedProducts) {
+  // One triangle of weight 1 per corner in z = 1; the part's Local doubles
+  // every length, so the model-space area (and each weight) is 4 times
+  // larger while the sums use the stored positions.
+  V_ObjDscr d;
+  AddVertices(d, {{1, 2, 1}, {3, 2, 1}, {1, 5, 1}});
+  AddFace(d, 0, 1, 2);
+  V_ObjPart* part = AddPart(d, 0, 3);
+  part->Local = V_Matrix(2.0);
+  part->Inertia = V_Matrix(0.0);
+  d.ComputeMass();
+  const double(&I)[4][4] = part->Inertia.m;
+  EXPECT_DOUBLE_EQ(part->Mass, 12.0);
+  EXPECT_DOUBLE_EQ(I[0][0], (5.0 + 5.0 + 26.0) / 3.0);
+  EXPECT_DOUBLE_EQ(I[0][1], (2.0 + 6.0 + 5.0) / 3.0);
+  EXPECT_DOUBLE_EQ(I[0][2], (1.0 + 3.0 + 1.0) / 3.0);
+  EXPECT_DOUBLE_EQ(I[1][2], (2.0 + 2.0 + 5.0) / 3.0);
+  EXPECT_EQ(I[1][0], I[0][1]);
+  EXPECT_EQ(I[2][0], I[0][2]);
+  EXPECT_EQ(I[2][1], I[1][2]);
+  const V_Matrix product = part->Inertia * part->InverseInertia;
+  EXPECT_TRUE(product == V_Matrix());
+}
+
+TEST(ComputeMass, APartOfNoWeightKeepsItsDiagonal) {
+  V_ObjDscr d;
+  AddVertices(d, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  AddVertex(d, 7, 7, 7);  // in no face
+  AddFace(d, 0, 1, 2);
+  AddPart(d, 0, 3);
+  V_ObjPart* idle = AddPart(d, 3, 1, 0);
+  idle->Inertia = V_Matrix(250000.0);
+  d.ComputeMass();
+  EXPECT_EQ(idle->Mass, 0.0);
+  EXPECT_EQ(idle->Inertia.m[0][0], 250000.0);
+  EXPECT_EQ(idle->Inertia.m[0][1], 0.0);
+  EXPECT_EQ(idle->Centre, V_Vector());
+  EXPECT_DOUBLE_EQ(idle->InverseInertia.m[2][2], 4e-6);
+}
+
+// ---- Crossing faces -----------------------------------------------------------
+
+TEST(SplitCrossingFaces, TwoBoneStrip) {
+  // A (0-3) is a root, B (4-7) its child, C (8-9) another root.
+  V_ObjDscr d;
+  for (int i = 0; i < 10; ++i) AddVertex(d, i, i % 2, 0);
+  AddFace(d, 0, 1, 2);  // A's own
+  AddFace(d, 4, 5, 6);  // B's own
+  AddFace(d, 2, 3, 4);  // B and its parent
+  AddFace(d, 3, 4, 5);  // B and its parent
+  AddFace(d, 0, 4, 8);  // no part claims it
+  AddFace(d, 8, 9, 0);  // C is a root: A is not its parent
+  AddPart(d, 0, 4);
+  AddPart(d, 4, 4, 0);
+  AddPart(d, 8, 2);
+  for (int run = 0; run < 2; ++run) {
+    d.SplitCrossingFaces();
+    EXPECT_EQ(Items(d.Parts[0]->OwnFaces), std::vector<uint32_t>{0});
+    EXPECT_EQ(Items(d.Parts[0]->JointFaces), std::vector<uint32_t>{});
+    EXPECT_EQ(Items(d.Parts[1]->OwnFaces), std::vector<uint32_t>{1});
+    EXPECT_EQ(Items(d.Parts[1]->JointFaces), (std::vector<uint32_t>{2, 3}));
+    EXPECT_EQ(Items(d.Parts[2]->OwnFaces), std::vector<uint32_t>{});
+    EXPECT_EQ(Items(d.CrossingFaces), (std::vector<uint32_t>{4, 5}));
+  }
+}
+
+// ---- BSP tree -------------------------------------------------------------------
+
+// Every face index held in a subtree (splitters and coplanar faces).
+void Collect(const V_ObjBspNode* node, std::multiset<uint32_t>& faces) {
+  if (!node) return;
+  faces.insert(node->Splitter);
+  for (const V_ObjBspFace* f = node->Coplanar; f; f = f->Next) faces.insert(f->FaceIndex);
+  Collect(node->Front, faces);
+  Collect(node->Back, faces);
+}
+
+TEST(BuildBsp, ChooseSplitterFollowsTheRunningCounter) {
+  V_ObjDscr d;
+  V_IndexArray candidates;
+  for (uint32_t c : {10u, 20u, 30u}) candidates.Add(c);
+  V_bsp_counter = 0;
+  EXPECT_EQ(d.ChooseSplitter(candidates), 30u);  // (0 + 1 + 1) mod 3 = 2
+  EXPECT_EQ(V_bsp_counter, 2u);
+  EXPECT_EQ(d.ChooseSplitter(candidates), 20u);  // (2 + 1 + 1) mod 3 = 1
+}
+
+TEST(BuildBsp, CubeGivesAChainOfBackNodesWithCoplanarMates) {
+  V_ObjDscr d;
+  MakeCube(d);
+  V_bsp_counter = 0;
+  ASSERT_EQ(d.BuildBsp(), 1);
+  // Counters 5, 9, 4, 1, 3, 0 over 12, 10, 8, 6, 4, 2 candidates.
+  const uint32_t splitters[] = {5, 11, 6, 1, 9, 2};
+  const uint32_t mates[] = {4, 10, 7, 0, 8, 3};
+  const V_ObjBspNode* node = &d.Bsp;
+  for (int level = 0; level < 6; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->Splitter, splitters[level]);
+    EXPECT_EQ(node->InvArea2, 0.25);
+    EXPECT_EQ(node->Front, nullptr);
+    ASSERT_NE(node->Coplanar, nullptr);
+    EXPECT_EQ(node->Coplanar->FaceIndex, mates[level]);
+    EXPECT_EQ(node->Coplanar->Facing, 1.0);
+    EXPECT_EQ(node->Coplanar->Next, nullptr);
+    node = node->Back;
+  }
+  EXPECT_EQ(node, nullptr);
+  EXPECT_EQ(V_bsp_counter, 0u);
+
+  // Built again, the old tree is replaced, not added to.
+  ASSERT_EQ(d.BuildBsp(), 1);
+  std::multiset<uint32_t> faces;
+  Collect(&d.Bsp, faces);
+  EXPECT_EQ(faces.size(), 12u);
+}
+
+TEST(BuildBsp, SpanningFacesGoBothWaysAndReversedMatesFaceAway) {
+  V_ObjDscr d;
+  // 0: the splitter in z = 0, facing +z (area 2). 1 above, 2 below, 3
+  // crossing the plane, 4 the splitter turned over and lifted by 0.25.
+  for (double z : {0.0, 1.0, -1.0}) {
+    AddVertices(d, {{0, 0, z}, {2, 0, z}, {0, 2, z}});
+  }
+  AddVertices(d, {{5, 5, -1}, {6, 5, 1}, {5, 6, 1}, {0, 0, 0.25}, {2, 0, 0.25}, {0, 2, 0.25}});
+  AddFace(d, 0, 1, 2);
+  AddFace(d, 3, 4, 5);
+  AddFace(d, 6, 7, 8);
+  AddFace(d, 9, 10, 11);
+  AddFace(d, 12, 14, 13);
+  AddPart(d, 0, d.Vertices.count);
+  EXPECT_EQ(d.ClassifyFace(d.Faces[3], V_Plane(V_Vector(), V_Vector(0, 0, 1))), 0);
+  V_bsp_counter = 3;  // (3 + 1 + 1) mod 5 = 0: face 0 splits first
+  ASSERT_EQ(d.BuildBsp(), 1);
+  EXPECT_EQ(d.Bsp.Splitter, 0u);
+  EXPECT_EQ(d.Bsp.InvArea2, 0.25);
+  ASSERT_NE(d.Bsp.Coplanar, nullptr);
+  EXPECT_EQ(d.Bsp.Coplanar->FaceIndex, 4u);
+  EXPECT_EQ(d.Bsp.Coplanar->Facing, -1.0);
+  std::multiset<uint32_t> front, back;
+  Collect(d.Bsp.Front, front);
+  Collect(d.Bsp.Back, back);
+  EXPECT_EQ(front, (std::multiset<uint32_t>{1, 3}));
+  EXPECT_EQ(back, (std::multiset<uint32_t>{2, 3}));
+}
+
+TEST(BuildBsp, ClassifyFaceTable) {
+  V_ObjDscr d;
+  const V_Plane ground(V_Vector(), V_Vector(0, 0, 1));
+  struct Case {
+    double z0, z1, z2;
+    int side;
+  };
+  for (const Case& c : {Case{0.4, -0.4, 0.0, 2}, Case{0.5, 0.0, 0.0, 1}, Case{0.0, -1.0, 0.0, -1},
+                        Case{-1e-7, 3.0, 3.0, 1}, Case{1e-7, -3.0, -3.0, -1},
+                        Case{1.0, -1.0, 0.0, 0}}) {
+    V_ObjDscr t;
+    AddVertices(t, {{0, 0, c.z0}, {1, 0, c.z1}, {0, 1, c.z2}});
+    AddFace(t, 0, 1, 2);
+    EXPECT_EQ(t.ClassifyFace(t.Faces[0], ground), c.side) << c.z0 << " " << c.z1 << " " << c.z2;
+  }
+}
+
+TEST(BuildBsp, FacesThatSplitEachOtherEndlesslyAreRefused) {
+  // A fan of long thin triangles round the z axis, each crossing all the
+  // others' planes: every split repeats almost every face on both sides.
+  V_ObjDscr d("Fan");
+  for (int i = 0; i < 40; ++i) {
+    const double a = i * 3.14159265358979 / 40;
+    const uint32_t v = AddVertex(d, 10 * std::cos(a), 10 * std::sin(a), -10);
+    AddVertices(d, {{-10 * std::cos(a), -10 * std::sin(a), -10}, {0, 0, 10 + i}});
+    AddFace(d, v, v + 1, v + 2);
+  }
+  AddPart(d, 0, d.Vertices.count);
+  velto::testing::CapturedMessages log;
+  EXPECT_EQ(d.BuildBsp(), 0);
+  EXPECT_EQ(log.Take(),
+            "V_ObjDscr::BuildBsp() -> The 40 faces of Fan split each other too often; no BSP "
+            "tree.\n");
+  EXPECT_EQ(d.Bsp.Front, nullptr);
+  EXPECT_EQ(d.Bsp.Back, nullptr);
+}
+
+// ---- Draw -----------------------------------------------------------------------
+
+// Also records which face's mapping each triangle was given.
+class MappingDevice : public RecordingRasterDevice {
+public:
+  void DrawTriangle(float x0, float y0, float z0, float x1, float y1, float z1, float x2,
+                    float y2, float z2, float r, float g, float b,
+                    const V_TexMapping* mapping) override {
+    mappings.push_back(mapping);
+    RecordingRasterDevice::DrawTriangle(x0, y0, z0, x1, y1, z1, x2, y2, z2, r, g, b, mapping);
+  }
+  std::vector<const V_TexMapping*> mappings;
+};
+
+TEST(Draw, ShadowPassThenMainPassThroughTheDevice) {
+  // Seen through an identity "Inv" anchor: face 0 faces the viewer, face 1
+  // (the same corners turned over) does not.
+  V_ObjDscr d;
+  AddVertices(d, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}});
+  AddFace(d, 0, 1, 2, 7);
+  AddFace(d, 0, 2, 1, 8);
+  AddPart(d, 0, 3);
+  d.Anchors.Add(new V_ObjAnchor("Inv"));
+  MappingDevice device;
+  device.SetAlpha(0.5f);
+  device.Clear();
+  // Scale 0: 50 along the tighter y axis; x centred (cx 25), z + 100.
+  d.Draw(&device, 0, 0, 100, 50, 0.0f, 1);
+  const std::vector<std::string> expected = {
+      "BeginDraw()",
+      "SetRenderMode(2)",
+      "GetAlpha()",
+      "SetAlpha(0.2)",
+      "SetTexture(7)",
+      "DrawTriangle(27,2,100,27,52,100,77,2,100,0,0,0,mapping)",
+      "SetAlpha(0.5)",
+      "SetRenderMode(3)",
+      "DrawTriangle(25,0,100,25,50,100,75,0,100,0.5,0.5,0.5,mapping)",
+      "EndDraw()",
+  };
+  EXPECT_EQ(device.Calls(), expected);
+  EXPECT_EQ(device.mappings,
+            (std::vector<const V_TexMapping*>{&d.Faces[0].TexMapping, &d.Faces[0].TexMapping}));
+
+  device.Clear();
+  d.Draw(&device, 0, 0, 100, 50, 0.0f, 0);
+  EXPECT_EQ(device.Calls(), (std::vector<std::string>{expected.front(), expected[7], expected[8],
+                                                       expected.back()}));
+}
+
+TEST(Draw, WithoutAnInvAnchorTheModelIsTurnedAboutX) {
+  // +z becomes -y: the corner (0, 0, 1) lands 10 above the others at scale 10.
+  V_ObjDscr d;
+  AddVertices(d, {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}});
+  AddFace(d, 0, 1, 2);
+  AddPart(d, 0, 3);
+  RecordingRasterDevice device;
+  d.Draw(&device, 0, 0, 100, 50, 10.0f, 0);
+  EXPECT_EQ(device.CallsNamed("DrawTriangle"),
+            std::vector<std::string>{"DrawTriangle(45,30,100,55,30,100,45,20,100,0.5,0.5,0.5,mapping)"});
+  EXPECT_GE(V_draw_vertices_capacity, 3u);
+}
+
+TEST(Draw, AnInvertedRectangleDrawsNothing) {
+  V_ObjDscr d;
+  MakeCube(d);
+  RecordingRasterDevice device;
+  d.Draw(&device, 10, 0, 5, 50, 0.0f, 1);
+  d.Draw(&device, 0, 10, 50, 5, 0.0f, 1);
+  EXPECT_TRUE(device.Calls().empty());
+}
+
+}  // namespace
