@@ -5,12 +5,14 @@
 #include "platform/crt/crt.h"
 #include "platform/win32/win32.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
 #include <new>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -130,6 +132,67 @@ ChannelList& Channels() {
 }
 #endif
 
+// --- deliveries in flight -----------------------------------------------------
+//
+// A channel may give up the manager's lock inside its Message (while it waits
+// for a window's thread). Meanwhile another caller may disconnect it, and then
+// delete it: so a disconnect waits until no delivery to that channel is in
+// flight, serving the sends made to its own thread meanwhile (the delivery may
+// be waiting for exactly that thread).
+
+struct Delivery {
+  const V_MessageChannel* channel;
+  std::thread::id thread;
+};
+
+// Never destroyed, as the lock: threads may log while the process ends.
+struct Flights {
+  std::mutex mutex;
+  std::vector<Delivery> deliveries;
+};
+Flights& TheFlights() {
+  static Flights* flights = new Flights;
+  return *flights;
+}
+
+// Whether another thread is delivering to c (a delivery on the calling
+// thread's own stack, a channel disconnecting itself, is not waited for).
+bool InFlightElsewhere(const V_MessageChannel* c) {
+  Flights& f = TheFlights();
+  std::lock_guard<std::mutex> guard(f.mutex);
+  const std::thread::id me = std::this_thread::get_id();
+  return std::any_of(f.deliveries.begin(), f.deliveries.end(),
+                     [&](const Delivery& d) { return d.channel == c && d.thread != me; });
+}
+
+// Delivers text to c, marked in flight for the call's length.
+unsigned int Deliver(V_MessageChannel* c, const char* text) {
+  Flights& f = TheFlights();
+  const std::thread::id me = std::this_thread::get_id();
+  {
+    std::lock_guard<std::mutex> guard(f.mutex);
+    f.deliveries.push_back({c, me});
+  }
+  const unsigned int accepted = c->Message(text);
+  std::lock_guard<std::mutex> guard(f.mutex);
+  auto it = std::find_if(f.deliveries.rbegin(), f.deliveries.rend(),
+                         [&](const Delivery& d) { return d.channel == c && d.thread == me; });
+  f.deliveries.erase(std::next(it).base());
+  return accepted;
+}
+
+// Called with the manager's lock held, which is given up while waiting.
+void WaitUntilDelivered(const V_MessageChannel* c) {
+  if (!InFlightElsewhere(c)) return;
+  const intptr_t held = TheLock().ReleaseAll();
+  win32::WaitServingSends(
+      [](void* channel) {
+        return !InFlightElsewhere(static_cast<const V_MessageChannel*>(channel));
+      },
+      const_cast<V_MessageChannel*>(c));
+  TheLock().Reacquire(held);
+}
+
 int IndexOf(const ChannelList& channels, const V_MessageChannel* c) {
   for (uint32_t i = 0; i < channels.nelements; ++i) {
     if (channels[i] == c) return static_cast<int>(i);
@@ -228,6 +291,8 @@ V_MessageChannel* V_MessageManager::DisconnectChannel(const V_Name& name) {
   V_MessageChannel* c = Channels()[static_cast<unsigned>(i)];
   Channels().Remove(static_cast<unsigned>(i), 0);
   ++g_listGeneration;
+  // The caller may delete c as soon as it has it back.
+  WaitUntilDelivered(c);
   return c;
 }
 
@@ -238,7 +303,7 @@ unsigned int V_MessageManager::Message(const char* text) {
   uint64_t seen = g_listGeneration;
   for (uint32_t i = 0; i < channels.nelements;) {
     V_MessageChannel* c = channels[i];
-    if (c && c->Message(text)) accepted = 1;
+    if (c && Deliver(c, text)) accepted = 1;
     if (g_listGeneration == seen) {
       ++i;
       continue;
@@ -255,7 +320,7 @@ unsigned int V_MessageManager::Message(const char* text) {
 unsigned int V_MessageManager::Message(const char* text, const V_Name& name) {
   Locked locked;
   V_MessageChannel* c = Channels().FindByName(name);
-  return c ? c->Message(text) : 0;
+  return c ? Deliver(c, text) : 0;
 }
 
 unsigned int V_MessageManager::Message(char c) {

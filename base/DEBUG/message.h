@@ -9,6 +9,8 @@
 // text to a window of another thread (V_ChannelWindow, the script console)
 // waits for that thread without holding `mout`, so the window's thread may log
 // meanwhile; other callers may then run between that channel and the next.
+// DisconnectChannel hands a channel back only once no other thread is
+// delivering to it, so the caller may delete it at once.
 #pragma once
 
 #include "base/api.h"

@@ -1,6 +1,7 @@
 // The built-in "edit" control: its text as bytes (no line-end conversion), a
-// selection, a read-only flag (the ES_READONLY style bit, which only stops
-// WM_CLEAR: programs may still replace text), a text limit, and a font.
+// selection, a read-only flag (the ES_READONLY style bit, which stops WM_CLEAR
+// and typing: programs may still replace text), a text limit, typed
+// characters (WM_CHAR), and a font.
 // Running out of room is reported to the parent as WM_COMMAND with
 // EN_MAXTEXT (the limit) or EN_ERRSPACE (no memory).
 #include "platform/win32/internal.h"
@@ -54,6 +55,27 @@ WORD ReplaceSelection(Window& w, const char* text) {
   return n < inserted ? EN_MAXTEXT : 0;
 }
 
+// WM_CHAR: a typed character replaces the selection; backspace takes the
+// selection or the character before the caret; Enter starts a new line
+// ("\r\n") in a multi-line control and is ignored in a single-line one; other
+// control characters but the tab are ignored.
+// Read-only controls take no typing.
+WORD TypeCharacter(Window& w, char c) {
+  if (w.style & ES_READONLY) return 0;
+  EditState& e = w.edit;
+  if (c == '\b') {
+    if (e.selStart == e.selEnd) {
+      if (e.selStart == 0) return 0;
+      --e.selStart;
+    }
+    return ReplaceSelection(w, "");
+  }
+  if (c == '\r') return (w.style & ES_MULTILINE) ? ReplaceSelection(w, "\r\n") : 0;
+  if (static_cast<unsigned char>(c) < 0x20 && c != '\t') return 0;  // Esc and the like
+  const char text[2] = {c, '\0'};
+  return ReplaceSelection(w, text);
+}
+
 }  // namespace
 
 LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -91,7 +113,7 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         return TRUE;
       case EM_LIMITTEXT:
         if (wParam == 0) {
-          e.limit = (w->style & ES_MULTILINE) ? 0xffffffffu : 0x7ffffffeu;
+          e.limit = (w->style & ES_MULTILINE) ? GetState().editMaximum : 0x7ffffffeu;
         } else {
           e.limit = static_cast<uint32_t>(std::min<WPARAM>(wParam, 0xffffffffu));
         }
@@ -107,6 +129,9 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         return TRUE;
       case WM_CLEAR:
         if (!(w->style & ES_READONLY)) notification = ReplaceSelection(*w, "");
+        break;
+      case WM_CHAR:
+        notification = TypeCharacter(*w, static_cast<char>(wParam));
         break;
       case WM_SETFONT:
         e.font = reinterpret_cast<HFONT>(wParam);

@@ -60,6 +60,7 @@ struct ThreadQueue {
   int quitCode = 0;
   bool alive = true;
   HWND focus = nullptr;
+  HWND capture = nullptr;  // the window holding the mouse, per thread
   std::condition_variable wake;  // a send arrived, a send finished, a post arrived
 };
 
@@ -74,6 +75,9 @@ struct State {
   uintptr_t nextHandle = 0x10010;
   std::map<DWORD, std::shared_ptr<ThreadQueue>> threads;
   WaitHook hook{};
+  POINT cursorPos{0, 0};  // on the screen
+  HCURSOR cursor = nullptr;
+  uint32_t editMaximum = 0xffffffffu;  // what EM_LIMITTEXT 0 gives a multi-line edit
 };
 
 // Never destroyed, so windows may still be used while the process ends.
@@ -81,6 +85,12 @@ State& GetState();
 
 // With the state's mutex held: the window, or null for a dead handle.
 std::shared_ptr<Window> FindLocked(HWND hwnd);
+
+// With the state's mutex held: the calling thread's queue, made on first use.
+std::shared_ptr<ThreadQueue> MyQueueLocked();
+
+// With the state's mutex held: the window's top-left corner on the screen.
+POINT ScreenOriginLocked(const Window& w);
 
 // The "edit" class's procedure (edit.cpp).
 LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -47,6 +47,13 @@ struct Records {
   std::string debugOutput;
   std::map<uintptr_t, LOGFONTA> fonts;
   uintptr_t nextFont = 0x20010;
+  std::vector<win32::test::FrameDrawing> frames;
+  // Modules with resources, by name; their handles count up from kModuleBase.
+  struct Module {
+    std::string name;
+    std::vector<CursorResource> cursors;
+  };
+  std::vector<Module> modules;
 };
 
 // Never destroyed: windows may log or show boxes while the process ends.
@@ -68,6 +75,23 @@ const char* WindowSystemText(DWORD code) {
 
 // Stock objects, icons and cursors: fixed handles that are never freed.
 constexpr uintptr_t kStockBase = 0x30000;
+constexpr uintptr_t kModuleBase = 0x400000;       // module i: kModuleBase + i * 0x10000
+constexpr uintptr_t kModuleCursorBase = 0x1000000;  // + (module index << 16) + id
+
+// The module index of a handle that RegisterModuleResources gave; -1 otherwise.
+int ModuleIndex(const Records& r, HINSTANCE instance) {
+  const uintptr_t value = reinterpret_cast<uintptr_t>(instance);
+  if (value < kModuleBase || (value - kModuleBase) % 0x10000 != 0) return -1;
+  const uintptr_t index = (value - kModuleBase) / 0x10000;
+  return index < r.modules.size() ? static_cast<int>(index) : -1;
+}
+
+const CursorResource* FindCursor(const Records& r, size_t module, WORD id) {
+  for (const CursorResource& c : r.modules[module].cursors) {
+    if (c.id == id) return &c;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -132,7 +156,19 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
 }
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
-  if (instance) return nullptr;
+  if (instance) {
+    // Only numbered resources of a module that filed its table.
+    Records& r = GetRecords();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    const int module = ModuleIndex(r, instance);
+    const uintptr_t id = reinterpret_cast<uintptr_t>(name);
+    if (module < 0 || id > 0xffff || !FindCursor(r, module, static_cast<WORD>(id))) {
+      SetLastError(1813);  // the resource type is not in the module
+      return nullptr;
+    }
+    return reinterpret_cast<HCURSOR>(kModuleCursorBase + (static_cast<uintptr_t>(module) << 16) +
+                                     id);
+  }
   return reinterpret_cast<HCURSOR>(kStockBase + 0x200 + reinterpret_cast<uintptr_t>(name));
 }
 
@@ -152,6 +188,27 @@ HFONT CreateFontIndirectA(const LOGFONTA* font) {
   r.nextFont += 0x10;
   r.fonts.emplace(handle, *font);
   return reinterpret_cast<HFONT>(handle);
+}
+
+HINSTANCE RegisterModuleResources(LPCSTR moduleName, const CursorResource* cursors, int count) {
+  if (!moduleName) return nullptr;
+  Records& r = GetRecords();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  size_t index = 0;
+  while (index < r.modules.size() && r.modules[index].name != moduleName) ++index;
+  if (index == r.modules.size()) {
+    r.modules.push_back({moduleName, {}});
+    if (cursors && count > 0) r.modules.back().cursors.assign(cursors, cursors + count);
+  }
+  return reinterpret_cast<HINSTANCE>(kModuleBase + index * 0x10000);
+}
+
+BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state) {
+  if (!dc || !rect) return FALSE;
+  Records& r = GetRecords();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.frames.push_back({reinterpret_cast<HWND>(dc), *rect, type, state});
+  return TRUE;
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
@@ -203,6 +260,26 @@ bool FontDescription(HFONT font, LOGFONTA* description) {
   auto it = r.fonts.find(reinterpret_cast<uintptr_t>(font));
   if (it == r.fonts.end()) return false;
   if (description) *description = it->second;
+  return true;
+}
+
+std::vector<FrameDrawing> TakeFrameDrawings() {
+  Records& r = GetRecords();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  return std::exchange(r.frames, {});
+}
+
+bool CursorDescription(HCURSOR cursor, CursorResource* description, std::string* moduleName) {
+  const uintptr_t value = reinterpret_cast<uintptr_t>(cursor);
+  if (value < kModuleCursorBase) return false;
+  Records& r = GetRecords();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  const size_t module = (value - kModuleCursorBase) >> 16;
+  if (module >= r.modules.size()) return false;
+  const CursorResource* c = FindCursor(r, module, static_cast<WORD>(value & 0xffff));
+  if (!c) return false;
+  if (description) *description = *c;
+  if (moduleName) *moduleName = r.modules[module].name;
   return true;
 }
 

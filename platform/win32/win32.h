@@ -2,12 +2,15 @@
 //
 // What it fakes: window classes and windows with their procedures, the
 // per-thread message queues (sent, posted and quit messages), the "edit"
-// control, fonts, message boxes, the debugger output, the last-error code with
-// its message texts, and the two millisecond clocks. It exists so that the
+// control (typing included), fonts, message boxes, the debugger output, the
+// last-error code with its message texts, the two millisecond clocks, mouse
+// capture and the cursor position, cursors from a module's own resource
+// table, dropped files, and frame drawing (recorded, never drawn). It exists so that the
 // system's own window code (the log window channel, later the script console)
 // runs on Linux and can be tested.
 //
 // What it never does: draw, take input from a user, or talk to a display.
+// Mouse, keyboard and dropped files come only from tests (win32_test.h).
 // Windows have no non-client area (the client rectangle is the window's own
 // size), nothing is ever invalidated or painted, and MessageBoxA returns IDOK
 // at once. Error codes are the C library's errno values (their texts are the C
@@ -59,6 +62,10 @@ typedef HGDIOBJ HFONT;
 typedef HGDIOBJ HBRUSH;
 typedef HICON__* HICON;
 typedef HICON HCURSOR;
+struct HDC__;
+struct HDROP__;
+typedef HDC__* HDC;  // a window's drawing context: its handle, nothing more
+typedef HDROP__* HDROP;
 
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 
@@ -116,6 +123,10 @@ struct LOGFONTA {
 #define MAKEINTRESOURCEA(i) (reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(static_cast<WORD>(i))))
 #define LOWORD(l) (static_cast<WORD>(static_cast<uintptr_t>(l) & 0xffff))
 #define HIWORD(l) (static_cast<WORD>((static_cast<uintptr_t>(l) >> 16) & 0xffff))
+// Mouse positions travel as two signed 16-bit halves: negative above or left
+// of the client area while the mouse is captured.
+#define GET_X_LPARAM(l) (static_cast<int>(static_cast<int16_t>(LOWORD(l))))
+#define GET_Y_LPARAM(l) (static_cast<int>(static_cast<int16_t>(HIWORD(l))))
 #define MAKEWPARAM(lo, hi) (static_cast<WPARAM>(static_cast<DWORD>((static_cast<WORD>(lo)) | (static_cast<DWORD>(static_cast<WORD>(hi)) << 16))))
 #define MAKELPARAM(lo, hi) (static_cast<LPARAM>(static_cast<DWORD>((static_cast<WORD>(lo)) | (static_cast<DWORD>(static_cast<WORD>(hi)) << 16))))
 
@@ -139,7 +150,18 @@ constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_SETFONT = 0x0030;
 constexpr UINT WM_GETFONT = 0x0031;
+constexpr UINT WM_SETCURSOR = 0x0020;
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_KEYUP = 0x0101;
+constexpr UINT WM_CHAR = 0x0102;
+constexpr UINT WM_SYSKEYDOWN = 0x0104;
+constexpr UINT WM_SYSKEYUP = 0x0105;
 constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+constexpr UINT WM_DROPFILES = 0x0233;
 constexpr UINT WM_CLEAR = 0x0303;
 constexpr UINT WM_USER = 0x0400;
 
@@ -181,6 +203,9 @@ constexpr DWORD ES_AUTOVSCROLL = 0x0040;
 constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 constexpr DWORD ES_READONLY = 0x0800;
 
+// Extended window styles.
+constexpr DWORD WS_EX_ACCEPTFILES = 0x00000010;
+
 // Class styles.
 constexpr UINT CS_VREDRAW = 0x0001;
 constexpr UINT CS_HREDRAW = 0x0002;
@@ -212,6 +237,22 @@ constexpr UINT MB_OK = 0x00000000;
 constexpr UINT MB_ICONERROR = 0x00000010;
 constexpr UINT MB_ICONHAND = MB_ICONERROR;
 constexpr int IDOK = 1;
+
+// Hit-test codes (low word of WM_SETCURSOR's lParam).
+constexpr int HTNOWHERE = 0;
+constexpr int HTCLIENT = 1;
+
+// Virtual keys.
+constexpr WPARAM VK_BACK = 0x08;
+constexpr WPARAM VK_RETURN = 0x0D;
+constexpr WPARAM VK_ESCAPE = 0x1B;
+constexpr WPARAM VK_UP = 0x26;
+constexpr WPARAM VK_DOWN = 0x28;
+
+// DrawFrameControl.
+constexpr UINT DFC_BUTTON = 4;
+constexpr UINT DFCS_BUTTONPUSH = 0x0010;
+constexpr UINT DFCS_PUSHED = 0x0200;
 
 // Stock objects, icons and cursors of the system.
 constexpr int LTGRAY_BRUSH = 1;
@@ -268,6 +309,8 @@ VELTO_WIN32_API BOOL UpdateWindow(HWND hwnd);
 // Sends WM_SIZE with the new size.
 VELTO_WIN32_API BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 VELTO_WIN32_API BOOL GetClientRect(HWND hwnd, RECT* rect);
+// The window's rectangle on the screen.
+VELTO_WIN32_API BOOL GetWindowRect(HWND hwnd, RECT* rect);
 // The window keyboard input goes to; SetFocus sends WM_KILLFOCUS to the old
 // one and WM_SETFOCUS to the new one and returns the old one.
 VELTO_WIN32_API HWND SetFocus(HWND hwnd);
@@ -318,6 +361,56 @@ VELTO_WIN32_API DWORD FormatMessageA(DWORD flags, const void* source, DWORD mess
                                      DWORD languageId, LPSTR buffer, DWORD size, void* arguments);
 VELTO_WIN32_API HLOCAL LocalFree(HLOCAL memory);
 
+// Window text through the window's procedure (WM_GETTEXT and friends).
+VELTO_WIN32_API int GetWindowTextA(HWND hwnd, LPSTR buffer, int size);
+VELTO_WIN32_API int GetWindowTextLengthA(HWND hwnd);
+VELTO_WIN32_API BOOL SetWindowTextA(HWND hwnd, LPCSTR text);
+
+// Mouse capture is per thread: while a window holds it, the mouse messages
+// of that thread go to it, with positions relative to its client area.
+VELTO_WIN32_API HWND SetCapture(HWND hwnd);
+VELTO_WIN32_API BOOL ReleaseCapture();
+VELTO_WIN32_API HWND GetCapture();
+// The cursor position on the screen (set by tests), and conversions. A
+// top-level window's position is on the screen, a child's in its parent's
+// client area, which is the window itself (no frames).
+VELTO_WIN32_API BOOL GetCursorPos(POINT* point);
+VELTO_WIN32_API BOOL ScreenToClient(HWND hwnd, POINT* point);
+VELTO_WIN32_API BOOL ClientToScreen(HWND hwnd, POINT* point);
+// The visible child of parent that contains the client point, parent itself
+// when none does, null when the point lies outside parent.
+VELTO_WIN32_API HWND ChildWindowFromPoint(HWND parent, POINT point);
+// The deepest visible window under the screen point; null for none.
+VELTO_WIN32_API HWND WindowFromPoint(POINT point);
+// Returns the cursor that was set before.
+VELTO_WIN32_API HCURSOR SetCursor(HCURSOR cursor);
+
+// Drawing: a window's context is its handle. Frames are recorded.
+VELTO_WIN32_API HDC GetDC(HWND hwnd);
+VELTO_WIN32_API int ReleaseDC(HWND hwnd, HDC dc);
+VELTO_WIN32_API BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state);
+
+// Dropped files: a window that accepts them (WS_EX_ACCEPTFILES) gets
+// WM_DROPFILES with an HDROP in wParam. DragQueryFileA with index 0xFFFFFFFF
+// gives the count; with a null buffer, the length of a path; otherwise it
+// copies the path (cut to size - 1) and returns the characters copied.
+VELTO_WIN32_API void DragAcceptFiles(HWND hwnd, BOOL accept);
+VELTO_WIN32_API UINT DragQueryFileA(HDROP drop, UINT index, LPSTR buffer, UINT size);
+VELTO_WIN32_API void DragFinish(HDROP drop);
+
+// Modules with resources. A library that carries resources (cursors) files
+// its table under its file name and gets its module handle; the same name
+// gives the same handle again. LoadCursorA with that handle finds the
+// table's cursors by number.
+struct CursorResource {
+  WORD id;
+  int width, height;
+  int hotX, hotY;
+  const char* const* rows;  // height rows of width characters: '#' black, '.' white, ' ' clear
+};
+VELTO_WIN32_API HINSTANCE RegisterModuleResources(LPCSTR moduleName, const CursorResource* cursors,
+                                                  int count);
+
 // Milliseconds since the first reading of a clock, wrapping at 2^32; tests
 // can set either clock.
 VELTO_WIN32_API DWORD GetTickCount();
@@ -336,5 +429,11 @@ struct WaitHook {
   void (*reacquire)(intptr_t state);
 };
 VELTO_WIN32_API void SetCrossThreadWaitHook(WaitHook hook);
+
+// Waits until done(context) holds, serving the sends made to the calling
+// thread meanwhile (so a thread that waits for a sender to finish cannot
+// block that sender). done is called without the stand-in's lock, at each
+// send served and at least every few milliseconds.
+VELTO_WIN32_API void WaitServingSends(bool (*done)(void* context), void* context);
 
 }  // namespace win32

@@ -46,3 +46,54 @@ VELTO_WIN32_API bool FontDescription(HFONT font, LOGFONTA* description);
 VELTO_WIN32_API int LiveFontCount();
 
 }  // namespace win32::test
+
+// --- input, cursors, drawing and dropped files --------------------------------
+
+namespace win32::test {
+
+// Moves the mouse to the screen point and sends message (WM_MOUSEMOVE,
+// WM_LBUTTONDOWN, ...) to the window that gets it: the calling thread's
+// capture window, or else the window under the point, which is first sent
+// WM_SETCURSOR (HTCLIENT). The position is given relative to that window's
+// client area, as two signed 16-bit halves. Returns the procedure's result;
+// 0 when no window gets the message.
+VELTO_WIN32_API LRESULT SendMouse(UINT message, int screenX, int screenY);
+// Sets the cursor position without sending anything.
+VELTO_WIN32_API void SetCursorPosition(int screenX, int screenY);
+// The cursor last set with SetCursor.
+VELTO_WIN32_API HCURSOR CurrentCursor();
+// The description a cursor was loaded from, with its module's name; false
+// for a handle that is no module cursor (the system's own cursors).
+VELTO_WIN32_API bool CursorDescription(HCURSOR cursor, CursorResource* description,
+                                       std::string* moduleName);
+
+// Keys to the calling thread's focus window: WM_KEYDOWN (WM_SYSKEYDOWN with
+// alt), then for Enter, backspace and Esc without alt the WM_CHAR that
+// translation makes of them, then the key's release. TypeText sends one
+// WM_CHAR per byte; a line feed is pressed as Enter.
+VELTO_WIN32_API void PressKey(WPARAM virtualKey, bool alt = false);
+VELTO_WIN32_API void TypeText(const std::string& text);
+
+// Drops the files on the window: WM_DROPFILES when it accepts files (the
+// drop is freed afterwards unless the window finished it). Returns whether it
+// accepted them.
+VELTO_WIN32_API bool DropFiles(HWND hwnd, const std::vector<std::string>& paths);
+
+struct FrameDrawing {
+  HWND window;
+  RECT rect;
+  UINT type;
+  UINT state;
+};
+// Every frame drawn since the last call, oldest first; clears the record.
+VELTO_WIN32_API std::vector<FrameDrawing> TakeFrameDrawings();
+
+// What EM_LIMITTEXT with 0 gives a multi-line edit control (the platform's
+// maximum; 0xFFFFFFFF by default), so that tests can overflow it.
+VELTO_WIN32_API void SetEditTextMaximum(uint32_t maximum);
+
+// Blocks until a send from another thread waits for the calling thread,
+// without serving it (to force an interleaving).
+VELTO_WIN32_API void WaitForPendingSend();
+
+}  // namespace win32::test

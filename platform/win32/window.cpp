@@ -57,14 +57,6 @@ std::shared_ptr<ThreadQueue> QueueOfLocked(DWORD thread, bool create) {
   return queue;
 }
 
-// The calling thread's queue, made on first use.
-std::shared_ptr<ThreadQueue> MyQueueLocked() {
-  if (!t_exited) {
-    thread_local ThreadExitGuard guard;
-    (void)guard;
-  }
-  return QueueOfLocked(GetCurrentThreadId(), true);
-}
 
 void FinishLocked(SentMessage& sent, LRESULT result) {
   sent.result = result;
@@ -163,6 +155,15 @@ LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer) {
 }
 
 }  // namespace
+
+std::shared_ptr<ThreadQueue> MyQueueLocked() {
+  if (!t_exited) {
+    thread_local ThreadExitGuard guard;
+    (void)guard;
+  }
+  return QueueOfLocked(GetCurrentThreadId(), true);
+}
+
 }  // namespace win32::detail
 
 using namespace win32::detail;
@@ -559,6 +560,25 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;
+    case WM_SETCURSOR: {
+      // A child asks its parent first; then the class cursor for the client area.
+      HWND parent = nullptr;
+      HCURSOR cursor = nullptr;
+      {
+        std::lock_guard<std::mutex> lock(GetState().mutex);
+        auto w = FindLocked(hwnd);
+        if (!w) return FALSE;
+        if (w->style & WS_CHILD) parent = w->parent;
+        auto cls = GetState().classes.find(w->className);
+        if (cls != GetState().classes.end()) cursor = cls->second.hCursor;
+      }
+      if (parent && SendMessageA(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+      if (LOWORD(lParam) == HTCLIENT && cursor) {
+        SetCursor(cursor);
+        return TRUE;
+      }
+      return FALSE;
+    }
   }
   return 0;
 }

@@ -1,0 +1,293 @@
+// The stand-in's input side: window text helpers, mouse capture and the
+// cursor position with point conversions, drawing contexts, dropped files,
+// and the test hooks that play the user (mouse, keys, drops).
+#include "platform/win32/internal.h"
+#include "platform/win32/win32_test.h"
+
+#include <chrono>
+#include <cstring>
+#include <set>
+#include <utility>
+
+using namespace win32::detail;
+
+namespace win32::detail {
+
+POINT ScreenOriginLocked(const Window& w) {
+  POINT origin{w.x, w.y};
+  const Window* at = &w;
+  while (at->style & WS_CHILD) {
+    auto parent = FindLocked(at->parent);
+    if (!parent) break;
+    origin.x += parent->x;
+    origin.y += parent->y;
+    at = parent.get();
+  }
+  return origin;
+}
+
+namespace {
+
+bool Contains(const Window& w, POINT client) {
+  return client.x >= 0 && client.y >= 0 && client.x < w.width && client.y < w.height;
+}
+
+// The deepest visible descendant of w (or w) under the client point of w.
+HWND DeepestLocked(const Window& w, POINT client) {
+  for (auto it = w.children.rbegin(); it != w.children.rend(); ++it) {
+    auto child = FindLocked(*it);
+    if (!child || !(child->style & WS_CHILD) || !(child->style & WS_VISIBLE)) continue;
+    const POINT inner{client.x - child->x, client.y - child->y};
+    if (Contains(*child, inner)) return DeepestLocked(*child, inner);
+  }
+  return w.handle;
+}
+
+// A drop: the paths, alive until DragFinish or the end of the drop.
+struct Drop {
+  std::vector<std::string> paths;
+};
+std::mutex g_dropMutex;
+std::set<Drop*> g_drops;
+
+}  // namespace
+}  // namespace win32::detail
+
+extern "C" {
+
+int GetWindowTextA(HWND hwnd, LPSTR buffer, int size) {
+  if (size <= 0) return 0;
+  return static_cast<int>(
+      SendMessageA(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+}
+
+int GetWindowTextLengthA(HWND hwnd) {
+  return static_cast<int>(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0));
+}
+
+BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
+  return static_cast<BOOL>(SendMessageA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)));
+}
+
+HWND SetCapture(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  if (!FindLocked(hwnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  auto mine = MyQueueLocked();
+  return std::exchange(mine->capture, hwnd);
+}
+
+BOOL ReleaseCapture() {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  MyQueueLocked()->capture = nullptr;
+  return TRUE;
+}
+
+HWND GetCapture() {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  HWND capture = MyQueueLocked()->capture;
+  return FindLocked(capture) ? capture : nullptr;
+}
+
+BOOL GetCursorPos(POINT* point) {
+  if (!point) return FALSE;
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  *point = GetState().cursorPos;
+  return TRUE;
+}
+
+BOOL ScreenToClient(HWND hwnd, POINT* point) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto w = FindLocked(hwnd);
+  if (!w || !point) return FALSE;
+  const POINT origin = ScreenOriginLocked(*w);
+  point->x -= origin.x;
+  point->y -= origin.y;
+  return TRUE;
+}
+
+BOOL ClientToScreen(HWND hwnd, POINT* point) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto w = FindLocked(hwnd);
+  if (!w || !point) return FALSE;
+  const POINT origin = ScreenOriginLocked(*w);
+  point->x += origin.x;
+  point->y += origin.y;
+  return TRUE;
+}
+
+BOOL GetWindowRect(HWND hwnd, RECT* rect) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto w = FindLocked(hwnd);
+  if (!w || !rect) return FALSE;
+  const POINT origin = ScreenOriginLocked(*w);
+  *rect = RECT{origin.x, origin.y, origin.x + w->width, origin.y + w->height};
+  return TRUE;
+}
+
+HWND ChildWindowFromPoint(HWND parent, POINT point) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto w = FindLocked(parent);
+  if (!w || !Contains(*w, point)) return nullptr;
+  for (HWND handle : w->children) {
+    auto child = FindLocked(handle);
+    if (!child || !(child->style & WS_CHILD) || !(child->style & WS_VISIBLE)) continue;
+    if (Contains(*child, POINT{point.x - child->x, point.y - child->y})) return handle;
+  }
+  return parent;
+}
+
+HWND WindowFromPoint(POINT point) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  // Top-level windows, the latest created first (they lie on top).
+  auto& windows = GetState().windows;
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    const Window& w = *it->second;
+    if ((w.style & WS_CHILD) || !(w.style & WS_VISIBLE)) continue;
+    const POINT client{point.x - w.x, point.y - w.y};
+    if (Contains(w, client)) return DeepestLocked(w, client);
+  }
+  return nullptr;
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  return std::exchange(GetState().cursor, cursor);
+}
+
+HDC GetDC(HWND hwnd) { return IsWindow(hwnd) ? reinterpret_cast<HDC>(hwnd) : nullptr; }
+
+int ReleaseDC(HWND, HDC dc) { return dc ? 1 : 0; }
+
+void DragAcceptFiles(HWND hwnd, BOOL accept) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  if (auto w = FindLocked(hwnd)) {
+    if (accept) {
+      w->exStyle |= WS_EX_ACCEPTFILES;
+    } else {
+      w->exStyle &= ~WS_EX_ACCEPTFILES;
+    }
+  }
+}
+
+UINT DragQueryFileA(HDROP handle, UINT index, LPSTR buffer, UINT size) {
+  std::lock_guard<std::mutex> lock(g_dropMutex);
+  auto* drop = reinterpret_cast<Drop*>(handle);
+  if (!g_drops.count(drop)) return 0;
+  if (index == 0xFFFFFFFFu) return static_cast<UINT>(drop->paths.size());
+  if (index >= drop->paths.size()) return 0;
+  const std::string& path = drop->paths[index];
+  if (!buffer) return static_cast<UINT>(path.size());
+  if (size == 0) return 0;
+  const size_t n = std::min<size_t>(path.size(), size - 1);
+  std::memcpy(buffer, path.data(), n);
+  buffer[n] = '\0';
+  return static_cast<UINT>(n);
+}
+
+void DragFinish(HDROP handle) {
+  std::lock_guard<std::mutex> lock(g_dropMutex);
+  auto* drop = reinterpret_cast<Drop*>(handle);
+  if (g_drops.erase(drop)) delete drop;
+}
+
+}  // extern "C"
+
+void win32::WaitServingSends(bool (*done)(void* context), void* context) {
+  State& s = GetState();
+  for (;;) {
+    if (done(context)) return;
+    std::unique_lock<std::mutex> lock(s.mutex);
+    auto mine = MyQueueLocked();
+    if (!mine->sent.empty()) {
+      // Served through PeekMessageA's path: without the lock, on this thread.
+      lock.unlock();
+      MSG ignored;
+      PeekMessageA(&ignored, nullptr, 0, 0, PM_NOREMOVE);
+      continue;
+    }
+    mine->wake.wait_for(lock, std::chrono::milliseconds(2));
+  }
+}
+
+namespace win32::test {
+
+void SetCursorPosition(int screenX, int screenY) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  GetState().cursorPos = POINT{screenX, screenY};
+}
+
+LRESULT SendMouse(UINT message, int screenX, int screenY) {
+  SetCursorPosition(screenX, screenY);
+  const POINT screen{screenX, screenY};
+  HWND target = GetCapture();
+  if (!target) {
+    target = WindowFromPoint(screen);
+    if (!target) return 0;
+    SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                 MAKELPARAM(HTCLIENT, message));
+  }
+  POINT client = screen;
+  ScreenToClient(target, &client);
+  return SendMessageA(target, message, 0, MAKELPARAM(client.x, client.y));
+}
+
+HCURSOR CurrentCursor() {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  return GetState().cursor;
+}
+
+void PressKey(WPARAM virtualKey, bool alt) {
+  HWND focus = GetFocus();
+  if (!focus) return;
+  SendMessageA(focus, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, virtualKey, alt ? (1 << 29) : 0);
+  if (!alt && (virtualKey == VK_RETURN || virtualKey == VK_BACK || virtualKey == VK_ESCAPE)) {
+    focus = GetFocus();
+    if (focus) SendMessageA(focus, WM_CHAR, virtualKey, 0);
+  }
+  focus = GetFocus();
+  if (focus) SendMessageA(focus, alt ? WM_SYSKEYUP : WM_KEYUP, virtualKey, alt ? (1 << 29) : 0);
+}
+
+void TypeText(const std::string& text) {
+  for (char c : text) {
+    if (c == '\n') {
+      PressKey(VK_RETURN);
+      continue;
+    }
+    if (HWND focus = GetFocus()) {
+      SendMessageA(focus, WM_CHAR, static_cast<unsigned char>(c), 0);
+    }
+  }
+}
+
+bool DropFiles(HWND hwnd, const std::vector<std::string>& paths) {
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    auto w = FindLocked(hwnd);
+    if (!w || !(w->exStyle & WS_EX_ACCEPTFILES)) return false;
+  }
+  auto* drop = new Drop{paths};
+  {
+    std::lock_guard<std::mutex> lock(g_dropMutex);
+    g_drops.insert(drop);
+  }
+  SendMessageA(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+  DragFinish(reinterpret_cast<HDROP>(drop));  // nothing when the window finished it
+  return true;
+}
+
+void SetEditTextMaximum(uint32_t maximum) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  GetState().editMaximum = maximum;
+}
+
+void WaitForPendingSend() {
+  std::unique_lock<std::mutex> lock(GetState().mutex);
+  auto mine = MyQueueLocked();
+  while (mine->sent.empty()) mine->wake.wait(lock);
+}
+
+}  // namespace win32::test
