@@ -12,6 +12,7 @@
 #pragma once
 
 #include "base/ptrarray.h"
+#include "platform/mfc/mfc.h"
 #include "resources/resource.h"
 #include "textool/bitmapdata.h"
 #include "textool/quantizer.h"
@@ -38,13 +39,18 @@ enum class JobFormat {
 // the bitmap types 1 to 5, "Unknown" for any other.
 const char* BitmapFormatName(int bitmapType);
 
-class CVtexDoc {
+class CVtexDoc : public CDocument {
 public:
   CVtexDoc();
   // Waits for a running worker first: it works on this document.
-  virtual ~CVtexDoc();
+  ~CVtexDoc() override;
   CVtexDoc(const CVtexDoc&) = delete;
   CVtexDoc& operator=(const CVtexDoc&) = delete;
+
+  // The framework's Open appends a pack; its Save writes one. The document
+  // is never emptied by New or Open.
+  BOOL OnOpenDocument(const char* path) override { return LoadFile(path); }
+  BOOL OnSaveDocument(const char* path) override { return SaveFile(path); }
 
   // Writes the bitmap resources as a texture pack: 1 saved, 0 when the file
   // cannot be created or a write failed (with a message either way).

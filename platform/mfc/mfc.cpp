@@ -244,9 +244,9 @@ LRESULT CListView::SimulateKeyDown(WORD key) {
   return result;
 }
 
-BOOL CToolBar::CreateEx(CFrameWnd* parent, DWORD toolStyle, DWORD style) {
+// Bars are records kept by their frame, not children it owns.
+BOOL CToolBar::CreateEx(CFrameWnd*, DWORD, DWORD style) {
   barStyle = style;
-  Attach(parent, CRect());
   return TRUE;
 }
 
@@ -255,10 +255,7 @@ BOOL CToolBar::LoadToolBar(UINT id) {
   return TRUE;
 }
 
-BOOL CStatusBar::Create(CFrameWnd* parent) {
-  Attach(parent, CRect());
-  return TRUE;
-}
+BOOL CStatusBar::Create(CFrameWnd*) { return TRUE; }
 
 BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
   indicators.assign(ids, ids + count);
@@ -478,6 +475,7 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
 }
 
 void CWinApp::AddDocTemplate(CSingleDocTemplate* docTemplate) { template_.reset(docTemplate); }
+void CWinApp::CloseDocTemplate() { template_.reset(); }
 void CWinApp::OnFileNew() {
   if (template_) template_->OpenDocumentFile(nullptr);
 }

@@ -377,6 +377,8 @@ public:
   void ParseCommandLine(CCommandLineInfo& info);
   BOOL ProcessShellCommand(CCommandLineInfo& info);
   void AddDocTemplate(CSingleDocTemplate* docTemplate);
+  // Closes the main frame and deletes the document with the template.
+  void CloseDocTemplate();
   CSingleDocTemplate* DocTemplate() const { return template_.get(); }
   void OnFileNew();
   void OnFileOpen(const char* path);
