@@ -30,3 +30,15 @@ done)
 echo
 echo "A script edits a map inside the map editor stand-in:"
 "$build"/bin/carto_host mapeditor_module/demo/edit_map.py
+
+# The texture tool: the sample start script turns images it makes into a
+# texture pack with every format; texpaklist lists the pack.
+vtex_run=$PWD/$build/vtex_run
+rm -rf "$vtex_run" && mkdir -p "$vtex_run/snapshots"
+cp samples/textool/VtexStart.py "$vtex_run/"
+echo
+echo "The texture tool Vtex runs samples/textool/VtexStart.py in $vtex_run:"
+(cd "$vtex_run" && "$OLDPWD/$build/bin/Vtex" --snapshots snapshots)
+echo "Its pack, listed by texpaklist:"
+(cd "$vtex_run" && "$lister" textures.mmp)
+echo "The tool's views were saved in $vtex_run/snapshots (top.bmp, picked.bmp, bitmaps.txt)."
