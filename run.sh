@@ -39,6 +39,7 @@ cp samples/textool/VtexStart.py "$vtex_run/"
 echo
 echo "The texture tool Vtex runs samples/textool/VtexStart.py in $vtex_run:"
 (cd "$vtex_run" && "$OLDPWD/$build/bin/Vtex" --snapshots snapshots)
-echo "Its pack, listed by texpaklist:"
-(cd "$vtex_run" && "$lister" textures.mmp)
+echo "Its pack, listed by texpaklist (the BMP files it writes go to $vtex_run/listed):"
+mkdir -p "$vtex_run/listed"
+(cd "$vtex_run/listed" && "$lister" ../textures.mmp)
 echo "The tool's views were saved in $vtex_run/snapshots (top.bmp, picked.bmp, bitmaps.txt)."
