@@ -69,6 +69,13 @@ JobImages& Images() {
   return images;
 }
 
+// Counts the job's colours and cuts its palette, quietly.
+void CutJobPalette(CVtexDoc& doc, V_Pal& palette) {
+  const QuietStderr quiet;
+  doc.CountColours(kImages, Images().list.data());
+  doc.CutPalette(palette);
+}
+
 void PerImage(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kImages);
   state.counters["per_image"] = benchmark::Counter(
@@ -113,9 +120,8 @@ void Map(benchmark::State& state) {
   JobImages& job = Images();
   CVtexDoc doc;
   V_Pal palette;
+  CutJobPalette(doc, palette);
   const QuietStderr quiet;
-  doc.CountColours(kImages, job.list.data());
-  doc.CutPalette(palette);
   for (auto _ : state) {
     for (int i = 0; i < kImages; ++i) {
       V_BitMap24 image;
@@ -131,11 +137,7 @@ void Write(benchmark::State& state) {
   JobImages& job = Images();
   CVtexDoc doc;
   V_Pal palette;
-  {
-    const QuietStderr quiet;
-    doc.CountColours(kImages, job.list.data());
-    doc.CutPalette(palette);
-  }
+  CutJobPalette(doc, palette);
   for (int i = 0; i < kImages; ++i) {
     std::unique_ptr<V_BitMap> b(doc.ConvertToPalette(job.images[i], &palette));
     doc.AddBitmap(new V_BitmapResource(*b, V_Name(job.names[i].c_str())));

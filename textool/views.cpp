@@ -11,6 +11,7 @@
 #include "base/color.h"
 #include "textool/vtexdoc.h"
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -81,6 +82,25 @@ void DrawBitmap(CDC& dc, const V_BitMap& b, const char* unsupported) {
 }
 
 void FreePicture(CDC& dc) { delete dc.SelectObject(nullptr); }
+
+// A static splitter of two panes in parent (rows x columns is 2 x 1 or
+// 1 x 2); the first pane takes firstSize, the second the rest. Null, with
+// the trace, when a pane cannot be made.
+CSplitterWnd* MakeSplitter(CWnd* parent, int rows, int columns,
+                           const std::function<CWnd*()>& first, CSize firstSize,
+                           const std::function<CWnd*()>& second, CCreateContext* context) {
+  auto* splitter = new CSplitterWnd;
+  const bool made = splitter->CreateStatic(parent, rows, columns, WS_CHILD | WS_VISIBLE,
+                                           AFX_IDW_PANE_FIRST) &&
+                    splitter->CreateView(0, 0, first, firstSize, context) &&
+                    splitter->CreateView(rows - 1, columns - 1, second, CSize{10, 10}, context);
+  if (!made) {
+    AfxTrace("Failed to create split bar ");
+    if (!splitter->GetParent()) delete splitter;  // else its parent owns it
+    return nullptr;
+  }
+  return splitter;
+}
 
 }  // namespace
 
@@ -214,15 +234,10 @@ void CCurrentBitmapView::OnDraw(CDC* dc) {
 // --- frames -------------------------------------------------------------------
 
 BOOL CCurrentBitmapsFrame::OnCreateClient(CCreateContext* context) {
-  auto* splitter = new CSplitterWnd;
-  if (!splitter->CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST) ||
-      !splitter->CreateView(0, 0, [] { return new CCurrentBitmapsListView; }, CSize{400, 10},
-                            context) ||
-      !splitter->CreateView(0, 1, [] { return new CCurrentBitmapView; }, CSize{10, 10}, context)) {
-    AfxTrace("Failed to create split bar ");
-    if (!splitter->GetParent()) delete splitter;
-    return FALSE;
-  }
+  CSplitterWnd* splitter = MakeSplitter(
+      this, 1, 2, [] { return new CCurrentBitmapsListView; }, CSize{400, 10},
+      [] { return new CCurrentBitmapView; }, context);
+  if (!splitter) return FALSE;
   listView = static_cast<CCurrentBitmapsListView*>(splitter->GetPane(0, 0));
   bitmapView = static_cast<CCurrentBitmapView*>(splitter->GetPane(0, 1));
   SetActiveView(listView);
@@ -259,15 +274,10 @@ int CMainFrame::OnCreate() {
 }
 
 BOOL CMainFrame::OnCreateClient(CCreateContext* context) {
-  auto* splitter = new CSplitterWnd;
-  if (!splitter->CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST) ||
-      !splitter->CreateView(0, 0, [] { return new CVtexView; }, CSize{10, 260}, context) ||
-      !splitter->CreateView(1, 0, [] { return new CCurrentBitmapsFrame; }, CSize{10, 10},
-                            context)) {
-    AfxTrace("Failed to create split bar ");
-    if (!splitter->GetParent()) delete splitter;
-    return FALSE;
-  }
+  CSplitterWnd* splitter =
+      MakeSplitter(this, 2, 1, [] { return new CVtexView; }, CSize{10, 260},
+                   [] { return new CCurrentBitmapsFrame; }, context);
+  if (!splitter) return FALSE;
   topView = static_cast<CVtexView*>(splitter->GetPane(0, 0));
   bitmapsFrame = static_cast<CCurrentBitmapsFrame*>(splitter->GetPane(1, 0));
   SetActiveView(topView);

@@ -16,26 +16,6 @@
 
 using crt::kBinary;
 
-namespace {
-
-// A C-heap copy of s (null stays null); sets failed when the heap refuses.
-char* CopyText(const char* s, bool& failed) {
-  if (!s) return nullptr;
-  char* copy = strdup(s);
-  if (!copy) failed = true;
-  return copy;
-}
-
-void FreeRecord(BitmapData* record) {
-  if (!record) return;
-  std::free(record->InternalName);
-  std::free(record->BMPName);
-  std::free(record->BMPName2);
-  std::free(record);
-}
-
-}  // namespace
-
 const char* BitmapFormatName(int bitmapType) {
   switch (bitmapType) {
     case 1: return "Palette";
@@ -139,21 +119,13 @@ int CVtexDoc::BeginProcessing(int n, BitmapData** list) {
     return 0;
   }
 
-  bool failed = false;
   records = static_cast<BitmapData**>(std::calloc(n > 0 ? n : 1, sizeof(BitmapData*)));
   nRecords = records ? n : 0;
-  failed = !records;
+  bool failed = !records;
   for (int i = 0; !failed && i < n; ++i) {
-    BitmapData* copy = static_cast<BitmapData*>(std::calloc(1, sizeof(BitmapData)));
-    records[i] = copy;
-    if (!copy) {
-      failed = true;
-      break;
-    }
-    copy->InternalName = CopyText(list[i]->InternalName, failed);
-    copy->BMPName = CopyText(list[i]->BMPName, failed);
-    copy->Weight = list[i]->Weight;
-    copy->BMPName2 = CopyText(list[i]->BMPName2, failed);
+    const BitmapData& given = *list[i];
+    records[i] = NewBitmapData(given.InternalName, given.BMPName, given.Weight, given.BMPName2);
+    failed = !records[i];
   }
   if (failed) {
     mout << "CVtexDoc::BeginProcessing() -> Out of memory.\n";
@@ -166,7 +138,7 @@ int CVtexDoc::BeginProcessing(int n, BitmapData** list) {
 
 void CVtexDoc::FreeRecords() {
   if (records) {
-    for (int32_t i = 0; i < nRecords; ++i) FreeRecord(records[i]);
+    for (int32_t i = 0; i < nRecords; ++i) FreeBitmapData(records[i]);
     std::free(records);
   }
   nRecords = 0;

@@ -31,34 +31,7 @@ using namespace velto::script;
 
 constexpr char kRecordTag[] = "_BitmapData_p";
 
-// --- records -------------------------------------------------------------------
-
-char* CopyText(const char* text) { return text ? strdup(text) : nullptr; }
-
-void FreeRecord(BitmapData* record) {
-  if (!record) return;
-  std::free(record->InternalName);
-  std::free(record->BMPName);
-  std::free(record->BMPName2);
-  std::free(record);
-}
-
-// A record of copies of the texts (a null BMPName2 stays null); null when
-// the heap refuses.
-BitmapData* NewRecord(const char* internalName, const char* bmpName, int32_t weight,
-                      const char* bmpName2) {
-  auto* record = static_cast<BitmapData*>(std::calloc(1, sizeof(BitmapData)));
-  if (!record) return nullptr;
-  record->InternalName = CopyText(internalName);
-  record->BMPName = CopyText(bmpName);
-  record->Weight = weight;
-  record->BMPName2 = CopyText(bmpName2);
-  if (!record->InternalName || !record->BMPName || (bmpName2 && !record->BMPName2)) {
-    FreeRecord(record);
-    return nullptr;
-  }
-  return record;
-}
+// --- records (made and freed as textool/bitmapdata.h says) --------------------
 
 // The record argument of a function whose first argument is a record; "NULL"
 // is refused (nothing may be read through it).
@@ -162,7 +135,7 @@ PyObject* Delete(PyObject*, PyObject* args) {
       !ObjectArgument(text, 1, kFormat.name(), kRecordTag, &record, NullObject::kAccepted)) {
     return nullptr;
   }
-  FreeRecord(record);
+  FreeBitmapData(record);
   Py_RETURN_NONE;
 }
 
@@ -174,10 +147,10 @@ PyObject* New(PyObject*, PyObject* args) {
   int weight;
   const char* bmpName2 = "";
   if (!ParseArgs(args, kFormat, &internalName, &bmpName, &weight, &bmpName2)) return nullptr;
-  BitmapData* record = NewRecord(internalName, bmpName, weight, bmpName2);
+  BitmapData* record = NewBitmapData(internalName, bmpName, weight, bmpName2);
   if (!record) return PyErr_NoMemory();
   PyObject* result = NewPointerString(record, kRecordTag);
-  if (!result) FreeRecord(record);
+  if (!result) FreeBitmapData(record);
   return result;
 }
 
@@ -246,7 +219,7 @@ PyObject* ShowBitmaps(PyObject*, PyObject* args) {
 class RecordList {
 public:
   ~RecordList() {
-    for (BitmapData* r : records) FreeRecord(r);
+    for (BitmapData* r : records) FreeBitmapData(r);
   }
   std::vector<BitmapData*> records;
 };
@@ -309,7 +282,7 @@ BitmapData* RecordFromItem(PyObject* item) {
     PyErr_SetString(PyExc_OverflowError, "ProcessBitmaps() attribute Weight is out of range");
     return nullptr;
   }
-  BitmapData* record = NewRecord(internalName, bmpName, static_cast<int32_t>(weight), bmpName2);
+  BitmapData* record = NewBitmapData(internalName, bmpName, static_cast<int32_t>(weight), bmpName2);
   if (!record) PyErr_NoMemory();
   return record;
 }
