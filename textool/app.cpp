@@ -143,6 +143,7 @@ int CVtexApp::ExitInstance() {
   if (auto* doc = docTemplate ? dynamic_cast<CVtexDoc*>(docTemplate->Document()) : nullptr) {
     doc->JoinWorker();
   }
+  AfxJoinAllThreads();
   AfxPumpMessages();  // the last hints reach the views
   int status = 0;
   if (!snapshotFolder.empty() && !SaveSnapshots(snapshotFolder)) {

@@ -11,7 +11,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <system_error>
 #include <vector>
 
 using crt::kBinary;
@@ -208,16 +207,12 @@ bool CVtexDoc::StartWorker(WorkerFunction function) {
   std::lock_guard<std::mutex> lock(workerLock);
   // A new job is only accepted once the last one has cleared the busy flag,
   // so the last worker has ended or is about to.
-  if (worker.joinable()) worker.join();
-  try {
-    worker = std::thread([function, this] { function(this); });
-  } catch (const std::system_error&) {
-    return false;
-  }
-  return true;
+  if (worker) worker->Join();
+  worker = AfxBeginThread(function, this);
+  return worker != nullptr;
 }
 
 void CVtexDoc::JoinWorker() {
   std::lock_guard<std::mutex> lock(workerLock);
-  if (worker.joinable()) worker.join();
+  if (worker) worker->Join();
 }

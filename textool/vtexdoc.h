@@ -20,7 +20,6 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 
 class V_BitMap;
 class V_BitMap24;
@@ -102,8 +101,9 @@ public:
   void JoinWorker();
 
 protected:
-  using WorkerFunction = unsigned int (*)(void* document);
-  // Runs worker(this) on a new thread; false when no thread could be started.
+  using WorkerFunction = AFX_THREADPROC;
+  // Runs worker(this) on a new thread of the framework; false when no thread
+  // could be started.
   virtual bool StartWorker(WorkerFunction worker);
 
 private:
@@ -118,7 +118,7 @@ private:
   ColourTable colourTable;
 
   std::mutex workerLock;
-  std::thread worker;
+  CWinThread* worker = nullptr;  // the framework's; the last one started
 
   friend unsigned int RunJob(CVtexDoc& doc, JobFormat format);
 };

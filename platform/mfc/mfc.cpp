@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -26,6 +27,13 @@ void Record(const std::string& event) {
 BOOL oleInitResult = TRUE;
 CWinApp* theApp = nullptr;
 
+std::mutex dialogLock;
+std::vector<std::optional<std::string>> dialogAnswers;
+
+std::atomic<bool> failThreadStarts{false};
+std::mutex threadsLock;
+std::vector<std::unique_ptr<CWinThread>> threads;
+
 }  // namespace
 
 namespace mfc::test {
@@ -36,6 +44,11 @@ std::vector<std::string> TakeEvents() {
   return taken;
 }
 void SetOleInitResult(BOOL result) { oleInitResult = result; }
+void AnswerFileDialog(std::optional<std::string> path) {
+  std::lock_guard<std::mutex> lock(dialogLock);
+  dialogAnswers.push_back(std::move(path));
+}
+void FailThreadStarts(bool fail) { failThreadStarts = fail; }
 }  // namespace mfc::test
 
 void AfxTrace(const char* text) { OutputDebugStringA(text); }
@@ -487,6 +500,57 @@ void CWinApp::Enable3dControls() { Record("Enable3dControls"); }
 void CWinApp::SetRegistryKey(const char* key) { Record(std::string("SetRegistryKey ") + key); }
 void CWinApp::LoadStdProfileSettings(int recentFiles) {
   Record("LoadStdProfileSettings " + std::to_string(recentFiles));
+}
+
+void CWinApp::OnFileOpen() {
+  CFileDialog dialog(TRUE);
+  if (dialog.DoModal() == IDOK) OnFileOpen(dialog.GetPathName().c_str());
+}
+
+BOOL CWinApp::OnFileSaveAs() {
+  CDocument* doc = template_ ? template_->Document() : nullptr;
+  if (!doc) return FALSE;
+  CFileDialog dialog(FALSE);
+  if (dialog.DoModal() != IDOK) return FALSE;
+  return doc->OnSaveDocument(dialog.GetPathName().c_str());
+}
+
+int CFileDialog::DoModal() {
+  std::lock_guard<std::mutex> lock(dialogLock);
+  Record(open_ ? "FileDialog open" : "FileDialog save");
+  if (dialogAnswers.empty()) return IDCANCEL;
+  std::optional<std::string> answer = std::move(dialogAnswers.front());
+  dialogAnswers.erase(dialogAnswers.begin());
+  if (!answer) return IDCANCEL;
+  path_ = *answer;
+  return IDOK;
+}
+
+void CWinThread::Join() {
+  std::lock_guard<std::mutex> lock(lock_);
+  if (thread_.joinable()) thread_.join();
+}
+
+CWinThread* AfxBeginThread(AFX_THREADPROC proc, void* parameter) {
+  if (failThreadStarts) return nullptr;
+  std::thread thread;
+  try {
+    thread = std::thread([proc, parameter] { proc(parameter); });
+  } catch (const std::system_error&) {
+    return nullptr;
+  }
+  std::lock_guard<std::mutex> lock(threadsLock);
+  threads.push_back(std::make_unique<CWinThread>(std::move(thread)));
+  return threads.back().get();
+}
+
+void AfxJoinAllThreads() {
+  std::vector<CWinThread*> started;
+  {
+    std::lock_guard<std::mutex> lock(threadsLock);
+    for (auto& t : threads) started.push_back(t.get());
+  }
+  for (CWinThread* t : started) t->Join();
 }
 
 BOOL AfxOleInit() {

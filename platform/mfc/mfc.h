@@ -28,7 +28,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // --- small types ------------------------------------------------------------
@@ -382,6 +385,11 @@ public:
   CSingleDocTemplate* DocTemplate() const { return template_.get(); }
   void OnFileNew();
   void OnFileOpen(const char* path);
+  // The File menu's Open and Save As: the path comes from a file dialog
+  // (answered by a test, see mfc::test::AnswerFileDialog); nothing happens
+  // when it is cancelled. Save As returns what the document's save gave.
+  void OnFileOpen();
+  BOOL OnFileSaveAs();
 
   // Recorded settings.
   void EnableControlContainer();
@@ -427,6 +435,44 @@ private:
 // The caption "Vtex" of the application's message boxes is the caller's.
 int AfxMessageBox(const char* text, const char* caption);
 
+// A file dialog: DoModal gives IDOK with the path a test queued, or
+// IDCANCEL (also when nothing was queued).
+constexpr int IDCANCEL = 2;
+class CFileDialog {
+public:
+  explicit CFileDialog(BOOL openFileDialog) : open_(openFileDialog) {}
+  int DoModal();
+  std::string GetPathName() const { return path_; }
+
+private:
+  BOOL open_;
+  std::string path_;
+};
+
+// --- worker threads ----------------------------------------------------------------
+
+typedef unsigned int (*AFX_THREADPROC)(void* parameter);
+
+// A thread the framework started; it keeps the object until the process
+// ends, so a pointer to it stays valid.
+class CWinThread {
+public:
+  explicit CWinThread(std::thread thread) : thread_(std::move(thread)) {}
+  ~CWinThread() { Join(); }
+  // Waits for the thread to end (at once when it was joined before).
+  void Join();
+
+private:
+  std::mutex lock_;
+  std::thread thread_;
+};
+
+// Starts proc(parameter) on a new thread at once; null when no thread could
+// be started.
+CWinThread* AfxBeginThread(AFX_THREADPROC proc, void* parameter);
+// Waits for every thread the framework started.
+void AfxJoinAllThreads();
+
 // --- the user-interface thread ------------------------------------------------
 
 // Makes the calling thread the user-interface thread.
@@ -443,4 +489,8 @@ namespace mfc::test {
 // What the framework was asked to record, oldest first; cleared by Take.
 std::vector<std::string> TakeEvents();
 void SetOleInitResult(BOOL result);
+// The answer of the next file dialog: a path, or nullopt for Cancel.
+void AnswerFileDialog(std::optional<std::string> path);
+// Every later AfxBeginThread fails while set.
+void FailThreadStarts(bool fail);
 }  // namespace mfc::test

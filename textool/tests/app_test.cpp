@@ -170,6 +170,16 @@ TEST_F(AppTest, FormatNamesPickTheBitmapTypes) {
   EXPECT_EQ(1, _LoadFile("all.mmp"));
   EXPECT_EQ(10, _nBitmaps());
   EXPECT_EQ(0, _LoadFile("absent.mmp"));
+
+  // The File menu: Open appends a pack, Save As writes one.
+  mfc::test::AnswerFileDialog("all.mmp");
+  app.OnFileOpen();
+  EXPECT_EQ(15, _nBitmaps());
+  mfc::test::AnswerFileDialog("menu.mmp");
+  EXPECT_TRUE(app.OnFileSaveAs());
+  CVtexDoc saved;
+  EXPECT_EQ(1, saved.LoadFile("menu.mmp"));
+  EXPECT_EQ(15, saved.GetBitmapCount());
 }
 
 TEST_F(AppTest, BadFormatsAndCountsStartNoJob) {

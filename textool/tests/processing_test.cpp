@@ -250,6 +250,14 @@ TEST(VtexJobs, AThreadThatCannotStartDropsTheJob) {
   EXPECT_EQ(0, doc.IsBusy());
   EXPECT_EQ(1, doc.BeginProcessing(job.n(), job.list()));
   doc.FreeRecords();
+
+  // The same through the framework, which cannot start a thread.
+  CVtexDoc framework;
+  mfc::test::FailThreadStarts(true);
+  EXPECT_EQ(0, framework.ProcessAlpha(job.n(), job.list()));
+  mfc::test::FailThreadStarts(false);
+  EXPECT_EQ("CVtexDoc::StartJob() -> Error starting the processing thread.\n", log.Take());
+  EXPECT_EQ(0, framework.IsBusy());
 }
 
 TEST(VtexJobs, ResultsAndNewRowsReachTheMainWindowAsOwnedCopies) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,6 +104,63 @@ TEST(MfcThreads, CallsPostedFromAnyThreadRunOnTheUserInterfaceThreadInOrder) {
   EXPECT_EQ((std::vector<int>{0, 1, 2}), order);
   EXPECT_EQ((std::vector<bool>{true, true, true}), onUi);
   EXPECT_EQ(0, AfxPendingCalls());
+}
+
+TEST(MfcThreads, StartedThreadsCanBeJoinedOneByOneOrAll) {
+  static std::atomic<int> ran{0};
+  ran = 0;
+  auto count = [](void* step) -> unsigned int {
+    ran += *static_cast<int*>(step);
+    return 0;
+  };
+  int one = 1, ten = 10;
+  CWinThread* first = AfxBeginThread(count, &one);
+  ASSERT_NE(nullptr, first);
+  first->Join();
+  first->Join();  // again: at once
+  EXPECT_EQ(1, ran.load());
+  ASSERT_NE(nullptr, AfxBeginThread(count, &ten));
+  AfxJoinAllThreads();
+  EXPECT_EQ(11, ran.load());
+  mfc::test::FailThreadStarts(true);
+  EXPECT_EQ(nullptr, AfxBeginThread(count, &one));
+  mfc::test::FailThreadStarts(false);
+}
+
+struct SavingDoc : CDocument {
+  std::vector<std::string> opened, saved;
+  BOOL OnOpenDocument(const char* path) override {
+    opened.push_back(path);
+    return TRUE;
+  }
+  BOOL OnSaveDocument(const char* path) override {
+    saved.push_back(path);
+    return TRUE;
+  }
+};
+
+TEST(MfcApp, FileDialogsAreAnsweredByTheTest) {
+  AfxSetUiThread();
+  CWinApp app;
+  app.AddDocTemplate(new CSingleDocTemplate(
+      128, [] { return new SavingDoc; }, [] { return new CFrameWnd; },
+      [] { return new CountingView; }));
+  app.OnFileNew();
+  auto* doc = static_cast<SavingDoc*>(app.DocTemplate()->Document());
+  ASSERT_NE(nullptr, doc);
+  mfc::test::TakeEvents();
+  mfc::test::AnswerFileDialog("in.mmp");
+  mfc::test::AnswerFileDialog(std::nullopt);
+  app.OnFileOpen();
+  app.OnFileOpen();  // cancelled
+  mfc::test::AnswerFileDialog("out.mmp");
+  EXPECT_TRUE(app.OnFileSaveAs());
+  EXPECT_FALSE(app.OnFileSaveAs());  // nothing queued: cancelled
+  EXPECT_EQ(std::vector<std::string>{"in.mmp"}, doc->opened);
+  EXPECT_EQ(std::vector<std::string>{"out.mmp"}, doc->saved);
+  EXPECT_EQ((std::vector<std::string>{"FileDialog open", "FileDialog open", "FileDialog save",
+                                      "FileDialog save"}),
+            mfc::test::TakeEvents());
 }
 
 TEST(MfcApp, CommandLineSwitches) {
