@@ -57,8 +57,13 @@ private:
 // The one application object of the process, or null.
 CVtexApp* GetVtexApp();
 
+// The About box (dialog 100): the caption, the application's icon, the
+// version line and one button.
 class CAboutDlg : public CDialog {
 public:
   static constexpr UINT kResource = 100;
+  static constexpr const char kCaption[] = "&Acerca de Vtex...";
+  static constexpr const char kVersion[] = "Vtex Versión 1.0";
+  static constexpr const char kButton[] = "Aceptar";
   CAboutDlg() : CDialog(kResource, nullptr) {}
 };
