@@ -61,7 +61,8 @@ V_BitMap OneTexel(BitMapType type, std::initializer_list<unsigned char> texel) {
 TEST_F(ViewsTest, TheWindowIsLaidOutAsTwoSplitters) {
   EXPECT_EQ(frame, GetVtexMainWindow());
   EXPECT_EQ(doc, GetActiveVtexDoc());
-  EXPECT_EQ(CRect(0, 0, 800, 260).Height(), Top()->WindowRect().Height());
+  EXPECT_EQ(260, Top()->WindowRect().Height());
+  EXPECT_EQ(800, Top()->WindowRect().Width());
   EXPECT_EQ(400, List()->WindowRect().Width());
   EXPECT_EQ(400, Picked()->WindowRect().left);
   EXPECT_EQ(List(), frame->GetBitmapsFrame()->GetActiveView());
