@@ -38,3 +38,16 @@ session=$PWD/console/demo/session.txt
 echo
 echo "A script binds actions to keys and mouse buttons on an input host and hears the input:"
 PYTHONPATH="$PWD/$build/lib:$PWD/input/demo" /usr/bin/python3 input/demo/bind_keys.py
+
+# The texture tool: the sample start script turns images it makes into a
+# texture pack with every format; texpaklist lists the pack.
+vtex_run=$PWD/$build/vtex_run
+rm -rf "$vtex_run" && mkdir -p "$vtex_run/snapshots"
+cp samples/textool/VtexStart.py "$vtex_run/"
+echo
+echo "The texture tool Vtex runs samples/textool/VtexStart.py in $vtex_run:"
+(cd "$vtex_run" && "$OLDPWD/$build/bin/Vtex" --snapshots snapshots)
+echo "Its pack, listed by texpaklist (the BMP files it writes go to $vtex_run/listed):"
+mkdir -p "$vtex_run/listed"
+(cd "$vtex_run/listed" && "$lister" ../textures.mmp)
+echo "The tool's views were saved in $vtex_run/snapshots (top.bmp, picked.bmp, bitmaps.txt)."

@@ -21,6 +21,10 @@ done
 step "test default" ctest --preset default -j "$jobs"
 step "test asan" ctest --preset asan -j "$jobs"
 step "fuzz smoke run" ctest --test-dir build/fuzz -j "$jobs" --output-on-failure
+# ThreadSanitizer: only the texture tool's threaded tests are built and run.
+step "configure tsan" cmake --preset tsan -DPython3_EXECUTABLE=/usr/bin/python3 --log-level=WARNING
+step "build tsan" cmake --build --preset tsan -j "$jobs"
+step "test tsan" ctest --preset tsan
 
 if [ ${#failed[@]} -ne 0 ]; then
   printf 'FAILED: %s\n' "${failed[@]}"

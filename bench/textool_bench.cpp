@@ -22,6 +22,7 @@
 #include <vector>
 
 using velto::bench::ImageKind;
+using velto::bench::QuietStderr;
 
 namespace {
 
@@ -33,28 +34,6 @@ const V_BitMap24& Image(ImageKind kind, int size) {
 }
 
 int64_t Texels(const V_BitMap24& image) { return static_cast<int64_t>(image.Ancho) * image.Alto; }
-
-// MedianCut writes its progress dots to standard error: while one of these
-// lives, standard error goes to /dev/null.
-class QuietStderr {
-public:
-  QuietStderr() : saved_(dup(STDERR_FILENO)) {
-    std::fflush(stderr);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDERR_FILENO);
-    close(null);
-  }
-  ~QuietStderr() {
-    std::fflush(stderr);
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
-
-private:
-  int saved_;
-};
 
 ColourTable table;
 

@@ -5,7 +5,11 @@
 
 #include "base/BITMAP24/bitmap24.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace velto::bench {
@@ -26,5 +30,27 @@ bool ParseImageKind(const std::string& name, ImageKind* kind);
 
 // A size x size image of the kind; 0 x 0 when its storage cannot be had.
 V_BitMap24 MakeImage(ImageKind kind, int size, uint32_t seed = 1);
+
+// MedianCut writes its progress dots to standard error: while one of these
+// lives, standard error goes to /dev/null.
+class QuietStderr {
+public:
+  QuietStderr() : saved_(dup(STDERR_FILENO)) {
+    std::fflush(stderr);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDERR_FILENO);
+    close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+  int saved_;
+};
 
 }  // namespace velto::bench

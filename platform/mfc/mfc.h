@@ -1,0 +1,496 @@
+// A small headless stand-in for the application framework that the texture
+// tool is written against.
+//
+// What it fakes: the application object with its start-up and exit, the
+// command line's embedding and automation switches, the automation server's
+// registration (recorded only), a single-document template that makes the
+// document, the main frame and its views, frames with a tool bar and a status
+// bar (kept as records), static splitters, views with update hints, a
+// report-mode list view with label editing, modal dialogs (recorded), message
+// boxes (the window-system stand-in records them), and calls handed to the
+// user-interface thread.
+//
+// What it never does: draw on a screen, read a user's input, touch a
+// registry or a class factory. Device contexts draw into memory canvases of
+// RGB texels; a view's window is one more canvas, which a test or the program
+// saves as a BMP file. User actions (double-click, Enter, label edits, keys)
+// are simulated by tests and scripts through the Simulate* members.
+//
+// Threads: the framework's objects belong to the user-interface thread (the
+// thread that calls AfxSetUiThread, which the application does first). Any
+// thread may hand that thread a call with AfxPostCall; the calls run, in the
+// order posted, inside AfxPumpMessages, which also serves the window-system
+// stand-in's cross-thread sends (the script console's log lines).
+#pragma once
+
+#include "platform/win32/win32.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// --- small types ------------------------------------------------------------
+
+typedef uint32_t COLORREF;  // 0x00BBGGRR
+constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b) {
+  return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
+}
+constexpr unsigned GetRValue(COLORREF c) { return c & 0xFF; }
+constexpr unsigned GetGValue(COLORREF c) { return (c >> 8) & 0xFF; }
+constexpr unsigned GetBValue(COLORREF c) { return (c >> 16) & 0xFF; }
+
+struct CSize {
+  int cx = 0, cy = 0;
+};
+struct CRect : RECT {
+  CRect() : RECT{0, 0, 0, 0} {}
+  CRect(int l, int t, int r, int b) : RECT{l, t, r, b} {}
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+};
+
+constexpr DWORD SRCCOPY = 0x00CC0020;
+constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
+constexpr UINT AFX_IDW_TOOLBAR = 0xE800;
+constexpr UINT VK_DELETE = 0x2E;
+
+// Tracing (the debugger output of the window-system stand-in).
+void AfxTrace(const char* text);
+
+class CObject {
+public:
+  virtual ~CObject() = default;
+};
+
+// --- drawing ---------------------------------------------------------------
+
+// A picture of width x height RGB texels, rows top to bottom.
+class CBitmap : public CObject {
+public:
+  // 1 with a black picture of that size; 0 for a negative size.
+  BOOL CreateCompatibleBitmap(class CDC* dc, int width, int height);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  COLORREF Pixel(int x, int y) const;
+  void SetPixel(int x, int y, COLORREF colour);
+  // A 24-bit BMP file of the picture; false when it cannot be written.
+  bool SaveBmp(const std::string& path) const;
+
+private:
+  int width_ = 0, height_ = 0;
+  std::vector<unsigned char> rgb_;
+};
+
+// A device context: draws into the picture selected into it. Pixels outside
+// the picture are ignored (reads give black).
+class CDC {
+public:
+  CDC() = default;
+  explicit CDC(CBitmap* surface) : selected_(surface) {}
+  BOOL CreateCompatibleDC(CDC* dc) { return TRUE; }
+  // Returns the picture selected before (the caller keeps it).
+  CBitmap* SelectObject(CBitmap* bitmap);
+  CBitmap* SelectedBitmap() const { return selected_; }
+  COLORREF SetPixel(int x, int y, COLORREF colour);
+  COLORREF GetPixel(int x, int y) const;
+  // A plain copy of width x height texels from (sx, sy) of src to (x, y).
+  BOOL BitBlt(int x, int y, int width, int height, CDC* src, int sx, int sy, DWORD rop);
+
+private:
+  CBitmap* selected_ = nullptr;
+};
+
+// --- windows ------------------------------------------------------------------
+
+class CDocument;
+class CView;
+class CFrameWnd;
+
+// What a frame needs to make its views: the document and the view factory.
+struct CCreateContext {
+  CDocument* m_pCurrentDoc = nullptr;
+  std::function<CView*()> m_pNewViewClass;
+};
+
+// A window: a place in its parent and the children it owns.
+class CWnd : public CObject {
+public:
+  ~CWnd() override;
+  CWnd* GetParent() const { return parent_; }
+  void GetClientRect(CRect* rect) const { *rect = CRect(0, 0, rect_.Width(), rect_.Height()); }
+  const CRect& WindowRect() const { return rect_; }
+  // Places the window as a child of parent (which then owns it).
+  void Attach(CWnd* parent, const CRect& rect);
+  // Every invalidation since the last Paint.
+  void Invalidate(BOOL erase = TRUE) { invalidated_ = true; }
+  bool IsInvalidated() const { return invalidated_; }
+  // The framework's creation step after the window is placed; -1 fails it.
+  virtual int OnCreate() { return 0; }
+  // Draws the window if it was invalidated (views override), then its children.
+  virtual void Paint();
+  const std::vector<CWnd*>& Children() const { return children_; }
+
+  HWND m_hWnd = nullptr;
+
+protected:
+  bool invalidated_ = true;
+
+private:
+  CWnd* parent_ = nullptr;
+  CRect rect_;
+  std::vector<CWnd*> children_;
+};
+
+class CView : public CWnd {
+public:
+  ~CView() override;
+  CDocument* GetDocument() const { return m_pDocument; }
+  virtual void OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+  virtual void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) { Invalidate(TRUE); }
+  virtual void OnDraw(CDC* dc) {}
+  // The window's picture, client-sized; erased to white before OnDraw.
+  void Paint() override;
+  CBitmap& Surface() { return surface_; }
+
+  CDocument* m_pDocument = nullptr;
+
+private:
+  CBitmap surface_;
+};
+
+// The list control of a list view: report mode only.
+constexpr DWORD LVS_REPORT = 0x0001;
+constexpr DWORD LVS_SINGLESEL = 0x0004;
+constexpr DWORD LVS_SHAREIMAGELISTS = 0x0040;
+constexpr DWORD LVS_AUTOARRANGE = 0x0100;
+constexpr DWORD LVS_EDITLABELS = 0x0200;
+constexpr DWORD LVS_TYPEMASK = 0x0003;
+constexpr int LVCFMT_LEFT = 0;
+
+struct LVColumnRecord {
+  std::string heading;
+  int format;
+  int width;
+  int subItem;
+};
+
+class CListCtrl {
+public:
+  int InsertColumn(int column, const char* heading, int format, int width, int subItem);
+  // Inserts a row at index (at the end when beyond it); its index.
+  int InsertItem(int index, const char* label);
+  BOOL SetItemText(int item, int subItem, const char* text);
+  std::string GetItemText(int item, int subItem) const;
+  int GetItemCount() const { return static_cast<int>(rows_.size()); }
+  // The first selected row, or -1.
+  int GetFirstSelectedItem() const;
+  void SetSelected(int item, bool selected);
+  const std::vector<LVColumnRecord>& Columns() const { return columns_; }
+
+private:
+  std::vector<LVColumnRecord> columns_;
+  std::vector<std::vector<std::string>> rows_;
+  std::vector<bool> selected_;
+};
+
+// Notification records handed to the list view's handlers.
+struct NMHDR {
+  HWND hwndFrom;
+  UINT idFrom;
+  UINT code;
+};
+struct LVITEMA {
+  int iItem;
+  char* pszText;  // null: the edit was cancelled
+};
+struct LV_DISPINFO {
+  NMHDR hdr;
+  LVITEMA item;
+};
+struct LV_KEYDOWN {
+  NMHDR hdr;
+  WORD wVKey;
+};
+
+class CListView : public CView {
+public:
+  CListCtrl& GetListCtrl() { return list_; }
+  DWORD GetStyle() const { return style_; }
+  void ModifyStyle(DWORD remove, DWORD add) { style_ = (style_ & ~remove) | add; }
+  // The framework's creation of the control; -1 fails the window.
+  int OnCreate() override { return 0; }
+
+  // The user's actions; each returns the result the handler set.
+  LRESULT SimulateDoubleClick();
+  LRESULT SimulateReturn();
+  LRESULT SimulateEndLabelEdit(int item, const char* text);
+  LRESULT SimulateKeyDown(WORD key);
+
+protected:
+  virtual void OnDblClk(NMHDR* header, LRESULT* result) {}
+  virtual void OnReturn(NMHDR* header, LRESULT* result) {}
+  virtual void OnEndLabelEdit(NMHDR* header, LRESULT* result) {}
+  virtual void OnKeyDown(NMHDR* header, LRESULT* result) {}
+
+private:
+  CListCtrl list_;
+  DWORD style_ = 0;
+};
+
+// Tool bar and status bar: what they were made of.
+class CToolBar : public CWnd {
+public:
+  BOOL CreateEx(CFrameWnd* parent, DWORD toolStyle, DWORD style);
+  BOOL LoadToolBar(UINT resource);
+  void SetBarStyle(DWORD style) { barStyle = style; }
+  DWORD GetBarStyle() const { return barStyle; }
+  void EnableDocking(DWORD sides) { docking = sides; }
+  UINT resource = 0;
+  DWORD barStyle = 0;
+  DWORD docking = 0;
+};
+class CStatusBar : public CWnd {
+public:
+  BOOL Create(CFrameWnd* parent);
+  BOOL SetIndicators(const UINT* ids, int count);
+  std::vector<UINT> indicators;
+};
+constexpr DWORD CBRS_TOOLTIPS = 0x0010;
+constexpr DWORD CBRS_FLYBY = 0x0800;
+constexpr DWORD CBRS_SIZE_DYNAMIC = 0x0400;
+constexpr DWORD CBRS_ALIGN_ANY = 0xF000;
+constexpr DWORD TBSTYLE_FLAT = 0x0800;
+constexpr DWORD CBRS_TOP = 0x2000;
+
+class CFrameWnd : public CWnd {
+public:
+  // Creates the frame as a top-level window of the given client size (the
+  // window-system stand-in gets a window for it), then OnCreate and
+  // OnCreateClient. FALSE when either fails.
+  BOOL LoadFrame(UINT resource, CCreateContext* context, int width = 800, int height = 600);
+  // Creates the frame as a child pane of a splitter or another window.
+  BOOL CreateChild(CWnd* parent, const CRect& rect, CCreateContext* context);
+  // The default makes one view from the context that fills the client area.
+  virtual BOOL OnCreateClient(CCreateContext* context);
+
+  CView* GetActiveView() const { return activeView_; }
+  void SetActiveView(CView* view) { activeView_ = view; }
+  CDocument* GetActiveDocument() const;
+  void EnableDocking(DWORD sides) { docking = sides; }
+  void DockControlBar(CWnd* bar) { dockedBars.push_back(bar); }
+
+  DWORD docking = 0;
+  std::vector<CWnd*> dockedBars;
+
+private:
+  CView* activeView_ = nullptr;
+};
+
+// A static splitter: fixed rows and columns of panes.
+constexpr DWORD WS_CHILD_VISIBLE = WS_CHILD | WS_VISIBLE;
+class CSplitterWnd : public CWnd {
+public:
+  BOOL CreateStatic(CWnd* parent, int rows, int columns, DWORD style = WS_CHILD_VISIBLE,
+                    UINT firstId = AFX_IDW_PANE_FIRST);
+  // Makes the pane at (row, column) with the factory. The first rows and
+  // columns take the size asked for; the last row and column take the rest.
+  BOOL CreateView(int row, int column, const std::function<CWnd*()>& factory, CSize size,
+                  CCreateContext* context);
+  CWnd* GetPane(int row, int column) const;
+  int Rows() const { return rows_; }
+  int Columns() const { return columns_; }
+  DWORD style = 0;
+  UINT firstId = 0;
+
+private:
+  int rows_ = 0, columns_ = 0;
+  std::vector<CWnd*> panes_;
+  std::vector<int> rowHeights_, columnWidths_;
+};
+
+// --- documents ---------------------------------------------------------------
+
+class CDocument : public CObject {
+public:
+  ~CDocument() override = default;
+  void AddView(CView* view);
+  void RemoveView(CView* view);
+  const std::vector<CView*>& Views() const { return views_; }
+  // OnUpdate of every view but sender.
+  void UpdateAllViews(CView* sender, LPARAM hint = 0, CObject* hintObject = nullptr);
+  virtual BOOL OnNewDocument() { return TRUE; }
+  virtual BOOL OnOpenDocument(const char* path) { return TRUE; }
+  virtual BOOL OnSaveDocument(const char* path) { return TRUE; }
+
+private:
+  std::vector<CView*> views_;
+};
+
+// The single-document template: one document, one main frame.
+class CSingleDocTemplate : public CObject {
+public:
+  CSingleDocTemplate(UINT resource, std::function<CDocument*()> newDocument,
+                     std::function<CFrameWnd*()> newFrame, std::function<CView*()> newView);
+  ~CSingleDocTemplate() override;
+  // New (path null) or Open: makes the document and the frame the first
+  // time, then OnNewDocument or OnOpenDocument; null when anything fails.
+  CDocument* OpenDocumentFile(const char* path);
+  CDocument* Document() const { return document_; }
+  CFrameWnd* Frame() const { return frame_; }
+  UINT resource;
+
+private:
+  std::function<CDocument*()> newDocument_;
+  std::function<CFrameWnd*()> newFrame_;
+  std::function<CView*()> newView_;
+  CDocument* document_ = nullptr;
+  CFrameWnd* frame_ = nullptr;
+};
+
+// --- the application -------------------------------------------------------------
+
+class CCommandLineInfo {
+public:
+  enum { FileNew, FileOpen, FileNothing };
+  int m_nShellCommand = FileNew;
+  BOOL m_bRunEmbedded = FALSE;
+  BOOL m_bRunAutomated = FALSE;
+  std::string m_strFileName;
+};
+
+class CWinApp : public CObject {
+public:
+  CWinApp();
+  ~CWinApp() override;
+  virtual BOOL InitInstance() { return TRUE; }
+  // The headless loop: serves the user-interface thread until the
+  // application is idle (IsIdle), then returns ExitInstance.
+  virtual int Run();
+  virtual bool IsIdle() { return true; }
+  virtual int ExitInstance() { return 0; }
+
+  void SetCommandLine(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
+  // Embedding and Automation switches ("/Embedding", "-Automation", any
+  // case); the first other argument is a file to open.
+  void ParseCommandLine(CCommandLineInfo& info);
+  BOOL ProcessShellCommand(CCommandLineInfo& info);
+  void AddDocTemplate(CSingleDocTemplate* docTemplate);
+  // Closes the main frame and deletes the document with the template.
+  void CloseDocTemplate();
+  CSingleDocTemplate* DocTemplate() const { return template_.get(); }
+  void OnFileNew();
+  void OnFileOpen(const char* path);
+  // The File menu's Open and Save As: the path comes from a file dialog
+  // (answered by a test, see mfc::test::AnswerFileDialog); nothing happens
+  // when it is cancelled. Save As returns what the document's save gave.
+  void OnFileOpen();
+  BOOL OnFileSaveAs();
+
+  // Recorded settings.
+  void EnableControlContainer();
+  void Enable3dControls();
+  void SetRegistryKey(const char* key);
+  void LoadStdProfileSettings(int recentFiles);
+
+  CFrameWnd* m_pMainWnd = nullptr;
+
+private:
+  std::vector<std::string> arguments_;
+  std::unique_ptr<CSingleDocTemplate> template_;
+};
+
+CWinApp* AfxGetApp();
+
+// Starts the framework's automation support; a test may make it fail.
+BOOL AfxOleInit();
+
+class COleTemplateServer {
+public:
+  void ConnectTemplate(const char* classId, CSingleDocTemplate* docTemplate, BOOL multiInstance);
+  void UpdateRegistry(int type);
+};
+class COleObjectFactory {
+public:
+  static BOOL RegisterAll();
+  static void UpdateRegistryAll();
+};
+constexpr int OAT_DISPATCH_OBJECT = 1;
+
+class CDialog : public CObject {
+public:
+  CDialog(UINT resource, CWnd* parent) : resource_(resource) {}
+  // Recorded; IDOK.
+  virtual int DoModal();
+  UINT Resource() const { return resource_; }
+
+private:
+  UINT resource_;
+};
+
+// The caption "Vtex" of the application's message boxes is the caller's.
+int AfxMessageBox(const char* text, const char* caption);
+
+// A file dialog: DoModal gives IDOK with the path a test queued, or
+// IDCANCEL (also when nothing was queued).
+constexpr int IDCANCEL = 2;
+class CFileDialog {
+public:
+  explicit CFileDialog(BOOL openFileDialog) : open_(openFileDialog) {}
+  int DoModal();
+  std::string GetPathName() const { return path_; }
+
+private:
+  BOOL open_;
+  std::string path_;
+};
+
+// --- worker threads ----------------------------------------------------------------
+
+typedef unsigned int (*AFX_THREADPROC)(void* parameter);
+
+// A thread the framework started; it keeps the object until the process
+// ends, so a pointer to it stays valid.
+class CWinThread {
+public:
+  explicit CWinThread(std::thread thread) : thread_(std::move(thread)) {}
+  ~CWinThread() { Join(); }
+  // Waits for the thread to end (at once when it was joined before).
+  void Join();
+
+private:
+  std::mutex lock_;
+  std::thread thread_;
+};
+
+// Starts proc(parameter) on a new thread at once; null when no thread could
+// be started.
+CWinThread* AfxBeginThread(AFX_THREADPROC proc, void* parameter);
+// Waits for every thread the framework started.
+void AfxJoinAllThreads();
+
+// --- the user-interface thread ------------------------------------------------
+
+// Makes the calling thread the user-interface thread.
+void AfxSetUiThread();
+bool AfxIsUiThread();
+// Hands the call to the user-interface thread; it runs inside AfxPumpMessages.
+void AfxPostCall(std::function<void()> call);
+// Runs the posted calls and serves pending sends; the number of calls run.
+int AfxPumpMessages();
+// Calls posted and not yet run.
+int AfxPendingCalls();
+
+namespace mfc::test {
+// What the framework was asked to record, oldest first; cleared by Take.
+std::vector<std::string> TakeEvents();
+void SetOleInitResult(BOOL result);
+// The answer of the next file dialog: a path, or nullopt for Cancel.
+void AnswerFileDialog(std::optional<std::string> path);
+// Every later AfxBeginThread fails while set.
+void FailThreadStarts(bool fail);
+}  // namespace mfc::test

@@ -1,0 +1,189 @@
+// The framework stand-in: pictures and device contexts, splitter panes,
+// document updates, the list control, and calls handed to the user-interface
+// thread.
+#include "platform/mfc/mfc.h"
+
+#include "testing/scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+TEST(MfcDrawing, BitBltCopiesTheOverlapAndSaveBmpWritesBottomUpRows) {
+  CBitmap a, b;
+  ASSERT_TRUE(a.CreateCompatibleBitmap(nullptr, 2, 2));
+  ASSERT_TRUE(b.CreateCompatibleBitmap(nullptr, 3, 1));
+  CDC from(&a), to(&b);
+  from.SetPixel(0, 0, RGB(1, 2, 3));
+  from.SetPixel(1, 0, RGB(4, 5, 6));
+  from.SetPixel(0, 1, RGB(7, 8, 9));
+  from.SetPixel(5, 5, RGB(9, 9, 9));  // outside: ignored
+  EXPECT_TRUE(to.BitBlt(1, 0, 5, 5, &from, 0, 0, SRCCOPY));
+  EXPECT_EQ(0u, to.GetPixel(0, 0));
+  EXPECT_EQ(RGB(1, 2, 3), to.GetPixel(1, 0));
+  EXPECT_EQ(RGB(4, 5, 6), to.GetPixel(2, 0));
+  EXPECT_EQ(&a, from.SelectObject(&b));
+
+  ASSERT_TRUE(a.SaveBmp("a.bmp"));
+  const std::vector<unsigned char> bytes = velto::testing::ReadFileBytes("a.bmp");
+  ASSERT_EQ(54u + 2 * 8, bytes.size());
+  EXPECT_EQ('B', bytes[0]);
+  EXPECT_EQ(24, bytes[28]);
+  // Bottom row first (7, 8, 9 as b, g, r), then the top row.
+  EXPECT_EQ((std::vector<unsigned char>{9, 8, 7, 0, 0, 0, 0, 0, 3, 2, 1, 6, 5, 4, 0, 0}),
+            std::vector<unsigned char>(bytes.begin() + 54, bytes.end()));
+}
+
+struct CountingView : CView {
+  std::vector<LPARAM> hints;
+  void OnUpdate(CView*, LPARAM hint, CObject*) override { hints.push_back(hint); }
+};
+
+TEST(MfcWindows, StaticSplitterPanesTakeTheirSizesAndTheLastTakesTheRest) {
+  CFrameWnd* frame = new CFrameWnd;
+  CDocument doc;
+  CCreateContext context{&doc, nullptr};
+  ASSERT_TRUE(frame->LoadFrame(128, &context, 800, 600));
+  auto* rows = new CSplitterWnd;
+  ASSERT_TRUE(rows->CreateStatic(frame, 2, 1));
+  ASSERT_TRUE(rows->CreateView(0, 0, [] { return new CountingView; }, CSize{10, 260}, &context));
+  ASSERT_TRUE(rows->CreateView(1, 0, [] { return new CountingView; }, CSize{10, 10}, &context));
+  EXPECT_FALSE(rows->CreateView(1, 0, [] { return new CountingView; }, CSize{10, 10}, &context));
+  EXPECT_EQ(260, rows->GetPane(0, 0)->WindowRect().Height());
+  EXPECT_EQ(260, rows->GetPane(1, 0)->WindowRect().top);
+  EXPECT_EQ(340, rows->GetPane(1, 0)->WindowRect().Height());
+  EXPECT_EQ(800, rows->GetPane(1, 0)->WindowRect().Width());
+  ASSERT_EQ(2u, doc.Views().size());
+
+  auto* first = static_cast<CountingView*>(rows->GetPane(0, 0));
+  auto* second = static_cast<CountingView*>(rows->GetPane(1, 0));
+  doc.UpdateAllViews(first, 1002, nullptr);
+  EXPECT_TRUE(first->hints.empty());
+  EXPECT_EQ(std::vector<LPARAM>{1002}, second->hints);
+  delete frame;  // the views leave the document
+  EXPECT_TRUE(doc.Views().empty());
+}
+
+TEST(MfcWindows, ListControlRowsSubItemsAndSingleSelection) {
+  CListCtrl list;
+  EXPECT_EQ(0, list.InsertColumn(0, "Nombre", LVCFMT_LEFT, 150, 0));
+  EXPECT_EQ(1, list.InsertColumn(1, "Formato", LVCFMT_LEFT, 130, 1));
+  EXPECT_EQ(0, list.InsertItem(0, "a"));
+  EXPECT_EQ(1, list.InsertItem(99, "b"));
+  EXPECT_TRUE(list.SetItemText(1, 1, "Alpha"));
+  EXPECT_FALSE(list.SetItemText(2, 1, "x"));
+  EXPECT_EQ("Alpha", list.GetItemText(1, 1));
+  EXPECT_EQ("", list.GetItemText(0, 1));
+  EXPECT_EQ(-1, list.GetFirstSelectedItem());
+  list.SetSelected(0, true);
+  list.SetSelected(1, true);
+  EXPECT_EQ(1, list.GetFirstSelectedItem());
+}
+
+TEST(MfcThreads, CallsPostedFromAnyThreadRunOnTheUserInterfaceThreadInOrder) {
+  AfxSetUiThread();
+  std::vector<int> order;
+  std::vector<bool> onUi;
+  std::thread worker([&] {
+    for (int i = 0; i < 3; ++i) {
+      AfxPostCall([&, i] {
+        order.push_back(i);
+        onUi.push_back(AfxIsUiThread());
+      });
+    }
+  });
+  worker.join();
+  EXPECT_EQ(3, AfxPendingCalls());
+  EXPECT_EQ(3, AfxPumpMessages());
+  EXPECT_EQ((std::vector<int>{0, 1, 2}), order);
+  EXPECT_EQ((std::vector<bool>{true, true, true}), onUi);
+  EXPECT_EQ(0, AfxPendingCalls());
+}
+
+TEST(MfcThreads, StartedThreadsCanBeJoinedOneByOneOrAll) {
+  static std::atomic<int> ran{0};
+  ran = 0;
+  auto count = [](void* step) -> unsigned int {
+    ran += *static_cast<int*>(step);
+    return 0;
+  };
+  int one = 1, ten = 10;
+  CWinThread* first = AfxBeginThread(count, &one);
+  ASSERT_NE(nullptr, first);
+  first->Join();
+  first->Join();  // again: at once
+  EXPECT_EQ(1, ran.load());
+  ASSERT_NE(nullptr, AfxBeginThread(count, &ten));
+  AfxJoinAllThreads();
+  EXPECT_EQ(11, ran.load());
+  mfc::test::FailThreadStarts(true);
+  EXPECT_EQ(nullptr, AfxBeginThread(count, &one));
+  mfc::test::FailThreadStarts(false);
+}
+
+struct SavingDoc : CDocument {
+  std::vector<std::string> opened, saved;
+  BOOL OnOpenDocument(const char* path) override {
+    opened.push_back(path);
+    return TRUE;
+  }
+  BOOL OnSaveDocument(const char* path) override {
+    saved.push_back(path);
+    return TRUE;
+  }
+};
+
+TEST(MfcApp, FileDialogsAreAnsweredByTheTest) {
+  AfxSetUiThread();
+  CWinApp app;
+  app.AddDocTemplate(new CSingleDocTemplate(
+      128, [] { return new SavingDoc; }, [] { return new CFrameWnd; },
+      [] { return new CountingView; }));
+  app.OnFileNew();
+  auto* doc = static_cast<SavingDoc*>(app.DocTemplate()->Document());
+  ASSERT_NE(nullptr, doc);
+  mfc::test::TakeEvents();
+  mfc::test::AnswerFileDialog("in.mmp");
+  mfc::test::AnswerFileDialog(std::nullopt);
+  app.OnFileOpen();
+  app.OnFileOpen();  // cancelled
+  mfc::test::AnswerFileDialog("out.mmp");
+  EXPECT_TRUE(app.OnFileSaveAs());
+  EXPECT_FALSE(app.OnFileSaveAs());  // nothing queued: cancelled
+  EXPECT_EQ(std::vector<std::string>{"in.mmp"}, doc->opened);
+  EXPECT_EQ(std::vector<std::string>{"out.mmp"}, doc->saved);
+  EXPECT_EQ((std::vector<std::string>{"FileDialog open", "FileDialog open", "FileDialog save",
+                                      "FileDialog save"}),
+            mfc::test::TakeEvents());
+}
+
+TEST(MfcApp, CommandLineSwitches) {
+  CWinApp app;
+  struct Case {
+    std::vector<std::string> arguments;
+    BOOL embedded, automated;
+    int command;
+  };
+  const Case cases[] = {
+      {{}, FALSE, FALSE, CCommandLineInfo::FileNew},
+      {{"/Embedding"}, TRUE, FALSE, CCommandLineInfo::FileNew},
+      {{"-automation"}, FALSE, TRUE, CCommandLineInfo::FileNew},
+      {{"pack.mmp"}, FALSE, FALSE, CCommandLineInfo::FileOpen},
+  };
+  for (const Case& c : cases) {
+    app.SetCommandLine(c.arguments);
+    CCommandLineInfo info;
+    app.ParseCommandLine(info);
+    EXPECT_EQ(c.embedded, info.m_bRunEmbedded);
+    EXPECT_EQ(c.automated, info.m_bRunAutomated);
+    EXPECT_EQ(c.command, info.m_nShellCommand);
+  }
+}
+
+}  // namespace

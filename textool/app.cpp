@@ -1,0 +1,167 @@
+// The texture tool's application object: start-up, the start script, the
+// About box, and the end of a run.
+#include "textool/app.h"
+
+#include "base/DEBUG/message.h"
+#include "console/console.h"
+#include "textool/vtexdoc.h"
+#include "textool/views.h"
+
+#include <Python.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+CVtexApp* theVtexApp = nullptr;
+
+// The automation class of the program; nothing else refers to it.
+constexpr char kClassId[] = "{6A0F3C52-9D1E-4E87-B2C4-71D5E08A93F1}";
+constexpr char kConsoleName[] = "Salida";
+
+void PrependToModulePath(const std::string& folder) {
+  PyObject* path = PySys_GetObject("path");  // borrowed
+  PyObject* entry = PyUnicode_DecodeFSDefault(folder.c_str());
+  if (path && entry && PyList_Check(path)) PyList_Insert(path, 0, entry);
+  Py_XDECREF(entry);
+  PyErr_Clear();
+}
+
+}  // namespace
+
+CVtexApp* GetVtexApp() { return theVtexApp; }
+
+unsigned char VtexShowBitmaps() { return theVtexApp ? theVtexApp->GetShowBitmaps() : 1; }
+
+CVtexApp::CVtexApp() { theVtexApp = this; }
+
+CVtexApp::~CVtexApp() {
+  if (theVtexApp == this) theVtexApp = nullptr;
+}
+
+BOOL CVtexApp::InitInstance() {
+  if (!AfxOleInit()) {
+    AfxMessageBox(kOleInitFailed, "Vtex");
+    return FALSE;
+  }
+  EnableControlContainer();
+  Enable3dControls();
+  SetRegistryKey("Local AppWizard-Generated Applications");
+  LoadStdProfileSettings(4);
+
+  auto* docTemplate = new CSingleDocTemplate(
+      128, [] { return new CVtexDoc; }, [] { return new CMainFrame; },
+      [] { return new CVtexView; });
+  AddDocTemplate(docTemplate);
+  server.ConnectTemplate(kClassId, docTemplate, FALSE);
+
+  CCommandLineInfo info;
+  ParseCommandLine(info);
+  if (info.m_bRunEmbedded || info.m_bRunAutomated) {
+    // Started by an automation client: no console and no start script.
+    COleObjectFactory::RegisterAll();
+    return TRUE;
+  }
+  server.UpdateRegistry(OAT_DISPATCH_OBJECT);
+  COleObjectFactory::UpdateRegistryAll();
+  if (!ProcessShellCommand(info)) return FALSE;
+  ShowWindow(m_pMainWnd->m_hWnd, SW_SHOWNORMAL);
+  UpdateWindow(m_pMainWnd->m_hWnd);
+
+  console = CreateConsole(m_pMainWnd->m_hWnd, kConsoleName, 655, 0, 300, 400);
+  if (console) {
+    mout.Add(console);
+    mout.OpenChannel(V_Name(kConsoleName));
+  }
+
+  // The start script needs the interpreter, with the tool's folder (and its
+  // library folder, where the module Vtexxc lies) on the module path. A host
+  // that already runs one keeps it.
+  if (!Py_IsInitialized()) {
+    Py_InitializeEx(0);
+    startedInterpreter = true;
+  }
+  if (!programFolder.empty()) {
+    PrependToModulePath(programFolder + "/../lib");
+    PrependToModulePath(programFolder);
+  }
+  RunScript("VtexStart.py");
+  return TRUE;
+}
+
+bool CVtexApp::RunScript(const char* fileName) {
+  FILE* file = std::fopen(fileName, "r");
+  if (!file) {
+    mout << vararg("No se ha podido encontrar %s \n", fileName);
+    return false;
+  }
+  PyRun_SimpleFile(file, fileName);
+  // A script that raised does not stop the tool.
+  PyErr_Clear();
+  std::fclose(file);
+  return true;
+}
+
+void CVtexApp::OnAppAbout() {
+  CAboutDlg about;
+  about.DoModal();
+}
+
+bool CVtexApp::IsIdle() {
+  CSingleDocTemplate* docTemplate = DocTemplate();
+  auto* doc = docTemplate ? dynamic_cast<CVtexDoc*>(docTemplate->Document()) : nullptr;
+  return !doc || !doc->IsBusy();
+}
+
+bool CVtexApp::SaveSnapshots(const std::string& folder) {
+  auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
+  if (!frame) return false;
+  frame->Paint();
+  bool saved = frame->GetTopView()->Surface().SaveBmp(folder + "/top.bmp");
+  CCurrentBitmapsFrame* bottom = frame->GetBitmapsFrame();
+  saved = bottom->GetBitmapView()->Surface().SaveBmp(folder + "/picked.bmp") && saved;
+  std::ofstream rows(folder + "/bitmaps.txt", std::ios::binary);
+  CListCtrl& list = bottom->GetListView()->GetListCtrl();
+  for (int i = 0; i < list.GetItemCount(); ++i) {
+    rows << list.GetItemText(i, 0) << '\t' << list.GetItemText(i, 1) << '\n';
+  }
+  rows.close();
+  return saved && !rows.fail();
+}
+
+int CVtexApp::ExitInstance() {
+  // A running worker may wait for this thread (its log lines go to the
+  // console by a synchronous send): serve it until the job ends.
+  while (!IsIdle()) {
+    AfxPumpMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  CSingleDocTemplate* docTemplate = DocTemplate();
+  if (auto* doc = docTemplate ? dynamic_cast<CVtexDoc*>(docTemplate->Document()) : nullptr) {
+    doc->JoinWorker();
+  }
+  AfxJoinAllThreads();
+  AfxPumpMessages();  // the last hints reach the views
+  int status = 0;
+  if (!snapshotFolder.empty() && !SaveSnapshots(snapshotFolder)) {
+    mout << vararg("CVtexApp::ExitInstance() -> Error saving the views in %s.\n",
+                   snapshotFolder.c_str());
+    status = 1;
+  }
+  CloseDocTemplate();
+  if (startedInterpreter) {
+    Py_FinalizeEx();
+    startedInterpreter = false;
+  }
+  // The early base library deletes the channels still in `mout` when it
+  // unloads, after the console's library is gone: take it out now.
+  if (console) {
+    mout.DisconnectChannel(V_Name(kConsoleName));
+    DestroyConsole(console);
+    console = nullptr;
+  }
+  return status;
+}

@@ -1,0 +1,69 @@
+// The texture tool's application: start-up (the framework, the automation
+// server's registration, the document template, the console "Salida", the
+// interpreter and the start script "VtexStart.py"), the show-bitmaps flag,
+// and the orderly end (workers joined, interpreter finalised, console gone).
+#pragma once
+
+#include "platform/mfc/mfc.h"
+
+#include <string>
+
+class V_Console;
+class CVtexDoc;
+
+// The message box text when the automation support cannot start.
+inline constexpr const char kOleInitFailed[] =
+    "Error de inicializaci\xF3n OLE. Cerci\xF3rese de tener la versi\xF3n correcta de las "
+    "bibliotecas OLE.";
+
+class CVtexApp : public CWinApp {
+public:
+  CVtexApp();
+  ~CVtexApp() override;
+
+  BOOL InitInstance() override;
+  // Runs a script file; false (with a message) when it cannot be opened.
+  bool RunScript(const char* fileName);
+  void OnAppAbout();
+
+  void SetShowBitmaps(unsigned char show) { showBitmaps = show; }
+  unsigned char GetShowBitmaps() const { return showBitmaps; }
+
+  // Idle once the start script has ended, no job runs and nothing waits for
+  // the user-interface thread.
+  bool IsIdle() override;
+  // Joins the worker, saves the snapshots (when a folder was given), closes
+  // the window, finalises the interpreter and destroys the console.
+  int ExitInstance() override;
+
+  // Headless runs: where the views are saved as BMP files before the end
+  // (empty: nowhere).
+  std::string snapshotFolder;
+  // The folder of the program, put on the interpreter's module path with its
+  // sibling lib folder.
+  std::string programFolder;
+  // Saves the two picture views as "top.bmp" and "picked.bmp" and the list
+  // as "bitmaps.txt" in folder; false when one cannot be written.
+  bool SaveSnapshots(const std::string& folder);
+
+  V_Console* console = nullptr;
+  unsigned char showBitmaps = 1;
+  COleTemplateServer server;
+
+private:
+  bool startedInterpreter = false;
+};
+
+// The one application object of the process, or null.
+CVtexApp* GetVtexApp();
+
+// The About box (dialog 100): the caption, the application's icon, the
+// version line and one button.
+class CAboutDlg : public CDialog {
+public:
+  static constexpr UINT kResource = 100;
+  static constexpr const char kCaption[] = "&Acerca de Vtex...";
+  static constexpr const char kVersion[] = "Vtex Versión 1.0";
+  static constexpr const char kButton[] = "Aceptar";
+  CAboutDlg() : CDialog(kResource, nullptr) {}
+};

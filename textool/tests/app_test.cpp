@@ -1,0 +1,257 @@
+// The application's start-up, its start script, and the five exports, with
+// the real console library and the embedded interpreter.
+#include "textool/app.h"
+
+#include "base/DEBUG/message.h"
+#include "console/console.h"
+#include "platform/win32/win32_test.h"
+#include "testing/embedded_python.h"
+#include "testing/recording_channel.h"
+#include "testing/scratch.h"
+#include "textool/tests/textool_fixtures.h"
+#include "textool/vtexdoc.h"
+
+#include <Python.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern "C" {
+int _ProcessBitmaps(int n, BitmapData** list, const char* format);
+int _ShowBitmaps(int show);
+int _nBitmaps();
+int _SaveFile(const char* path);
+int _LoadFile(const char* path);
+}
+
+namespace {
+
+using velto::testing::CapturedMessages;
+using velto::testing::FileExists;
+using velto::testing::WriteFileText;
+using velto::textool_test::JobList;
+using velto::textool_test::WriteBmp;
+
+// An application started in the scratch folder; ended at the end of the test.
+class AppTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    velto::testing::StartInterpreter();
+    AfxSetUiThread();
+    mfc::test::TakeEvents();
+    win32::test::SetMessageBoxEcho(false);
+    win32::test::TakeMessageBoxes();
+  }
+  void TearDown() override {
+    if (started) app.ExitInstance();
+    mfc::test::SetOleInitResult(TRUE);
+  }
+  BOOL Start(std::vector<std::string> arguments = {}) {
+    app.SetCommandLine(std::move(arguments));
+    started = true;
+    return app.InitInstance();
+  }
+  CVtexDoc* Doc() { return GetActiveVtexDoc(); }
+  // Serves the user-interface thread until the job has ended.
+  void WaitForJob() {
+    while (!app.IsIdle()) {
+      AfxPumpMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Doc()->JoinWorker();
+    AfxPumpMessages();
+  }
+
+  CVtexApp app;
+  bool started = false;
+};
+
+TEST(VtexExports, WithoutADocumentTheyReturnZero) {
+  EXPECT_EQ(nullptr, GetActiveVtexDoc());
+  JobList job;
+  job.Add("a", "a.bmp");
+  EXPECT_EQ(0, _ProcessBitmaps(job.n(), job.list(), "Palette"));
+  EXPECT_EQ(0, _nBitmaps());
+  EXPECT_EQ(0, _SaveFile("x.mmp"));
+  EXPECT_EQ(0, _LoadFile("x.mmp"));
+  EXPECT_FALSE(FileExists("x.mmp"));
+}
+
+TEST_F(AppTest, StartUpOpensSalidaAndReportsAMissingStartScript) {
+  CapturedMessages log;
+  ASSERT_TRUE(Start());
+  EXPECT_EQ("No se ha podido encontrar VtexStart.py \n", log.Take());
+  ASSERT_NE(nullptr, app.console);
+  EXPECT_STREQ("Salida", static_cast<const char*>(app.console->Id()));
+  EXPECT_EQ(1u, mout.Message("ping\n", V_Name("Salida")));  // open
+  EXPECT_NE(nullptr, Doc());
+  EXPECT_EQ(1, app.GetShowBitmaps());
+  const std::vector<std::string> expected = {
+      "AfxOleInit",
+      "EnableControlContainer",
+      "Enable3dControls",
+      "SetRegistryKey Local AppWizard-Generated Applications",
+      "LoadStdProfileSettings 4",
+      "ConnectTemplate {6A0F3C52-9D1E-4E87-B2C4-71D5E08A93F1} 0",
+      "UpdateRegistry 1",
+      "UpdateRegistryAll",
+  };
+  EXPECT_EQ(expected, mfc::test::TakeEvents());
+  app.OnAppAbout();
+  EXPECT_EQ(std::vector<std::string>{"DoModal 100"}, mfc::test::TakeEvents());
+
+  // At the end the console leaves `mout` and is destroyed.
+  EXPECT_EQ(0, app.ExitInstance());
+  started = false;
+  EXPECT_EQ(nullptr, app.console);
+  EXPECT_EQ(nullptr, mout.DisconnectChannel(V_Name("Salida")));
+  EXPECT_EQ(nullptr, GetActiveVtexDoc());
+}
+
+TEST_F(AppTest, AScriptThatRaisesLeavesNoPendingError) {
+  WriteFileText("VtexStart.py", "open('ran.txt', 'w').write('yes')\nraise ValueError('boom')\n");
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(FileExists("ran.txt"));
+  EXPECT_EQ(nullptr, PyErr_Occurred());
+  EXPECT_TRUE(app.RunScript("VtexStart.py"));
+  EXPECT_EQ(nullptr, PyErr_Occurred());
+}
+
+TEST_F(AppTest, AutomationSwitchesSkipConsoleAndScript) {
+  for (const char* option : {"/Automation", "-Embedding"}) {
+    SCOPED_TRACE(option);
+    WriteFileText("VtexStart.py", "open('ran.txt', 'w').write('yes')\n");
+    CapturedMessages log;
+    CVtexApp automated;
+    automated.SetCommandLine({option});
+    mfc::test::TakeEvents();
+    ASSERT_TRUE(automated.InitInstance());
+    EXPECT_EQ(nullptr, automated.console);
+    EXPECT_FALSE(FileExists("ran.txt"));
+    EXPECT_EQ("", log.Take());
+    const std::vector<std::string> events = mfc::test::TakeEvents();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ("RegisterAll", events.back());
+    EXPECT_EQ(0, automated.ExitInstance());
+  }
+}
+
+TEST_F(AppTest, AFailedOleStartShowsItsMessage) {
+  mfc::test::SetOleInitResult(FALSE);
+  EXPECT_FALSE(Start());
+  const auto boxes = win32::test::TakeMessageBoxes();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ(kOleInitFailed, boxes[0].text);
+  EXPECT_EQ(nullptr, app.console);
+}
+
+TEST_F(AppTest, FormatNamesPickTheBitmapTypes) {
+  ASSERT_TRUE(Start());
+  WriteBmp("src.bmp", 2, 2, {0x102030, 0x405060, 0x708090, 0xA0B0C0});
+  const char* formats[] = {"Palette", "PaletteAlpha", "Alpha", "TrueColour", "TrueColourAlpha"};
+  const BitMapType types[] = {V_BMT_Palette, V_BMT_PaletteAlpha, V_BMT_Alpha, V_BMT_TrueColour,
+                              V_BMT_TrueColourAlpha};
+  for (const char* format : formats) {
+    JobList job;
+    job.Add(format, "src.bmp", "src.bmp");
+    EXPECT_EQ(1, _ProcessBitmaps(job.n(), job.list(), format)) << format;
+    WaitForJob();
+  }
+  ASSERT_EQ(5, _nBitmaps());
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(types[i], Doc()->GetBitmap(i)->GetBitmap().type) << formats[i];
+  }
+  EXPECT_EQ(1, _SaveFile("all.mmp"));
+  EXPECT_EQ(1, _LoadFile("all.mmp"));
+  EXPECT_EQ(10, _nBitmaps());
+  EXPECT_EQ(0, _LoadFile("absent.mmp"));
+
+  // The File menu: Open appends a pack, Save As writes one.
+  mfc::test::AnswerFileDialog("all.mmp");
+  app.OnFileOpen();
+  EXPECT_EQ(15, _nBitmaps());
+  mfc::test::AnswerFileDialog("menu.mmp");
+  EXPECT_TRUE(app.OnFileSaveAs());
+  CVtexDoc saved;
+  EXPECT_EQ(1, saved.LoadFile("menu.mmp"));
+  EXPECT_EQ(15, saved.GetBitmapCount());
+}
+
+TEST_F(AppTest, BadFormatsAndCountsStartNoJob) {
+  ASSERT_TRUE(Start());
+  JobList job;
+  job.Add("x", "src.bmp");
+  CapturedMessages log;
+  EXPECT_EQ(0, _ProcessBitmaps(job.n(), job.list(), "palette"));
+  EXPECT_EQ("_ProcessBitmaps() -> Format palette not implemented.\n", log.Take());
+  EXPECT_EQ(0, _ProcessBitmaps(job.n(), job.list(), nullptr));
+  EXPECT_EQ("_ProcessBitmaps() -> No format given.\n", log.Take());
+  EXPECT_EQ(0, _ProcessBitmaps(-3, job.list(), "Alpha"));
+  EXPECT_EQ("_ProcessBitmaps() -> Negative bitmap count -3.\n", log.Take());
+  EXPECT_EQ(0, Doc()->IsBusy());
+  EXPECT_EQ(0, _nBitmaps());
+}
+
+TEST_F(AppTest, ShowBitmapsSetsTheFlag) {
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(1, _ShowBitmaps(0));
+  EXPECT_EQ(0, app.GetShowBitmaps());
+  EXPECT_EQ(1, _ShowBitmaps(2));
+  EXPECT_EQ(1, app.GetShowBitmaps());
+}
+
+TEST_F(AppTest, ACallerMayFreeItsRecordsAsSoonAsTheCallReturns) {
+  ASSERT_TRUE(Start());
+  WriteBmp("src.bmp", 2, 2, {0x102030});
+  auto* record = static_cast<BitmapData*>(std::malloc(sizeof(BitmapData)));
+  record->InternalName = strdup("freed");
+  record->BMPName = strdup("src.bmp");
+  record->BMPName2 = nullptr;
+  record->Weight = 1;
+  BitmapData* list[] = {record};
+  ASSERT_EQ(1, _ProcessBitmaps(1, list, "TrueColour"));
+  std::free(record->InternalName);
+  std::free(record->BMPName);
+  std::memset(record, 0xAA, sizeof *record);
+  std::free(record);
+  WaitForJob();
+  ASSERT_EQ(1, _nBitmaps());
+  EXPECT_STREQ("freed", static_cast<const char*>(Doc()->GetBitmap(0)->Id()));
+}
+
+// A start script that runs the five formats one after another and waits for
+// each by polling the tool, while the worker's log lines go to the console
+// on this very thread.
+TEST_F(AppTest, AStartScriptWaitingForEachJobDoesNotDeadlock) {
+  WriteBmp("src.bmp", 4, 4, {0x102030, 0x405060, 0x708090, 0xA0B0C0});
+  WriteFileText("VtexStart.py", R"(import ctypes, time
+tool = ctypes.CDLL(None)
+class BitmapData(ctypes.Structure):
+    _fields_ = [('InternalName', ctypes.c_char_p), ('BMPName', ctypes.c_char_p),
+                ('BMPName2', ctypes.c_char_p), ('Weight', ctypes.c_int32)]
+done = 0
+for fmt in [b'Palette', b'PaletteAlpha', b'Alpha', b'TrueColour', b'TrueColourAlpha']:
+    record = BitmapData(fmt, b'src.bmp', b'src.bmp', 1)
+    records = (ctypes.POINTER(BitmapData) * 1)(ctypes.pointer(record))
+    assert tool._ProcessBitmaps(1, records, fmt) == 1
+    done += 1
+    while tool._nBitmaps() < done:
+        time.sleep(0.001)
+assert tool._SaveFile(b'five.mmp') == 1
+open('script_ended.txt', 'w').write('ok')
+)");
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(FileExists("script_ended.txt"));
+  WaitForJob();
+  EXPECT_EQ(5, _nBitmaps());
+  CVtexDoc loaded;
+  EXPECT_EQ(1, loaded.LoadFile("five.mmp"));
+  EXPECT_EQ(5, loaded.GetBitmapCount());
+}
+
+}  // namespace
