@@ -7,6 +7,7 @@
 #include "testing/scratch.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace velto::testing {
@@ -94,11 +95,14 @@ TEST_F(ExportTest, EverythingIsReadAtTimeZero) {
   INode* m = scene.Mesh("m", o, Tri());
   scene.Animate(m, Interval(0, 3200),
                 [](Ticks t) { return At(static_cast<float>(t), 0, 0); });
-  INode* lamp = scene.Light("Lamp", o, 1.0f);
+  INode* lamp = scene.Node("Lamp", o);
+  lamp->SetObject(std::make_unique<OmniLightObject>([](Ticks t) { return t == 0 ? 0.75f : 2.0f; }));
   scene.Animate(lamp, Interval(0, 3200), [](Ticks t) { return At(0, static_cast<float>(t), 0); });
   EXPECT_TRUE(Export().empty());
   ExpectVector(d().Vertices[0].Position, 0, 0, 0);
+  ASSERT_EQ(d().Fires.nelements, 1u);
   ExpectVector(d().Fires[0]->Position, 0, 0, 0);
+  EXPECT_EQ(d().Fires[0]->Intensity, 0.75f);
   EXPECT_EQ(m->NonZeroEvaluations(), 0);
   EXPECT_EQ(lamp->NonZeroEvaluations(), 0);
 }
