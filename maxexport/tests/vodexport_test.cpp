@@ -3,6 +3,7 @@
 #include "maxexport/tests/export_fixture.h"
 
 #include "platform/maxsdk/maxsdk_test.h"
+#include "testing/recording_channel.h"
 #include "testing/recording_device.h"
 #include "testing/scratch.h"
 
@@ -236,6 +237,21 @@ TEST_F(ExportTest, ASecondExportStartsAfresh) {
   EXPECT_EQ(d().Faces.count, 1u);
   EXPECT_EQ(d().Faces[0].TexMapping.Texture, 0u);
   EXPECT_EQ(ReadFileBytes("one.vod"), ReadFileBytes("two.vod"));
+}
+
+TEST_F(ExportTest, TheExportWritesNothingToTheLog) {
+  CapturedMessages log;
+  INode* o = scene.Node("Velto_Object_Quiet");
+  scene.Mesh("m", o, Tri(), Matrix3(), scene.Material("Stone"));
+  scene.Light("Lamp", o, 1.0f);
+  scene.Mesh("Velto_Edge_Short", o, Tri());  // one face: skipped
+  EXPECT_TRUE(Export().empty());
+  EXPECT_EQ(Export("no/such/dir/out.vod").size(), 1u);
+  SceneBuilder empty;
+  VodExport e;
+  EXPECT_EQ(e.DoExport("none.vod", empty.Export(), nullptr, TRUE), 1);
+  EXPECT_EQ(win32::test::TakeMessageBoxes().size(), 1u);
+  EXPECT_EQ(log.Take(), "");
 }
 
 // --- the renderer device --------------------------------------------------------
