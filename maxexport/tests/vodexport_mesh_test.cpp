@@ -177,6 +177,28 @@ TEST_F(ExportTest, MultiMaterialIdsPickSubMaterialsAndClampToTheLast) {
   EXPECT_EQ(d().Faces[2].Flags, 0u);
 }
 
+TEST_F(ExportTest, AnEmptySlotOfAMultiMaterialKeepsTheOtherIdsInPlace) {
+  Mtl* stone = scene.Material("Stone", kFaceMapRequirement);
+  Mtl* wood = scene.Material("Wood");
+  INode* o = scene.Node("Velto_Object_Slots");
+  scene.Mesh("m", o, FacesWith({{0, 0}, {1, 0}, {2, 0}}), Matrix3(),
+             scene.Multi("Gap", {stone, nullptr, wood}));
+  // A multi material without sub-materials names no texture at all.
+  scene.Mesh("none", o, FacesWith({{0, 0}}), At(0, 0, 5), scene.Multi("Empty", {}));
+  EXPECT_TRUE(Export().empty());
+  ASSERT_EQ(d().Faces.count, 4u);
+  EXPECT_EQ(d().Faces[0].TexMapping.Texture, 0u);
+  ExpectCoordinates(d().Faces[0].TexMapping, 0, 1, 1, 0, 0, 1);
+  // The empty slot: a texture of no name, and no face-map flag.
+  EXPECT_EQ(d().Faces[1].TexMapping.Texture, 1u);
+  EXPECT_STREQ(exporter.nullDevice.GetTextureName(1), "");
+  ExpectCoordinates(d().Faces[1].TexMapping, 0.5f, 0.25f, 0.75f, 1.0f, 0.5f, 0.125f);
+  EXPECT_EQ(d().Faces[2].TexMapping.Texture, 2u);
+  EXPECT_STREQ(exporter.nullDevice.GetTextureName(2), "Wood");
+  EXPECT_EQ(d().Faces[3].TexMapping.Texture, 0xFFFFFFFFu);
+  ExpectCoordinates(d().Faces[3].TexMapping, 0, 0, 0, 0, 0, 0);
+}
+
 TEST_F(ExportTest, EqualNamesShareAHandleAcrossNodesInOrderOfFirstUse) {
   INode* o = scene.Node("Velto_Object_H");
   scene.Mesh("a", o, FacesWith({{0, 0}}), Matrix3(), scene.Material("Wood"));

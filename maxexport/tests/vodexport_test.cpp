@@ -3,10 +3,12 @@
 #include "maxexport/tests/export_fixture.h"
 
 #include "platform/maxsdk/maxsdk_test.h"
+#include "testing/recording_channel.h"
 #include "testing/recording_device.h"
 #include "testing/scratch.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace velto::testing {
@@ -94,13 +96,52 @@ TEST_F(ExportTest, EverythingIsReadAtTimeZero) {
   INode* m = scene.Mesh("m", o, Tri());
   scene.Animate(m, Interval(0, 3200),
                 [](Ticks t) { return At(static_cast<float>(t), 0, 0); });
-  INode* lamp = scene.Light("Lamp", o, 1.0f);
+  INode* lamp = scene.Node("Lamp", o);
+  lamp->SetObject(std::make_unique<OmniLightObject>([](Ticks t) { return t == 0 ? 0.75f : 2.0f; }));
   scene.Animate(lamp, Interval(0, 3200), [](Ticks t) { return At(0, static_cast<float>(t), 0); });
   EXPECT_TRUE(Export().empty());
   ExpectVector(d().Vertices[0].Position, 0, 0, 0);
+  ASSERT_EQ(d().Fires.nelements, 1u);
   ExpectVector(d().Fires[0]->Position, 0, 0, 0);
+  EXPECT_EQ(d().Fires[0]->Intensity, 0.75f);
   EXPECT_EQ(m->NonZeroEvaluations(), 0);
   EXPECT_EQ(lamp->NonZeroEvaluations(), 0);
+}
+
+TEST_F(ExportTest, MeshesMarkersAndFiresTakeTheObjectTransformAnchorsTheNodeTransform) {
+  // Every child's node sits at the object node; its object sits 10 above,
+  // except the floor's, which sits at its node.
+  INode* o = scene.Node("Velto_Object_Offsets", nullptr, At(100, 0, 0));
+  const Matrix3 lift = At(0, 0, 10);
+  const Matrix3 here = At(100, 0, 0);
+  INode* nodes[] = {
+      scene.Mesh("Body", o, Tri(), here),
+      scene.Mesh("Velto_Trail_T", o, PointsMesh({Point3(0, 0, 0), Point3(0, 0, 1)}), here),
+      scene.Node("Velto_Anchor_A", o, here),
+      scene.Light("Lamp", o, 1.0f, here),
+  };
+  INode* points = scene.Mesh("V_Fire_P", nodes[3], PointsMesh({Point3(1, 0, 0)}), here);
+  for (INode* n : nodes) n->SetObjectOffset(lift);
+  points->SetObjectOffset(lift);
+  scene.Mesh("Floor", o, Tri(), here);
+  EXPECT_TRUE(Export().empty());
+  ASSERT_EQ(d().Vertices.count, 6u);
+  ExpectVector(d().Vertices[0].Position, 0, 0, 10);
+  ExpectVector(d().Vertices[1].Position, 1, 0, 10);
+  ExpectVector(d().Vertices[3].Position, 0, 0, 0);
+  // The body's face finds the body's corners, not the floor's.
+  ASSERT_EQ(d().Faces.count, 2u);
+  EXPECT_EQ(d().Faces[0].V0, 0u);
+  EXPECT_EQ(d().Faces[0].V1, 1u);
+  EXPECT_EQ(d().Faces[0].V2, 2u);
+  ASSERT_EQ(d().Trails.nelements, 1u);
+  ExpectVector(d().Trails[0]->Points[0], 0, 0, 10);
+  ASSERT_EQ(d().Anchors.nelements, 1u);
+  EXPECT_EQ(d().Anchors[0]->Frame.m[3][2], 0.0);
+  ASSERT_EQ(d().Fires.nelements, 1u);
+  ExpectVector(d().Fires[0]->Position, 0, 0, 10);
+  ASSERT_EQ(d().PointLists.nelements, 1u);
+  ExpectVector(d().PointLists[0]->Points[0]->Position, 1, 0, 10);
 }
 
 TEST_F(ExportTest, OneChildIsRigidWhateverItsName) {
@@ -196,6 +237,21 @@ TEST_F(ExportTest, ASecondExportStartsAfresh) {
   EXPECT_EQ(d().Faces.count, 1u);
   EXPECT_EQ(d().Faces[0].TexMapping.Texture, 0u);
   EXPECT_EQ(ReadFileBytes("one.vod"), ReadFileBytes("two.vod"));
+}
+
+TEST_F(ExportTest, TheExportWritesNothingToTheLog) {
+  CapturedMessages log;
+  INode* o = scene.Node("Velto_Object_Quiet");
+  scene.Mesh("m", o, Tri(), Matrix3(), scene.Material("Stone"));
+  scene.Light("Lamp", o, 1.0f);
+  scene.Mesh("Velto_Edge_Short", o, Tri());  // one face: skipped
+  EXPECT_TRUE(Export().empty());
+  EXPECT_EQ(Export("no/such/dir/out.vod").size(), 1u);
+  SceneBuilder empty;
+  VodExport e;
+  EXPECT_EQ(e.DoExport("none.vod", empty.Export(), nullptr, TRUE), 1);
+  EXPECT_EQ(win32::test::TakeMessageBoxes().size(), 1u);
+  EXPECT_EQ(log.Take(), "");
 }
 
 // --- the renderer device --------------------------------------------------------
