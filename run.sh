@@ -35,3 +35,8 @@ echo "A short session in the script console (lines of console/demo/session.txt t
 host=$PWD/$build/bin/console_host
 session=$PWD/console/demo/session.txt
 (cd "$work" && "$host" "$session")
+echo
+echo "The modeller host loads the export plug-in and exports its demo scenes:"
+maxhost=$PWD/$build/bin/max_host
+plugin=$PWD/$build/lib/1999/libVmaxplug.so
+(cd "$work" && "$maxhost" "$plugin" .)
