@@ -10,15 +10,6 @@
 
 const char kAnimRootPrefix[] = "Velto_AnimRoot_";
 
-AnimRootFinder::AnimRootFinder(IScene* s) : scene(s), node(nullptr) {
-  if (scene) scene->EnumTree(this);
-}
-
-int AnimRootFinder::FindAnimRoot(INode* n) {
-  if (HasPrefix(kAnimRootPrefix, n->GetName())) node = n;
-  return kWalkContinue;
-}
-
 Interval AnimTimeRange(INode* node) {
   Interval r = node->GetTimeRange(0xA);
   for (int i = 0; i < node->NumberOfChildren(); ++i) {

@@ -19,6 +19,7 @@
 #pragma once
 
 #include "base/ptrarray.h"
+#include "maxexport/scenewalk.h"
 #include "model/animation.h"
 #include "model/matrix.h"
 #include "model/valuearray.h"
@@ -40,18 +41,11 @@ public:
 // The prefix that marks the animation's node.
 extern const char kAnimRootPrefix[];  // "Velto_AnimRoot_"
 
-// Walks a scene for the animation's node: the last node, in the walk's
-// order, whose name starts with "Velto_AnimRoot_". The walk runs in the
-// constructor.
-class AnimRootFinder : public ITreeEnumProc {
+// The animation's node: the last one whose name starts with "Velto_AnimRoot_".
+class AnimRootFinder : public PrefixNodeFinder {
 public:
-  explicit AnimRootFinder(IScene* scene);
-  int Visit(INode* node) override { return FindAnimRoot(node); }
-  // Notes a matching node; always continues, so the last match wins.
-  int FindAnimRoot(INode* node);
-
-  IScene* scene;
-  INode* node;
+  explicit AnimRootFinder(IScene* scene) : PrefixNodeFinder(scene, kAnimRootPrefix) {}
+  int FindAnimRoot(INode* n) { return Visit(n); }
 };
 
 // The union of the animated ranges of node and all its descendants; empty

@@ -183,12 +183,19 @@ void VodExport::ExportRigid(INode* object) {
   // which the sphere split has reordered.
   for (int i = 0; i < n; ++i) {
     INode* c = object->GetChildNode(i);
-    if (ClassifyNode(c) != NodeKind::Mesh) continue;
-    ConvertedObject m(c, triObjectClassID);
-    TriObject* tri = m.As<TriObject>();
-    if (!tri) continue;
-    ExportMaterials(c);
-    const Matrix3 tm = c->GetObjTMAfterWSM(0);
+    if (ClassifyNode(c) == NodeKind::Mesh) ExportNodeFaces(c, false);
+  }
+}
+
+void VodExport::ExportNodeFaces(INode* node, bool mutilation) {
+  ConvertedObject m(node, triObjectClassID);
+  TriObject* tri = m.As<TriObject>();
+  if (!tri) return;
+  ExportMaterials(node);
+  const Matrix3 tm = node->GetObjTMAfterWSM(0);
+  if (mutilation) {
+    ExportMutilationFaces(&tri->mesh, &tm);
+  } else {
     ExportFaces(&tri->mesh, &tm);
   }
 }

@@ -102,6 +102,9 @@ public:
 private:
   // Back to a new exporter's state: empty descriptor, tables and device names.
   void Reset();
+  // The faces of a node whose object converts to a triangle mesh, with its
+  // materials: as skin or rigid faces, or as mutilation faces.
+  void ExportNodeFaces(INode* node, bool mutilation);
   // The descriptor vertices of mesh face f's corners (world positions by tm);
   // false when a corner has none.
   bool FindCorners(const Mesh* mesh, int f, const Matrix3* tm, uint32_t corners[3]);

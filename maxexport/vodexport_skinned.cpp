@@ -40,15 +40,7 @@ void VodExport::ExportSkinned(INode* skeleton, INode* zeroPose, INode* skin, INo
     descriptor.Sphere = V_Sphere(descriptor.Sphere, runningSphere);
   }
 
-  for (int i = 0; i < skin->NumberOfChildren(); ++i) {
-    INode* s = skin->GetChildNode(i);
-    ConvertedObject m(s, triObjectClassID);
-    TriObject* tri = m.As<TriObject>();
-    if (!tri) continue;
-    ExportMaterials(s);
-    const Matrix3 tm = s->GetObjTMAfterWSM(0);
-    ExportFaces(&tri->mesh, &tm);
-  }
+  for (int i = 0; i < skin->NumberOfChildren(); ++i) ExportNodeFaces(skin->GetChildNode(i), false);
 
   if (!mutilations) return;
   // One mask per face, each starting at 0: faces that no mutilation face
@@ -57,13 +49,7 @@ void VodExport::ExportSkinned(INode* skeleton, INode* zeroPose, INode* skin, INo
   descriptor.MutilationMasks.SetSize(descriptor.Faces.count, 0);
   std::fill_n(descriptor.MutilationMasks.items, descriptor.MutilationMasks.count, 0u);
   for (int i = 0; i < mutilations->NumberOfChildren(); ++i) {
-    INode* u = mutilations->GetChildNode(i);
-    ConvertedObject m(u, triObjectClassID);
-    TriObject* tri = m.As<TriObject>();
-    if (!tri) continue;
-    ExportMaterials(u);
-    const Matrix3 tm = u->GetObjTMAfterWSM(0);
-    ExportMutilationFaces(&tri->mesh, &tm);
+    ExportNodeFaces(mutilations->GetChildNode(i), true);
   }
 }
 

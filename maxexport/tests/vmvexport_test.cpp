@@ -2,6 +2,8 @@
 // and the samples, the rotation tracks and positions, and the VMV file.
 #include "maxexport/vmvexport.h"
 
+#include "maxexport/tests/export_fixture.h"
+
 #include "platform/maxsdk/maxsdk_test.h"
 #include "platform/win32/win32_test.h"
 #include "testing/scene_builder.h"
@@ -52,14 +54,7 @@ protected:
 
   // Exports the scene to path and gives the texts of the boxes shown.
   std::vector<std::string> Export(const char* path = "out.vmv") {
-    EXPECT_EQ(exporter.DoExport(path, scene.Export(), nullptr, TRUE), 1);
-    std::vector<std::string> texts;
-    for (const auto& box : win32::test::TakeMessageBoxes()) {
-      EXPECT_EQ(box.caption, "Error");
-      EXPECT_EQ(box.type, MB_OK);
-      texts.push_back(box.text);
-    }
-    return texts;
+    return ExportWithBoxes(exporter, scene, path);
   }
 
   V_AnimTrack& Track(uint32_t i) { return *exporter.animation[i]; }
