@@ -51,3 +51,8 @@ echo "Its pack, listed by texpaklist (the BMP files it writes go to $vtex_run/li
 mkdir -p "$vtex_run/listed"
 (cd "$vtex_run/listed" && "$lister" ../textures.mmp)
 echo "The tool's views were saved in $vtex_run/snapshots (top.bmp, picked.bmp, bitmaps.txt)."
+echo
+echo "The modeller host loads the export plug-in and exports its demo scenes:"
+maxhost=$PWD/$build/bin/max_host
+plugin=$PWD/$build/lib/1999/libVmaxplug.so
+(cd "$work" && "$maxhost" "$plugin" .)

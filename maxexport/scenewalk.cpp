@@ -41,12 +41,12 @@ V_Matrix ToMatrix(const Matrix3& m) {
   return out;
 }
 
-ExportNodeFinder::ExportNodeFinder(IScene* s) : scene(s), node(nullptr) {
+PrefixNodeFinder::PrefixNodeFinder(IScene* s, const char* p) : scene(s), node(nullptr), prefix(p) {
   if (scene) scene->EnumTree(this);
 }
 
-int ExportNodeFinder::FindObjectNode(INode* n) {
-  if (HasPrefix(kObjectPrefix, n->GetName())) node = n;
+int PrefixNodeFinder::Visit(INode* n) {
+  if (HasPrefix(prefix, n->GetName())) node = n;
   return kWalkContinue;
 }
 

@@ -31,17 +31,26 @@ V_Vector ToVector(const Point3& p);
 // Rows 0 to 2 the axes with 0 in column 3; row 3 the translation with 1.
 V_Matrix ToMatrix(const Matrix3& m);
 
-// Walks a scene for the node to export: the last node, in the walk's order,
-// whose name starts with "Velto_Object_". The walk runs in the constructor.
-class ExportNodeFinder : public ITreeEnumProc {
+// Walks a scene for the last node, in the walk's order, whose name starts
+// with prefix (the prefix is not copied). The walk runs in the constructor.
+class PrefixNodeFinder : public ITreeEnumProc {
 public:
-  explicit ExportNodeFinder(IScene* scene);
-  int Visit(INode* node) override { return FindObjectNode(node); }
+  PrefixNodeFinder(IScene* scene, const char* prefix);
   // Notes a matching node; always continues, so the last match wins.
-  int FindObjectNode(INode* node);
+  int Visit(INode* node) override;
 
   IScene* scene;
   INode* node;
+
+private:
+  const char* prefix;
+};
+
+// The node to export: the last one whose name starts with "Velto_Object_".
+class ExportNodeFinder : public PrefixNodeFinder {
+public:
+  explicit ExportNodeFinder(IScene* scene) : PrefixNodeFinder(scene, kObjectPrefix) {}
+  int FindObjectNode(INode* n) { return Visit(n); }
 };
 
 // What a child of the object node (or a bone) is, decided in this order:

@@ -3,6 +3,7 @@
 // vodexport_markers.cpp.
 #include "maxexport/vodexport.h"
 
+#include "maxexport/exportfile.h"
 #include "maxexport/markers.h"
 #include "maxexport/scenewalk.h"
 #include "maxexport/spheres.h"
@@ -78,10 +79,6 @@ VodExport::~VodExport() {
   if (V_3D_raster_device == &nullDevice) V_3D_raster_device = previousDevice;
 }
 
-void VodExport::ShowError(const std::string& text) {
-  MessageBoxA(GetActiveWindow(), text.c_str(), "Error", MB_OK);
-}
-
 void VodExport::Reset() {
   V_ObjDscr& d = descriptor;
   static_cast<V_NamedObj&>(d) = V_NamedObj(V_Name(""));
@@ -111,7 +108,7 @@ void VodExport::Reset() {
 int VodExport::DoExport(const char* path, ExpInterface* ei, Interface*, BOOL) {
   ExportNodeFinder finder(ei ? ei->theScene : nullptr);
   if (!finder.node) {
-    ShowError("El objeto a exportar debe pertenecer al grupo: Velto_Object");
+    ShowExportError("El objeto a exportar debe pertenecer al grupo: Velto_Object");
     return 1;
   }
   Reset();
@@ -138,24 +135,9 @@ int VodExport::DoExport(const char* path, ExpInterface* ei, Interface*, BOOL) {
   // must be this exporter's whatever the host installed meanwhile.
   V_3DRasterDevice* const current = V_3D_raster_device;
   V_3D_raster_device = &nullDevice;
-  {
-    V_ODataFile file(path ? path : "", 0x8000);
-    if (!path || !file.OK()) {
-      ShowError(std::string("No se puede crear el fichero: ") + (path ? path : ""));
-    } else {
-      file << descriptor;
-      file.Flush();
-      if (file.WriteFailed()) {
-        ShowError(std::string("Error al escribir el fichero: ") + path);
-      }
-    }
-  }
+  WriteExportFile(path, [this](V_ODataFile& file) { file << descriptor; });
   V_3D_raster_device = current;
   return 1;
-}
-
-void VodExport::ExportSkinned(INode*, INode*, INode*, INode*) {
-  descriptor.Parts.DeleteAll(1);
 }
 
 void VodExport::ExportRigid(INode* object) {
@@ -201,12 +183,19 @@ void VodExport::ExportRigid(INode* object) {
   // which the sphere split has reordered.
   for (int i = 0; i < n; ++i) {
     INode* c = object->GetChildNode(i);
-    if (ClassifyNode(c) != NodeKind::Mesh) continue;
-    ConvertedObject m(c, triObjectClassID);
-    TriObject* tri = m.As<TriObject>();
-    if (!tri) continue;
-    ExportMaterials(c);
-    const Matrix3 tm = c->GetObjTMAfterWSM(0);
+    if (ClassifyNode(c) == NodeKind::Mesh) ExportNodeFaces(c, false);
+  }
+}
+
+void VodExport::ExportNodeFaces(INode* node, bool mutilation) {
+  ConvertedObject m(node, triObjectClassID);
+  TriObject* tri = m.As<TriObject>();
+  if (!tri) return;
+  ExportMaterials(node);
+  const Matrix3 tm = node->GetObjTMAfterWSM(0);
+  if (mutilation) {
+    ExportMutilationFaces(&tri->mesh, &tm);
+  } else {
     ExportFaces(&tri->mesh, &tm);
   }
 }
@@ -321,7 +310,8 @@ void VodExport::ExportMaterials(INode* node) {
   }
 }
 
-void VodExport::AppendFace(const Mesh* mesh, int f, const uint32_t corners[3]) {
+void VodExport::AppendFace(const Mesh* mesh, int f, const uint32_t corners[3],
+                           unsigned char smoothing) {
   const Face& face = mesh->faces[f];
   V_ObjFace record;
   record.V0 = corners[0];
@@ -352,25 +342,30 @@ void VodExport::AppendFace(const Mesh* mesh, int f, const uint32_t corners[3]) {
   }
   record.Flags = 0;
   descriptor.Faces.Add(record);
-  descriptor.Smoothing.Add(SmoothingNumber(face.smGroup));
+  descriptor.Smoothing.Add(smoothing);
 }
 
 void VodExport::ExportFaces(Mesh* mesh, const Matrix3* tm) {
   if (!mesh || mesh->numFaces <= 0) return;
   descriptor.Faces.Reserve(descriptor.Faces.count + mesh->numFaces);
   descriptor.Smoothing.Reserve(descriptor.Smoothing.count + mesh->numFaces);
-  const DWORD nv = static_cast<DWORD>(std::max(mesh->numVerts, 0));
   for (int f = 0; f < mesh->numFaces; ++f) {
-    const Face& face = mesh->faces[f];
     uint32_t corners[3];
-    bool found = true;
-    for (int k = 0; k < 3 && found; ++k) {
-      // A corner the mesh lacks, or one without any vertex near enough,
-      // has no index: the face is left out.
-      const int v = face.corners[k] < nv ? FindVertex(ToVector(mesh->verts[face.corners[k]] * *tm)) : -1;
-      found = v >= 0;
-      corners[k] = static_cast<uint32_t>(v);
+    if (FindCorners(mesh, f, tm, corners)) {
+      AppendFace(mesh, f, corners, SmoothingNumber(mesh->faces[f].smGroup));
     }
-    if (found) AppendFace(mesh, f, corners);
   }
+}
+
+bool VodExport::FindCorners(const Mesh* mesh, int f, const Matrix3* tm, uint32_t corners[3]) {
+  const Face& face = mesh->faces[f];
+  const DWORD nv = static_cast<DWORD>(std::max(mesh->numVerts, 0));
+  for (int k = 0; k < 3; ++k) {
+    // A corner the mesh lacks, or one without any vertex near enough,
+    // has no index: the face is left out.
+    const int v = face.corners[k] < nv ? FindVertex(ToVector(mesh->verts[face.corners[k]] * *tm)) : -1;
+    if (v < 0) return false;
+    corners[k] = static_cast<uint32_t>(v);
+  }
+  return true;
 }

@@ -61,8 +61,15 @@ public:
 
   // The paths.
   void ExportRigid(INode* object);
-  // Replaced by the skinned path; for now it leaves the descriptor without parts.
+  // zeroPose is the skeleton itself when the object has none; mutilations
+  // may be null.
   void ExportSkinned(INode* skeleton, INode* zeroPose, INode* skin, INode* mutilations);
+  // One node of the skeleton and, for a mesh bone, its subtree; leaves the
+  // bone's report (a sphere in the parent's frame) in runningSphere.
+  void ExportBone(INode* bone, INode* zeroBone, int parent);
+  // The first face with the same corners in the same cyclic order; -1 when none.
+  int FindFace(const unsigned int corners[3]);
+  void ExportMutilationFaces(Mesh* mesh, const Matrix3* tm);
 
   // Meshes, welding, spheres, materials and faces.
   void AddMeshVertices(Mesh* shape, const Matrix3* shapeTM, Mesh* weldMesh,
@@ -95,9 +102,15 @@ public:
 private:
   // Back to a new exporter's state: empty descriptor, tables and device names.
   void Reset();
-  // The face record of mesh face f (corners already found), appended.
-  void AppendFace(const Mesh* mesh, int f, const uint32_t corners[3]);
-  static void ShowError(const std::string& text);
+  // The faces of a node whose object converts to a triangle mesh, with its
+  // materials: as skin or rigid faces, or as mutilation faces.
+  void ExportNodeFaces(INode* node, bool mutilation);
+  // The descriptor vertices of mesh face f's corners (world positions by tm);
+  // false when a corner has none.
+  bool FindCorners(const Mesh* mesh, int f, const Matrix3* tm, uint32_t corners[3]);
+  // The face record of mesh face f (corners already found) and its smoothing
+  // byte, appended.
+  void AppendFace(const Mesh* mesh, int f, const uint32_t corners[3], unsigned char smoothing);
 
   V_3DRasterDevice* previousDevice;
   WeldGrid weldGrid;

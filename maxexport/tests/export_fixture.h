@@ -13,6 +13,20 @@
 
 namespace velto::testing {
 
+// Has the exporter export the scene to path (expecting 1) and gives the
+// texts of the error boxes it showed.
+inline std::vector<std::string> ExportWithBoxes(SceneExport& exporter, SceneBuilder& scene,
+                                                const char* path) {
+  EXPECT_EQ(exporter.DoExport(path, scene.Export(), nullptr, TRUE), 1);
+  std::vector<std::string> texts;
+  for (const auto& box : win32::test::TakeMessageBoxes()) {
+    EXPECT_EQ(box.caption, "Error");
+    EXPECT_EQ(box.type, MB_OK);
+    texts.push_back(box.text);
+  }
+  return texts;
+}
+
 class ExportTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -23,14 +37,7 @@ protected:
 
   // Exports the scene to path and gives the texts of the boxes shown.
   std::vector<std::string> Export(const char* path = "out.vod") {
-    EXPECT_EQ(exporter.DoExport(path, scene.Export(), nullptr, TRUE), 1);
-    std::vector<std::string> texts;
-    for (const auto& box : win32::test::TakeMessageBoxes()) {
-      EXPECT_EQ(box.caption, "Error");
-      EXPECT_EQ(box.type, MB_OK);
-      texts.push_back(box.text);
-    }
-    return texts;
+    return ExportWithBoxes(exporter, scene, path);
   }
 
   V_ObjDscr& d() { return exporter.descriptor; }

@@ -290,3 +290,13 @@ int LiveFontCount() {
 }
 
 }  // namespace win32::test
+
+// --- common controls ---------------------------------------------------------------
+
+namespace {
+std::atomic<int> commonControlsInitCalls{0};
+}  // namespace
+
+void InitCommonControls() { ++commonControlsInitCalls; }
+
+int win32::test::CommonControlsInitCalls() { return commonControlsInitCalls; }

@@ -318,6 +318,8 @@ VELTO_WIN32_API HWND GetFocus();
 // The stand-in keeps no activation state: the calling thread's focus window,
 // or null when it has none.
 VELTO_WIN32_API HWND GetActiveWindow();
+// Prepares the common controls; the stand-in only counts the calls.
+VELTO_WIN32_API void InitCommonControls();
 
 VELTO_WIN32_API LONG_PTR GetWindowLongA(HWND hwnd, int index);
 // Returns the previous value.

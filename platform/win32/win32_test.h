@@ -96,4 +96,7 @@ VELTO_WIN32_API void SetEditTextMaximum(uint32_t maximum);
 // without serving it (to force an interleaving).
 VELTO_WIN32_API void WaitForPendingSend();
 
+// How often InitCommonControls was called.
+VELTO_WIN32_API int CommonControlsInitCalls();
+
 }  // namespace win32::test

@@ -1,0 +1,83 @@
+// max_host: the modeller host program around the plug-in stand-in.
+//
+//   max_host [PLUGIN [FOLDER]]
+//
+// Loads the export plug-in PLUGIN (by default lib/1999/libVmaxplug.so beside
+// the program's bin folder), lists its classes, and exports the demo scenes
+// into FOLDER (by default the current one): the crate as crate.vod, the arm
+// as arm.vod and its wave as wave.vmv. Exit status 0 when every file was
+// written, 1 otherwise.
+#include "platform/maxsdk/host/demo_scenes.h"
+#include "platform/maxsdk/host/host.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+std::filesystem::path DefaultPlugin() {
+  std::error_code error;
+  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+  const std::filesystem::path lib = error ? "lib" : program.parent_path().parent_path() / "lib";
+  return lib / "1999" / "libVmaxplug.so";
+}
+
+bool Export(const maxsdk::host::Plugin& plugin, const char* ext, IScene& scene,
+            const std::filesystem::path& file) {
+  ClassDesc* exporter = plugin.ExporterFor(ext);
+  if (!exporter) {
+    std::fprintf(stderr, "max_host: the plug-in has no exporter for .%s\n", ext);
+    return false;
+  }
+  std::filesystem::remove(file);
+  maxsdk::host::ExportScene(exporter, &scene, file.string());
+  std::error_code error;
+  const auto size = std::filesystem::file_size(file, error);
+  if (error) {
+    std::fprintf(stderr, "max_host: %s was not written\n", file.c_str());
+    return false;
+  }
+  std::printf("  %-10s %6llu bytes\n", file.filename().c_str(),
+              static_cast<unsigned long long>(size));
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 3) {
+    std::fprintf(stderr, "usage: max_host [PLUGIN [FOLDER]]\n");
+    return 2;
+  }
+  const std::filesystem::path pluginFile = argc >= 2 ? argv[1] : DefaultPlugin();
+  const std::filesystem::path folder = argc == 3 ? argv[2] : ".";
+
+  maxsdk::host::Plugin plugin;
+  if (!plugin.Load(pluginFile.string())) {
+    std::fprintf(stderr, "max_host: cannot load %s: %s\n", pluginFile.c_str(),
+                 plugin.Error().c_str());
+    return 1;
+  }
+  std::printf("%s: \"%s\", version 0x%08lX, %d classes\n", pluginFile.filename().c_str(),
+              plugin.Description(), plugin.Version(), plugin.NumberClasses());
+  for (const std::string& line : maxsdk::host::DescribeClasses(plugin)) {
+    std::printf("  %s\n", line.c_str());
+  }
+
+  std::printf("Exported:\n");
+  bool ok = true;
+  {
+    velto::testing::SceneBuilder crate;
+    maxsdk::host::BuildCrateScene(crate);
+    ok = Export(plugin, "vod", crate.Scene(), folder / "crate.vod") && ok;
+  }
+  {
+    velto::testing::SceneBuilder arm;
+    maxsdk::host::BuildArmScene(arm);
+    ok = Export(plugin, "vod", arm.Scene(), folder / "arm.vod") && ok;
+    ok = Export(plugin, "vmv", arm.Scene(), folder / "wave.vmv") && ok;
+  }
+  std::fflush(stdout);
+  return ok ? 0 : 1;
+}
