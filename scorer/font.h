@@ -11,10 +11,9 @@
 #pragma once
 
 #include "base/name.h"
+#include "scorer/api.h"
 
 #include <cstdint>
-
-#define VELTO_SCORER_API __attribute__((visibility("default")))
 
 class V_FontServer;
 
