@@ -21,7 +21,9 @@ V_BarWidget::V_BarWidget(V_Widget* parentWidget, const char* name, int w, int h)
   Solid = 1;
 }
 
-V_BarWidget::~V_BarWidget() = default;
+V_BarWidget::~V_BarWidget() {
+  if (stack) stack->ForgetBar(this);
+}
 
 unsigned V_BarWidget::AcceptsFocus() { return 0; }
 
@@ -167,7 +169,25 @@ V_StackBarWidget::V_StackBarWidget(V_Widget* parentWidget, const char* name, int
       current(0),
       percentage(0.0f) {}
 
-V_StackBarWidget::~V_StackBarWidget() = default;
+V_StackBarWidget::~V_StackBarWidget() {
+  // The owning list deletes the bars; they must not call back into it.
+  for (uint32_t i = 0; i < bars.nelements; ++i) bars[i]->stack = nullptr;
+}
+
+void V_StackBarWidget::ForgetBar(V_BarWidget* bar) {
+  const int i = [&] {
+    for (uint32_t k = 0; k < bars.nelements; ++k)
+      if (bars[k] == bar) return static_cast<int>(k);
+    return -1;
+  }();
+  if (i < 0) return;
+  bar->stack = nullptr;
+  bars.Remove(static_cast<unsigned>(i), 0);
+  total = 0;
+  for (uint32_t k = 0; k < bars.nelements; ++k) total += bars[k]->GetValue();
+  if (current >= static_cast<int>(bars.nelements)) current = static_cast<int>(bars.nelements) - 1;
+  SetPosition(position);
+}
 
 unsigned V_StackBarWidget::SetSize(float w, float h) {
   width = w;
@@ -188,6 +208,7 @@ void V_StackBarWidget::AddBar(V_BarWidget* bar) {
   bar->SetOrientation(orientation);
   bar->SetMovementMode(movementMode);
   bars.Add(bar);
+  bar->stack = this;
   // The new bar is the topmost filled layer of the full stack (the index
   // used to stay one below it, so a full stack drew too little).
   current = static_cast<int>(bars.nelements) - 1;

@@ -14,12 +14,15 @@
 #include "base/ptrarray.h"
 #include "scorer/rectwidget.h"
 
+class V_StackBarWidget;
+
 class VELTO_SCORER_API V_BarWidget : public V_RectWidget {
 public:
   enum V_Orientation : int { V_BAR_Horizontal = 0, V_BAR_Vertical = 1, V_BAR_Both = 2 };
   enum V_MovementMode : int { V_BAR_Fordward = 0, V_BAR_Backward = 1, V_BAR_Expand = 2 };
 
   V_BarWidget(V_Widget* parent, const char* name, int w, int h);
+  // A bar deleted while a stacked bar holds it leaves the stack first.
   ~V_BarWidget() override;
 
   void DefDraw(int x, int y, float t) override;
@@ -63,6 +66,10 @@ protected:
   V_MovementMode movementMode;
   V_Color backgroundColor;
   float backgroundAlpha;
+
+private:
+  friend class V_StackBarWidget;
+  V_StackBarWidget* stack = nullptr;  // the stacked bar that owns it
 };
 
 class VELTO_SCORER_API V_StackBarWidget : public V_Widget {
@@ -92,6 +99,9 @@ public:
   V_BarWidget::V_Orientation GetOrientation() const { return orientation; }
   V_BarWidget::V_MovementMode GetMovementMode() const { return movementMode; }
   int GetTotal() const { return total; }
+  // Takes bar out of the stack without deleting it (it is going); the total
+  // and the position follow.
+  void ForgetBar(V_BarWidget* bar);
   int GetCurrentBar() const { return current; }
 
 protected:

@@ -5,6 +5,7 @@
 #include "base/DEBUG/message.h"
 #include "base/datafile.h"
 #include "scorer/fontserver_internal.h"
+#include "scorer/textwidget.h"
 
 #include <algorithm>
 #include <new>
@@ -39,7 +40,22 @@ int Measure(const V_BitMap24& image, int x, int y, int dx, int dy) {
 
 V_FontServer::V_FontServer() : NamedPtrArray<V_Font>(16, 1) {}
 
-V_FontServer::~V_FontServer() = default;
+V_FontServer::~V_FontServer() {
+  std::vector<V_TextWidget*> left;
+  left.swap(users);
+  for (V_TextWidget* user : left) user->ForgetFontServer();
+}
+
+void V_FontServer::AddUser(V_TextWidget* user) { users.push_back(user); }
+
+void V_FontServer::RemoveUser(V_TextWidget* user) {
+  for (auto it = users.begin(); it != users.end(); ++it) {
+    if (*it == user) {
+      users.erase(it);
+      return;
+    }
+  }
+}
 
 V_Font* V_FontServer::GetBFont(const V_Name& name) {
   V_Font* font = FindByName(name);
@@ -60,6 +76,15 @@ unsigned V_FontServer::DestroyBFont(V_Font* font) {
     return 0;
   }
   if (--font->refCount > 0) return 0;
+  for (V_TextWidget* user : users) {
+    if (user->GetFont() == font) {
+      // One release too many would leave the widget drawing a deleted font.
+      font->refCount = 1;
+      mout << vararg("V_FontServer::DestroyBFont() -> Error: font %s is still in use.\n",
+                     font->Id().String());
+      return 0;
+    }
+  }
   Remove(static_cast<unsigned>(i), 1);
   return 1;
 }

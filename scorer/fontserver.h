@@ -14,7 +14,10 @@
 #include "base/ptrarray.h"
 #include "scorer/font.h"
 
+#include <vector>
+
 class V_BitMap24;
+class V_TextWidget;
 
 class VELTO_SCORER_API V_FontServer : public NamedPtrArray<V_Font> {
 public:
@@ -30,10 +33,19 @@ public:
   V_Font* CreateBFont(const V_Name& name, const V_Name& format, float size);
   V_Font* GetOrCreateBFont(const V_Name& name, const V_Name& format, float size);
   // One use less; the last one deletes the font and gives 1. 0 (with a
-  // message) for a font not created here, and 0 for a null font.
+  // message) for a font not created here, and 0 for a null font. A font
+  // that a text widget still draws with is kept (with a message) at one use.
   unsigned DestroyBFont(V_Font* font);
 
   // The glyph cells of an image, in units of its height; null when they
   // cannot be allocated. Exposed for tests and the fuzz target.
   static V_Font::V_CharData* ScanGlyphs(const V_BitMap24& image);
+
+  // Text widgets that draw with this server's fonts: a server that goes
+  // leaves them without a font, and a font they still use is not deleted.
+  void AddUser(V_TextWidget* user);
+  void RemoveUser(V_TextWidget* user);
+
+private:
+  std::vector<V_TextWidget*> users;
 };

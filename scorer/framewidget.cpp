@@ -28,7 +28,25 @@ FrameSlot::~FrameSlot() = default;
 V_FrameWidget::V_FrameWidget(V_Widget* parentWidget, const char* name, int w, int h)
     : V_RectWidget(parentWidget, name, w, h), slots(16, 1), focus(-1) {}
 
-V_FrameWidget::~V_FrameWidget() = default;
+V_FrameWidget::~V_FrameWidget() {
+  for (uint32_t i = 0; i < slots.nelements; ++i) ReleaseHolder(slots[i]->widget);
+}
+
+// The child no longer counts this frame among its holders (once per slot).
+void V_FrameWidget::ReleaseHolder(V_Widget* child) {
+  std::vector<V_FrameWidget*>& h = child->holders;
+  for (auto it = h.begin(); it != h.end(); ++it) {
+    if (*it == this) {
+      h.erase(it);
+      return;
+    }
+  }
+}
+
+void V_FrameWidget::ForgetWidget(const V_Widget* w) {
+  for (uint32_t i = slots.nelements; i > 0; --i)
+    if (slots[i - 1]->widget == w) slots.Remove(i - 1, 1);
+}
 
 unsigned V_FrameWidget::AddWidget(V_Widget* w, float gx, float gy, PosHIndicator hi,
                                   PosHAnchor ha, PosVIndicator vi, PosVAnchor va) {
@@ -43,6 +61,7 @@ unsigned V_FrameWidget::AddWidget(V_Widget* w, float gx, float gy, PosHIndicator
   }
   FrameSlot* slot = new FrameSlot(w, gx, gy, hi, ha, vi, va);
   slots.Add(slot);
+  w->holders.push_back(this);
   SetWidgetHPosition(slot);
   SetWidgetVPosition(slot);
   return 1;
@@ -111,6 +130,7 @@ unsigned V_FrameWidget::RemoveWidget(const char* name, unsigned del) {
 // The record used to stay allocated when del was 0, reachable by nothing.
 unsigned V_FrameWidget::RemoveWidget_Idx(int i, unsigned) {
   if (i < 0 || static_cast<uint32_t>(i) >= slots.nelements) return 0;
+  ReleaseHolder(slots[i]->widget);
   slots.Remove(static_cast<unsigned>(i), 1);
   return 1;
 }

@@ -67,6 +67,9 @@ public:
     return i >= 0 && static_cast<uint32_t>(i) < slots.nelements ? slots[i] : nullptr;
   }
 
+  // Drops every slot of w without calling into it (w is going).
+  void ForgetWidget(const V_Widget* w);
+
 protected:
   friend class V_Widget;
 
@@ -77,6 +80,7 @@ protected:
   unsigned SetWidgetVPosition(FrameSlot* slot);
   int SlotIndex(const char* name) const;
   unsigned Place(int i);
+  void ReleaseHolder(V_Widget* child);
 
   NamedPtrArray<FrameSlot> slots;
   int focus;  // the earlier build's keyboard focus; -1

@@ -28,12 +28,20 @@ V_TextWidget::V_TextWidget(V_Widget* parentWidget, const char* name, const V_Nam
       AutoSize(1),
       originX(0),
       originY(0) {
+  if (fontServer) fontServer->AddUser(this);
   SplitLines();
 }
 
 V_TextWidget::~V_TextWidget() {
+  if (!fontServer) return;
+  fontServer->RemoveUser(this);
   // A widget whose font could not be had has nothing to give back.
-  if (font && fontServer) fontServer->DestroyBFont(font);
+  if (font) fontServer->DestroyBFont(font);
+}
+
+void V_TextWidget::ForgetFontServer() {
+  fontServer = nullptr;
+  font = nullptr;
 }
 
 int V_TextWidget::LineWidth(const V_Name& line) const { return font ? font->GetTextWidth(line) : 0; }

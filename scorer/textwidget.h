@@ -62,6 +62,8 @@ public:
 
   V_Font* GetFont() const { return font; }
   int GetLineCount() const { return static_cast<int>(lines.nelements); }
+  // The font server is going: no font any more.
+  void ForgetFontServer();
   const V_Name* GetLine(int i) const {
     return i >= 0 && static_cast<uint32_t>(i) < lines.nelements ? lines[i] : nullptr;
   }

@@ -41,6 +41,11 @@ V_Widget::V_Widget(V_Widget* parentWidget, const char* name, int w, int h, int, 
       Data(nullptr) {}
 
 V_Widget::~V_Widget() {
+  // Taken out of the frames that hold it; each frame forgets its slots for
+  // this widget without calling into it.
+  std::vector<V_FrameWidget*> frames;
+  frames.swap(holders);
+  for (V_FrameWidget* frame : frames) frame->ForgetWidget(this);
   for (V_FrameWidget*& label : Labels) {
     delete label;
     label = nullptr;

@@ -21,6 +21,7 @@
 #include "scorer/api.h"
 
 #include <cstdint>
+#include <vector>
 
 struct _object;
 typedef _object PyObject;
@@ -42,7 +43,8 @@ public:
 
   // The last two values are accepted and not used.
   V_Widget(V_Widget* parent, const char* name, int w, int h, int, int);
-  // Deletes the label frames and releases the script objects.
+  // Leaves every frame that holds it, deletes the label frames and releases
+  // the script objects.
   ~V_Widget() override;
   V_Widget(const V_Widget&) = delete;
   V_Widget& operator=(const V_Widget&) = delete;
@@ -123,6 +125,11 @@ protected:
   PyObject* DrawFunc;                   // owned references
   PyObject* SizeChangedFunc;
   PyObject* Data;
+
+private:
+  // The frames whose slots hold this widget (once per slot): a widget that
+  // goes takes itself out of them, so no frame keeps a dangling child.
+  std::vector<V_FrameWidget*> holders;
 };
 
 // Draws w at (x, y) at time t; a null widget is reported and nothing drawn.

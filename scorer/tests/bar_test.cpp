@@ -232,3 +232,24 @@ TEST_F(BarTest, EmptyStacks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BarTest, ABarDeletedOutsideItsStackLeavesIt) {
+  V_StackBarWidget stack(nullptr, "Stack", 60, 8);
+  auto* a = new B(nullptr, "A", 1, 1);
+  auto* b = new B(nullptr, "B", 1, 1);
+  b->SetLimits(0, 50);
+  stack.AddBar(a);
+  stack.AddBar(b);
+  delete b;
+  EXPECT_EQ(1, stack.GetnBars());
+  EXPECT_EQ(100, stack.GetTotal());
+  EXPECT_EQ(100, stack.GetPosition());
+  EXPECT_EQ(0, stack.GetCurrentBar());
+  device.Clear();
+  stack.Draw(0, 0, 0.0f);
+  EXPECT_EQ(Calls{"FillRect(0,0,60,8)"}, device.CallsNamed("FillRect"));
+}
+
+}  // namespace

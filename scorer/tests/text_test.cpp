@@ -264,3 +264,24 @@ TEST_F(TextTest, GlyphPixelsThroughTheSoftwareDevice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextTest, TextWidgetsOutliveTheirFontServer) {
+  auto* own = new V_FontServer;
+  V_TextWidget t(nullptr, "T", V_Name("ab"), own, V_Name(file.c_str()), V_Name("VeltoFile"), 0.0f);
+  ASSERT_NE(nullptr, t.GetFont());
+  // One release too many keeps the font the widget draws with.
+  EXPECT_EQ(0u, own->DestroyBFont(t.GetFont()));
+  EXPECT_EQ("Opening resource " + file + "\nV_FontServer::DestroyBFont() -> Error: font " + file +
+                " is still in use.\n",
+            messages.Take());
+  EXPECT_EQ(1u, own->nelements);
+  delete own;
+  EXPECT_EQ(nullptr, t.GetFont());
+  device.Clear();
+  t.Draw(0, 0, 0.0f);
+  EXPECT_EQ(Calls{}, device.CallsNamed("DrawText"));
+}
+
+}  // namespace

@@ -605,3 +605,32 @@ TEST_F(WidgetTest, PointersRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WidgetTest, DeletedWidgetsLeaveTheFramesThatHoldThem) {
+  V_FrameWidget frame(nullptr, "F", 10, 10);
+  auto* child = new V_RectWidget(nullptr, "C", 1, 1);
+  V_RectWidget other(nullptr, "O", 1, 1);
+  frame.AddWidget(child, 0, 0, W::V_FR_AbsoluteLeft, W::V_FR_Left, W::V_FR_AbsoluteTop, W::V_FR_Top);
+  frame.AddWidget(&other, 0, 0, W::V_FR_AbsoluteLeft, W::V_FR_Left, W::V_FR_AbsoluteTop, W::V_FR_Top);
+  frame.AddWidget(child, 1, 1, W::V_FR_AbsoluteLeft, W::V_FR_Left, W::V_FR_AbsoluteTop, W::V_FR_Top);
+  other.AddLabel(child, 0, 0, W::V_LAB_HCenter, W::V_LAB_VCenter, W::V_FR_AbsoluteLeft,
+                 W::V_FR_Left, W::V_FR_AbsoluteTop, W::V_FR_Top);
+  delete child;
+  EXPECT_EQ(1, frame.nWidgets());
+  EXPECT_EQ(&other, frame.GetWidget_Idx(0));
+  EXPECT_EQ(0, other.GetLabelFrame(4)->nWidgets());
+  frame.Draw(0, 0, 0.0f);
+  // A frame that goes first leaves its children nothing to undo.
+  auto* inner = new V_FrameWidget(nullptr, "I", 5, 5);
+  V_RectWidget leaf(nullptr, "L", 1, 1);
+  inner->AddWidget(&leaf, 0, 0, W::V_FR_AbsoluteLeft, W::V_FR_Left, W::V_FR_AbsoluteTop, W::V_FR_Top);
+  frame.AddWidget(inner, 0, 0, W::V_FR_AbsoluteLeft, W::V_FR_Left, W::V_FR_AbsoluteTop, W::V_FR_Top);
+  EXPECT_EQ(1u, inner->RemoveWidget("L", 1));
+  inner->AddWidget(&leaf, 0, 0, W::V_FR_AbsoluteLeft, W::V_FR_Left, W::V_FR_AbsoluteTop, W::V_FR_Top);
+  delete inner;
+  EXPECT_EQ(1, frame.nWidgets());
+}
+
+}  // namespace
