@@ -30,3 +30,9 @@ done)
 echo
 echo "A script edits a map inside the map editor stand-in:"
 "$build"/bin/carto_host mapeditor_module/demo/edit_map.py
+
+# A script draws a HUD with the widget library through the renderer
+# stand-in and saves the picture.
+echo
+echo "A script draws a HUD with the widget library:"
+PYTHONPATH=$PWD/$build/lib /usr/bin/python3 scorer/demo/hud_demo.py "$PWD/$build/hud_demo"
