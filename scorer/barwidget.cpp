@@ -144,6 +144,9 @@ void V_BarWidget::DrawBothBar(int x, int y, float) {
 
 void V_BarWidget::DefDraw(int x, int y, float t) {
   if (!Visible) return;
+#ifdef VELTO_EARLIER_HUD
+  V_Widget::DefDraw(x, y, t);  // labels under the bar
+#endif
   if (backgroundAlpha != 0.0f) {
     V_3D_raster_device->SetAlpha(backgroundAlpha);
     V_3D_raster_device->SetFillColor(backgroundColor);
@@ -156,7 +159,9 @@ void V_BarWidget::DefDraw(int x, int y, float t) {
     case V_BAR_Both: DrawBothBar(x, y, t); break;
     default: mout << "Error V_BarWidget::Draw() -> Undefined case.\n";
   }
-  V_Widget::DefDraw(x, y, t);
+#ifndef VELTO_EARLIER_HUD
+  V_Widget::DefDraw(x, y, t);  // labels over the bar
+#endif
 }
 
 V_StackBarWidget::V_StackBarWidget(V_Widget* parentWidget, const char* name, int w, int h)
@@ -189,7 +194,7 @@ void V_StackBarWidget::ForgetBar(V_BarWidget* bar) {
   SetPosition(position);
 }
 
-unsigned V_StackBarWidget::SetSize(float w, float h) {
+unsigned V_StackBarWidget::SetSize(V_WidgetSize w, V_WidgetSize h) {
   width = w;
   height = h;
   return 1;

@@ -77,7 +77,7 @@ public:
   V_StackBarWidget(V_Widget* parent, const char* name, int w, int h);
   ~V_StackBarWidget() override;  // deletes the bars
 
-  unsigned SetSize(float w, float h) override;
+  unsigned SetSize(V_WidgetSize w, V_WidgetSize h) override;
   void DefDraw(int x, int y, float t) override;
   unsigned AcceptsFocus() override;  // 0
 

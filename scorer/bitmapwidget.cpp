@@ -12,7 +12,7 @@ V_BitmapWidget::V_BitmapWidget(V_Widget* parentWidget, const char* name, int w, 
 
 V_BitmapWidget::~V_BitmapWidget() = default;
 
-unsigned V_BitmapWidget::SetSize(float w, float h) {
+unsigned V_BitmapWidget::SetSize(V_WidgetSize w, V_WidgetSize h) {
   width = w;
   height = h;
   return 1;

@@ -18,7 +18,7 @@ public:
   V_BitmapWidget(V_Widget* parent, const char* name, int w, int h, int handle);
   ~V_BitmapWidget() override;
 
-  unsigned SetSize(float w, float h) override;
+  unsigned SetSize(V_WidgetSize w, V_WidgetSize h) override;
   void DefDraw(int x, int y, float t) override;
 
   // The device's texture of that name; 0 with a message when unknown. Never

@@ -12,18 +12,14 @@ V_Font::V_Font(const V_Name& name, uint32_t handle, V_CharData* cells, int bmpW,
       first(firstCode),
       last(lastCode),
       refCount(1),
-#ifndef VELTO_EARLIER_HUD
       height(0),
-#endif
       chars(cells) {
-#ifndef VELTO_EARLIER_HUD
   if (chars) {
     for (int c = first < 0 ? 0 : first; c <= last && c < kCells; ++c) {
       const int h = static_cast<int>(chars[c].h * 256.0f);
       if (h > height) height = h;
     }
   }
-#endif
 }
 
 V_Font::V_CharData* V_Font::CopyCells(const V_CharData* cells) {
@@ -41,9 +37,7 @@ V_Font::V_Font(const V_Font& other)
       first(other.first),
       last(other.last),
       refCount(other.refCount),
-#ifndef VELTO_EARLIER_HUD
       height(other.height),
-#endif
       chars(CopyCells(other.chars)) {
 }
 
@@ -59,9 +53,7 @@ V_Font& V_Font::operator=(const V_Font& other) {
   first = other.first;
   last = other.last;
   refCount = other.refCount;
-#ifndef VELTO_EARLIER_HUD
   height = other.height;
-#endif
   return *this;
 }
 

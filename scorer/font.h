@@ -63,9 +63,7 @@ protected:
   int32_t first;
   int32_t last;
   int32_t refCount;
-#ifndef VELTO_EARLIER_HUD
-  int32_t height;
-#endif
+  int32_t height;  // kept in both builds: the renderer libraries read the cells after it
   V_CharData* chars;  // owned; 256 cells
 
 private:

@@ -62,13 +62,24 @@ unsigned V_FrameWidget::AddWidget(V_Widget* w, float gx, float gy, PosHIndicator
   FrameSlot* slot = new FrameSlot(w, gx, gy, hi, ha, vi, va);
   slots.Add(slot);
   w->holders.push_back(this);
+#ifdef VELTO_EARLIER_HUD
+  w->SetHResolution(width);
+  w->SetVResolution(height);
+#endif
   SetWidgetHPosition(slot);
   SetWidgetVPosition(slot);
+#ifdef VELTO_EARLIER_HUD
+  if (w->AcceptsFocus()) {
+    if (V_Widget* previous = GetFocus()) previous->SetHasFocus(0);
+    focus = static_cast<int>(slots.nelements) - 1;
+    w->SetHasFocus(1);
+  }
+#endif
   return 1;
 }
 
 unsigned V_FrameWidget::SetWidgetHPosition(FrameSlot* slot) {
-  float cw = 0.0f, ch = 0.0f;
+  V_WidgetSize cw = 0, ch = 0;
   slot->widget->GetSize(cw, ch);
   float px;
   switch (slot->hIndicator) {
@@ -91,7 +102,7 @@ unsigned V_FrameWidget::SetWidgetHPosition(FrameSlot* slot) {
 }
 
 unsigned V_FrameWidget::SetWidgetVPosition(FrameSlot* slot) {
-  float cw = 0.0f, ch = 0.0f;
+  V_WidgetSize cw = 0, ch = 0;
   slot->widget->GetSize(cw, ch);
   float py;
   switch (slot->vIndicator) {
@@ -123,132 +134,33 @@ unsigned V_FrameWidget::Place(int i) {
   return 1;
 }
 
-unsigned V_FrameWidget::RemoveWidget(const char* name, unsigned del) {
-  return RemoveWidget_Idx(SlotIndex(name), del);
-}
+unsigned V_FrameWidget::RemoveWidget(const char* name, unsigned) { return RemoveAt(SlotIndex(name)); }
 
 // The record used to stay allocated when del was 0, reachable by nothing.
-unsigned V_FrameWidget::RemoveWidget_Idx(int i, unsigned) {
+unsigned V_FrameWidget::RemoveAt(int i) {
   if (i < 0 || static_cast<uint32_t>(i) >= slots.nelements) return 0;
   ReleaseHolder(slots[i]->widget);
   slots.Remove(static_cast<unsigned>(i), 1);
+#ifdef VELTO_EARLIER_HUD
+  if (focus == i) focus = -1;
+  else if (focus > i) --focus;
+#endif
   return 1;
 }
 
-V_Widget* V_FrameWidget::GetWidget(const char* name) const { return GetWidget_Idx(SlotIndex(name)); }
+V_Widget* V_FrameWidget::GetWidget(const char* name) const { return WidgetAt(SlotIndex(name)); }
 
-V_Widget* V_FrameWidget::GetWidget_Idx(int i) const {
+V_Widget* V_FrameWidget::WidgetAt(int i) const {
   if (i < 0 || static_cast<uint32_t>(i) >= slots.nelements) return nullptr;
   return slots[i]->widget;
 }
 
-unsigned V_FrameWidget::GetWidgetPosition(const char* name, double& gx, double& gy) const {
-  const int i = SlotIndex(name);
-  if (i < 0) {
-    gx = 0.0;
-    gy = 0.0;
-    return 0;
-  }
-  gx = slots[i]->givenX;
-  gy = slots[i]->givenY;
-  return 1;
-}
-
 unsigned V_FrameWidget::MoveWidgetTo(const char* name, float gx, float gy) {
-  return MoveWidgetTo_Idx(SlotIndex(name), gx, gy);
-}
-
-unsigned V_FrameWidget::MoveWidgetTo_Idx(int i, float gx, float gy) {
-  if (i < 0 || static_cast<uint32_t>(i) >= slots.nelements) return 0;
+  const int i = SlotIndex(name);
+  if (i < 0) return 0;
   slots[i]->givenX = gx;
   slots[i]->givenY = gy;
   return Place(i);
-}
-
-unsigned V_FrameWidget::MoveWidgetRel(const char* name, float dx, float dy) {
-  return MoveWidgetRel_Idx(SlotIndex(name), dx, dy);
-}
-
-unsigned V_FrameWidget::MoveWidgetRel_Idx(int i, float dx, float dy) {
-  if (i < 0 || static_cast<uint32_t>(i) >= slots.nelements) return 0;
-  slots[i]->givenX = slots[i]->givenX + dx;
-  slots[i]->givenY = slots[i]->givenY + dy;
-  return Place(i);
-}
-
-void V_FrameWidget::RecalcLayout() {
-  V_Widget::RecalcLayout();
-  // By index, the count read again each time: a script called on the way may
-  // change the tree.
-  for (uint32_t i = 0; i < slots.nelements; ++i) {
-    Place(static_cast<int>(i));
-    if (i < slots.nelements) slots[i]->widget->V_Widget::RecalcLayout();
-  }
-}
-
-unsigned V_FrameWidget::SetSize(float w, float h) {
-  if (std::fabs(width - w) < kEpsilon && std::fabs(height - h) < kEpsilon) return 0;
-  // A zero size has no proportion to keep; dividing by it made the scale
-  // factors infinite or undefined.
-  const float sx = width == 0.0f || w == 0.0f ? 1.0f : w / width;
-  const float sy = height == 0.0f || h == 0.0f ? 1.0f : h / height;
-  SizeChanged(sx, sy);
-  width = w;
-  height = h;
-  return 1;
-}
-
-void V_FrameWidget::DefSizeChanged(float sx, float sy) {
-  if (std::fabs(sx - 1.0f) < kEpsilon && std::fabs(sy - 1.0f) < kEpsilon) return;
-  if (AutoScale == 0) return;
-  scaleX = scaleX * sx;
-  scaleY = scaleY * sy;
-  const int keptWidth = static_cast<int>(width);
-  const int keptHeight = static_cast<int>(height);
-  for (uint32_t i = 0; i < slots.nelements; ++i) {
-    if (sx != 1.0f || sy != 1.0f) slots[i]->widget->SizeChanged(sx, sy);
-    if (i >= slots.nelements) break;
-    if (sx != 1.0f) {
-      width = sx * width;
-      SetWidgetHPosition(slots[i]);
-      width = static_cast<float>(keptWidth);
-    }
-    if (sy != 1.0f) {
-      height = sy * height;
-      SetWidgetVPosition(slots[i]);
-      height = static_cast<float>(keptHeight);
-    }
-  }
-  width = initWidth * scaleX;
-  height = initHeight * scaleY;
-}
-
-void V_FrameWidget::DefDraw(int px, int py, float t) {
-  if (!Visible) return;
-  V_RectWidget::DefDraw(px, py, t);
-  // The last added first, so the first added ends on top.
-  for (uint32_t n = slots.nelements; n > 0; --n) {
-    if (n > slots.nelements) {
-      n = slots.nelements + 1;  // the tree shrank under a script
-      continue;
-    }
-    const FrameSlot* slot = slots[n - 1];
-    if (ClipDraw && (slot->currentX < 0.0f || slot->currentX > width ||
-                     slot->currentY < 0.0f || slot->currentY > height))
-      continue;
-    V_Widget* child = slot->widget;
-    const int cx = static_cast<int>(static_cast<float>(px) + slot->currentX);
-    const int cy = static_cast<int>(static_cast<float>(py) + slot->currentY);
-    const bool switchClipping = ClipDraw && V_3D_raster_device->GetClipping() == 0;
-    if (switchClipping) V_3D_raster_device->SetClipping(1);
-    child->Draw(cx, cy, t);
-    if (switchClipping) V_3D_raster_device->SetClipping(0);
-  }
-}
-
-void V_FrameWidget::SetAlpha(float a) {
-  V_Widget::SetAlpha(a);
-  for (uint32_t i = 0; i < slots.nelements; ++i) slots[i]->widget->SetAlpha(a);
 }
 
 void V_FrameWidget::MultiplyAlpha(float f) {
@@ -261,6 +173,3 @@ void V_FrameWidget::AddAlpha(float d) {
   for (uint32_t i = 0; i < slots.nelements; ++i) slots[i]->widget->AddAlpha(d);
 }
 
-V_FrameWidget* CreateFrameWidgetFromPtr(unsigned long p) {
-  return reinterpret_cast<V_FrameWidget*>(p);
-}

@@ -32,13 +32,18 @@ public:
   // Deletes the slot records; the children live on.
   ~V_FrameWidget() override;
 
-  // 0 when the size is the current one; otherwise SizeChanged with the
-  // ratios new / old, then the new size, and 1. An axis whose old or new
-  // size is 0 passes the ratio 1.0.
-  unsigned SetSize(float w, float h) override;
+  // 0 when the size is the current one; otherwise SizeChanged (later build:
+  // with the ratios new / old, then the new size is stored; an axis whose
+  // old or new size is 0 passes the ratio 1.0. Earlier build: with the new
+  // size, which DefSizeChanged stores), and 1.
+  unsigned SetSize(V_WidgetSize w, V_WidgetSize h) override;
   void DefDraw(int x, int y, float t) override;
+#ifdef VELTO_EARLIER_HUD
+  void DefSizeChanged(int w, int h) override;
+#else
   void DefSizeChanged(float sx, float sy) override;
   void SetAlpha(float a) override;
+#endif
   void MultiplyAlpha(float f) override;
   void AddAlpha(float d) override;
 
@@ -50,18 +55,30 @@ public:
   // The slot record goes with del or without it: nothing else can reach it.
   // The child is never deleted.
   unsigned RemoveWidget(const char* name, unsigned del);
-  unsigned RemoveWidget_Idx(int i, unsigned del);
   V_Widget* GetWidget(const char* name) const;
+  unsigned MoveWidgetTo(const char* name, float x, float y);
+#ifndef VELTO_EARLIER_HUD
+  unsigned RemoveWidget_Idx(int i, unsigned del);
   V_Widget* GetWidget_Idx(int i) const;
   int nWidgets() const { return static_cast<int>(slots.nelements); }
   unsigned GetWidgetPosition(const char* name, double& x, double& y) const;
-  unsigned MoveWidgetTo(const char* name, float x, float y);
   unsigned MoveWidgetTo_Idx(int i, float x, float y);
   unsigned MoveWidgetRel(const char* name, float dx, float dy);
   unsigned MoveWidgetRel_Idx(int i, float dx, float dy);
   // V_Widget::RecalcLayout on the frame, then each child placed again and
   // given V_Widget::RecalcLayout.
   void RecalcLayout();
+#else
+  // Every child placed again from its given position (labels are not re-laid).
+  void RecalcLayout();
+  // The keyboard focus among the children (earlier build only).
+  unsigned SetFocus(const char* name);
+  unsigned SetFocus(const V_Widget* child);  // changes nothing: 0
+  V_Widget* GetFocus() const;
+  unsigned NextFocus();
+  unsigned PrevFocus();
+  int SlotCount() const { return static_cast<int>(slots.nelements); }
+#endif
 
   const FrameSlot* GetSlot(int i) const {
     return i >= 0 && static_cast<uint32_t>(i) < slots.nelements ? slots[i] : nullptr;
@@ -81,9 +98,16 @@ protected:
   int SlotIndex(const char* name) const;
   unsigned Place(int i);
   void ReleaseHolder(V_Widget* child);
+  unsigned RemoveAt(int i);
+  V_Widget* WidgetAt(int i) const;
+#ifdef VELTO_EARLIER_HUD
+  unsigned MoveFocus(int step);
+#endif
 
   NamedPtrArray<FrameSlot> slots;
   int focus;  // the earlier build's keyboard focus; -1
 };
 
+#ifndef VELTO_EARLIER_HUD
 VELTO_SCORER_API V_FrameWidget* CreateFrameWidgetFromPtr(unsigned long p);
+#endif

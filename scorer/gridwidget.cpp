@@ -36,8 +36,6 @@ V_GridWidget::~V_GridWidget() {
   }
 }
 
-void V_GridWidget::DefSizeChanged(float, float) {}
-
 int V_GridWidget::CellIndex(int col, int row) const {
   if (static_cast<unsigned>(col) < columns && static_cast<unsigned>(row) < rows)
     return static_cast<int>(static_cast<unsigned>(row) * columns + static_cast<unsigned>(col));
@@ -58,18 +56,15 @@ V_Widget* V_GridWidget::GetWidget(int col, int row, const char* name) const {
 }
 
 V_ListWidget::V_ListWidget(V_Widget* parentWidget, const char* name)
-    : V_FrameWidget(parentWidget, name, 0, 0), orientation(V_LIST_Vertical), nextY(0) {}
+    : V_FrameWidget(parentWidget, name, 0, 0),
+#ifdef VELTO_EARLIER_HUD
+      orientation(V_LIST_Horizontal),
+#else
+      orientation(V_LIST_Vertical),
+#endif
+      nextY(0) {
+}
 
 V_ListWidget::~V_ListWidget() = default;
 
 void V_ListWidget::SetOrientation(V_Orientation o) { orientation = o; }
-
-unsigned V_ListWidget::AddWidget(V_Widget* w) {
-  if (!V_FrameWidget::AddWidget(w, 0.0f, static_cast<float>(nextY), V_FR_AbsoluteLeft, V_FR_Left,
-                                V_FR_AbsoluteTop, V_FR_Top))
-    return 0;
-  float cw = 0.0f, ch = 0.0f;
-  w->GetSize(cw, ch);
-  nextY = static_cast<int>(static_cast<float>(nextY) + ch);
-  return 1;
-}

@@ -18,7 +18,13 @@ public:
   V_GridWidget(V_Widget* parent, const char* name, int rx, int ry, int w, int h);
   ~V_GridWidget() override;  // deletes the cells
 
-  void DefSizeChanged(float sx, float sy) override;
+#ifdef VELTO_EARLIER_HUD
+  // Every cell gets (w / columns, h / rows) in whole numbers, unless (w, h)
+  // is the grid's size.
+  void DefSizeChanged(int w, int h) override;
+#else
+  void DefSizeChanged(float sx, float sy) override;  // nothing
+#endif
 
   // row x columns + column, or -1 out of range.
   int CellIndex(int col, int row) const;
@@ -49,8 +55,9 @@ public:
   virtual void SetOrientation(V_Orientation o);
   V_Orientation GetOrientation() const { return orientation; }
 
-  // Adds w at x 0 below the children added so far; the list's own size is
-  // not changed. 0 when the frame refuses the widget.
+  // Adds w at x 0 below the children added so far; 0 when the frame refuses
+  // the widget. The later build keeps the list's size; the earlier one grows
+  // it by the child (height added, width the larger).
   unsigned AddWidget(V_Widget* w);
   using V_FrameWidget::AddWidget;
   int GetNextY() const { return nextY; }

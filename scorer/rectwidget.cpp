@@ -14,7 +14,7 @@ V_RectWidget::V_RectWidget(V_Widget* parentWidget, const char* name, int w, int 
 
 V_RectWidget::~V_RectWidget() = default;
 
-unsigned V_RectWidget::SetSize(float w, float h) {
+unsigned V_RectWidget::SetSize(V_WidgetSize w, V_WidgetSize h) {
   width = w;
   height = h;
   return 1;
@@ -94,6 +94,8 @@ int V_RectWidget::GetBorder() const { return Border; }
 void V_RectWidget::SetSolid(int s) { Solid = s; }
 int V_RectWidget::GetSolid() const { return Solid; }
 
+#ifndef VELTO_EARLIER_HUD
 V_RectWidget* CreateRectWidgetFromPtr(unsigned long p) {
   return reinterpret_cast<V_RectWidget*>(p);
 }
+#endif

@@ -13,7 +13,7 @@ public:
   ~V_RectWidget() override;
 
   // Stores the size; calls no size-changed operation.
-  unsigned SetSize(float w, float h) override;
+  unsigned SetSize(V_WidgetSize w, V_WidgetSize h) override;
   // Labels first, then the rectangle over (x, y, x + width, y + height).
   void DefDraw(int x, int y, float t) override;
 
@@ -47,4 +47,6 @@ protected:
   float coords[4];  // ua, va, ub, vb
 };
 
+#ifndef VELTO_EARLIER_HUD
 VELTO_SCORER_API V_RectWidget* CreateRectWidgetFromPtr(unsigned long p);
+#endif

@@ -25,10 +25,12 @@ public:
   // Gives the font back to the font server.
   ~V_TextWidget() override;
 
-  unsigned SetSize(float w, float h) override;  // the size follows the text: 0
-  unsigned GetSize(float& w, float& h) const override;
+  unsigned SetSize(V_WidgetSize w, V_WidgetSize h) override;  // the size follows the text: 0
   void DefDraw(int x, int y, float t) override;
+#ifndef VELTO_EARLIER_HUD
+  unsigned GetSize(float& w, float& h) const override;
   void DefSizeChanged(float sx, float sy) override;
+#endif
 
   virtual void SplitLines();
   virtual void DrawHorizontalText(int x, int y, float t);
@@ -39,6 +41,7 @@ public:
   // The previous font, which the caller owns from then on.
   virtual V_Font* SetFont(V_Font* font);
   virtual void SetOrientation(V_Orientation o);
+#ifndef VELTO_EARLIER_HUD
   virtual void SetBackgroundColor(const V_Color& c);
   virtual void SetBackgroundColor(int r, int g, int b);
   virtual void GetBackgroundColor(int* r, int* g, int* b) const;
@@ -48,7 +51,6 @@ public:
   virtual void SetJustification(V_HJustification j);
   virtual V_HJustification GetJustification() const;
 
-  V_Orientation GetOrientation() const { return orientation; }
   void SetAutoSize(unsigned a) { AutoSize = a; }
   unsigned GetAutoSize() const { return AutoSize; }
   void SetTextOriginX(int x) { originX = x; }
@@ -59,6 +61,8 @@ public:
   int GetXPos(int x, int lineWidth);
   // Where the text block of textHeight pixels starts.
   int GetYPos(int y, int textHeight);
+#endif
+  V_Orientation GetOrientation() const { return orientation; }
 
   V_Font* GetFont() const { return font; }
   int GetLineCount() const { return static_cast<int>(lines.nelements); }
@@ -86,4 +90,6 @@ protected:
   int originY;
 };
 
+#ifndef VELTO_EARLIER_HUD
 VELTO_SCORER_API V_TextWidget* CreateTextWidgetFromPtr(unsigned long p);
+#endif

@@ -16,12 +16,13 @@ float Clamp01(float a) { return a > 1.0f ? 1.0f : (a < 0.0f ? 0.0f : a); }
 
 }  // namespace
 
-V_Widget::V_Widget(V_Widget* parentWidget, const char* name, int w, int h, int, int)
+V_Widget::V_Widget(V_Widget* parentWidget, const char* name, int w, int h,
+                   [[maybe_unused]] int hres, [[maybe_unused]] int vres)
     : V_NamedObj(V_Name(name ? name : "")),
-      width(static_cast<float>(w)),
-      height(static_cast<float>(h)),
-      initWidth(static_cast<float>(w)),
-      initHeight(static_cast<float>(h)),
+      width(static_cast<V_WidgetSize>(w)),
+      height(static_cast<V_WidgetSize>(h)),
+      initWidth(static_cast<V_WidgetSize>(w)),
+      initHeight(static_cast<V_WidgetSize>(h)),
       posX(0.0f),
       posY(0.0f),
       ClipDraw(0),
@@ -35,6 +36,10 @@ V_Widget::V_Widget(V_Widget* parentWidget, const char* name, int w, int h, int, 
       AutoScale(0),
       scaleX(1.0f),
       scaleY(1.0f),
+#ifdef VELTO_EARLIER_HUD
+      hResolution(hres),
+      vResolution(vres),
+#endif
       Labels{},
       DrawFunc(nullptr),
       SizeChangedFunc(nullptr),
@@ -55,23 +60,15 @@ V_Widget::~V_Widget() {
   ReplaceScriptRef(Data, nullptr);
 }
 
-unsigned V_Widget::SetSize(float, float) { return 0; }
+unsigned V_Widget::SetSize(V_WidgetSize, V_WidgetSize) { return 0; }
 
-unsigned V_Widget::GetSize(float& w, float& h) const {
+unsigned V_Widget::GetSize(V_WidgetSize& w, V_WidgetSize& h) const {
   w = width;
   h = height;
   return 1;
 }
 
 unsigned V_Widget::ProcessCommand(const char*) { return 0; }
-
-void V_Widget::SetAutoScale(int mode) {
-  AutoScale = mode;
-  for (V_FrameWidget* label : Labels)
-    if (label) label->SetAutoScale(mode);
-}
-
-int V_Widget::GetAutoScale() { return AutoScale; }
 
 void V_Widget::SetDrawFunc(PyObject* function) { ReplaceScriptRef(DrawFunc, function); }
 void V_Widget::SetSizeChangedFunc(PyObject* function) {
@@ -117,8 +114,6 @@ void V_Widget::AddAlpha(float d) {
 
 void V_Widget::SetVisible(unsigned v) { Visible = v; }
 unsigned V_Widget::GetVisible() { return Visible; }
-void V_Widget::SetClipDraw(unsigned c) { ClipDraw = c; }
-unsigned V_Widget::GetClipDraw() { return ClipDraw; }
 void V_Widget::SetClipChildren(unsigned c) { ClipChildren = c; }
 unsigned V_Widget::GetClipChildren() { return ClipChildren; }
 
@@ -130,11 +125,6 @@ unsigned V_Widget::SetHasFocus(unsigned f) {
 
 unsigned V_Widget::GetHasFocus() { return HasFocus; }
 unsigned V_Widget::AcceptsFocus() { return 1; }
-
-void V_Widget::GetPosition(int& px, int& py) const {
-  px = static_cast<int>(posX);
-  py = static_cast<int>(posY);
-}
 
 bool V_Widget::Holds(const V_Widget* w) const {
   if (w == this) return true;
@@ -173,9 +163,13 @@ void V_Widget::AddLabel(V_Widget* label, float lx, float ly, LabelHPos hp, Label
   switch (hp) {
     case V_LAB_Left:
       if (hi != V_FR_AbsoluteRight) {
+#ifdef VELTO_EARLIER_HUD
+        mout << "V_Widget::AddLabel() -> Warning Label with incorrect PosHIndicator.\n";
+#else
         mout << "V_Widget::AddLabel() -> Warning Label " << (label ? label->Id().String() : "")
-             << " with incorrect PosHIndicator.\n"
-             << " Switching to AbsoluteRight.\n";
+             << " with incorrect PosHIndicator.\n";
+#endif
+        mout << " Switching to AbsoluteRight.\n";
         hi = V_FR_AbsoluteRight;
       }
       column = 0;
@@ -222,15 +216,12 @@ void V_Widget::AddLabel(V_Widget* label, float lx, float ly, LabelHPos hp, Label
   Labels[slot]->AddWidget(label, lx, ly, hi, ha, vi, va);
 }
 
-void V_Widget::RecalcLabelLayout(LabelHPos hp, LabelVPos vp) {
-  const int slot = LabelSlot(hp, vp);
-  if (Labels[slot]) Labels[slot]->RecalcLayout();
-}
-
-void V_Widget::RecalcLabelsLayout() {
-  for (V_FrameWidget* label : Labels)
-    if (label) label->RecalcLayout();
-}
-
 V_Widget* CreateNULLWidget() { return nullptr; }
-V_Widget* CreateWidgetFromPtr(unsigned long p) { return reinterpret_cast<V_Widget*>(p); }
+
+void Draw(V_Widget* w, int x, int y, float t) {
+  if (!w) {
+    mout << "Draw() -> Error: no widget to draw.\n";
+    return;
+  }
+  w->Draw(x, y, t);
+}

@@ -28,6 +28,14 @@ typedef _object PyObject;
 
 class V_FrameWidget;
 
+// Sizes are floats in the later build and whole pixels in the earlier one
+// (VELTO_EARLIER_HUD), which also passes sizes, not ratios, on a size change.
+#ifdef VELTO_EARLIER_HUD
+using V_WidgetSize = int;
+#else
+using V_WidgetSize = float;
+#endif
+
 class VELTO_SCORER_API V_Widget : public V_NamedObj {
 public:
   // Fixed int types: scripts and files may hold any value, which the frame
@@ -41,23 +49,35 @@ public:
 
   static constexpr int kLabelSlots = 9;  // slot = row x 3 + column
 
-  // The last two values are accepted and not used.
-  V_Widget(V_Widget* parent, const char* name, int w, int h, int, int);
+  // The last two values are the horizontal and vertical resolution, which
+  // only the earlier build keeps.
+  V_Widget(V_Widget* parent, const char* name, int w, int h, int hres, int vres);
   // Leaves every frame that holds it, deletes the label frames and releases
   // the script objects.
   ~V_Widget() override;
   V_Widget(const V_Widget&) = delete;
   V_Widget& operator=(const V_Widget&) = delete;
 
-  virtual unsigned SetSize(float w, float h);  // the base changes nothing: 0
-  virtual unsigned GetSize(float& w, float& h) const;
+  virtual unsigned SetSize(V_WidgetSize w, V_WidgetSize h);  // the base changes nothing: 0
+  virtual unsigned GetSize(V_WidgetSize& w, V_WidgetSize& h) const;
+#ifdef VELTO_EARLIER_HUD
+  virtual unsigned SetHResolution(int r);
+  virtual unsigned SetVResolution(int r);
+#endif
   virtual unsigned ProcessCommand(const char* command);
   virtual void Draw(int x, int y, float t);
   virtual void DefDraw(int x, int y, float t);
+#ifdef VELTO_EARLIER_HUD
+  // The new size (w, h); the script function receives it as two ints.
+  virtual void SizeChanged(int w, int h);
+  virtual void DefSizeChanged(int w, int h);  // nothing
+#else
+  // The ratios new / old; the script function receives them as floats.
   virtual void DefSizeChanged(float sx, float sy);
   virtual void SizeChanged(float sx, float sy);
   virtual void SetAutoScale(int mode);
   virtual int GetAutoScale();
+#endif
   virtual void SetDrawFunc(PyObject* function);
   virtual void SetSizeChangedFunc(PyObject* function);
   virtual void SetData(PyObject* data);
@@ -71,24 +91,34 @@ public:
   virtual void AddAlpha(float d);
   virtual void SetVisible(unsigned v);
   virtual unsigned GetVisible();
+#ifndef VELTO_EARLIER_HUD
   virtual void SetClipDraw(unsigned c);
   virtual unsigned GetClipDraw();
+#endif
   virtual void SetClipChildren(unsigned c);
   virtual unsigned GetClipChildren();
   virtual unsigned SetHasFocus(unsigned f);
   virtual unsigned GetHasFocus();
   virtual unsigned AcceptsFocus();
 
+  unsigned long GetPointer() const { return reinterpret_cast<unsigned long>(this); }
+#ifndef VELTO_EARLIER_HUD
   // The position inside the parent frame, truncated toward zero.
   void GetPosition(int& x, int& y) const;
-  unsigned long GetPointer() const { return reinterpret_cast<unsigned long>(this); }
   // Sets the size 10 larger and back through SetSize, then re-lays the labels.
   void RecalcLayout();
+#endif
 
   void AddLabel(V_Widget* label, float x, float y, LabelHPos hp, LabelVPos vp, PosHIndicator hi,
                 PosHAnchor ha, PosVIndicator vi, PosVAnchor va);
+#ifndef VELTO_EARLIER_HUD
   void RecalcLabelLayout(LabelHPos hp, LabelVPos vp);
   void RecalcLabelsLayout();
+#endif
+#ifdef VELTO_EARLIER_HUD
+  int GetHResolution() const { return hResolution; }
+  int GetVResolution() const { return vResolution; }
+#endif
 
   // The script objects, borrowed (null when none).
   PyObject* GetDrawFunc() const { return DrawFunc; }
@@ -108,8 +138,8 @@ protected:
   // message.
   static int LabelSlot(LabelHPos hp, LabelVPos vp);
 
-  float width, height;
-  float initWidth, initHeight;
+  V_WidgetSize width, height;
+  V_WidgetSize initWidth, initHeight;
   float posX, posY;
   unsigned ClipDraw;
   V_Widget* parent;  // not owned
@@ -120,7 +150,10 @@ protected:
   float alpha;
   unsigned HasFocus;
   int AutoScale;
-  float scaleX, scaleY;
+  float scaleX, scaleY;  // 1.0 for good in the earlier build
+#ifdef VELTO_EARLIER_HUD
+  int hResolution, vResolution;  // written, read nowhere
+#endif
   V_FrameWidget* Labels[kLabelSlots];  // owned
   PyObject* DrawFunc;                   // owned references
   PyObject* SizeChangedFunc;
@@ -135,5 +168,7 @@ private:
 // Draws w at (x, y) at time t; a null widget is reported and nothing drawn.
 VELTO_SCORER_API void Draw(V_Widget* w, int x, int y, float t);
 VELTO_SCORER_API V_Widget* CreateNULLWidget();
+#ifndef VELTO_EARLIER_HUD
 // The inverse of GetPointer, unchecked.
 VELTO_SCORER_API V_Widget* CreateWidgetFromPtr(unsigned long p);
+#endif

@@ -99,10 +99,29 @@ void V_Widget::RecalcLayout() {
   RecalcLabelsLayout();
 }
 
-void Draw(V_Widget* w, int x, int y, float t) {
-  if (!w) {
-    mout << "Draw() -> Error: no widget to draw.\n";
-    return;
-  }
-  w->Draw(x, y, t);
+void V_Widget::SetAutoScale(int mode) {
+  AutoScale = mode;
+  for (V_FrameWidget* label : Labels)
+    if (label) label->SetAutoScale(mode);
 }
+
+int V_Widget::GetAutoScale() { return AutoScale; }
+void V_Widget::SetClipDraw(unsigned c) { ClipDraw = c; }
+unsigned V_Widget::GetClipDraw() { return ClipDraw; }
+
+void V_Widget::GetPosition(int& px, int& py) const {
+  px = static_cast<int>(posX);
+  py = static_cast<int>(posY);
+}
+
+void V_Widget::RecalcLabelLayout(LabelHPos hp, LabelVPos vp) {
+  const int slot = LabelSlot(hp, vp);
+  if (Labels[slot]) Labels[slot]->RecalcLayout();
+}
+
+void V_Widget::RecalcLabelsLayout() {
+  for (V_FrameWidget* label : Labels)
+    if (label) label->RecalcLayout();
+}
+
+V_Widget* CreateWidgetFromPtr(unsigned long p) { return reinterpret_cast<V_Widget*>(p); }
