@@ -61,6 +61,7 @@ VELTO_HUD_TAG(V_BitmapWidget);
 VELTO_HUD_TAG(V_StackBarWidget);
 VELTO_HUD_TAG(V_Font);
 VELTO_HUD_TAG(V_FontServer);
+VELTO_HUD_TAG(V_ListWidget);
 #undef VELTO_HUD_TAG
 
 template <class T> inline constexpr bool kNullable = false;

@@ -10,6 +10,10 @@
 //
 // Most functions are rows of the table at the end (bind.h); the ones below
 // have defaults other than 0, several output values or text forms.
+//
+// Compiled twice: with VELTO_EARLIER_HUD it is the earlier module (lib/1999)
+// over the earlier library: whole-pixel sizes, focus and list functions,
+// fewer text and frame functions, 34 constants and 90 type mappings.
 #include "base/script/module.h"
 #include "scorer/module/bind.h"
 
@@ -65,6 +69,7 @@ PyObject* FontStr(PyObject*, PyObject* args) {
   return Latin1ToStr("[ Font " + std::string(font->Id().String()) + "]");
 }
 
+#ifndef VELTO_EARLIER_HUD
 PyObject* FontPointer(PyObject*, PyObject* args) {
   static constexpr ArgFormat<const char*> kFormat("s:V_Font_GetPointer");
   const char* text;
@@ -72,6 +77,7 @@ PyObject* FontPointer(PyObject*, PyObject* args) {
   if (!ParseArgs(args, kFormat, &text) || !Object(text, 1, kFormat.name(), &font)) return nullptr;
   return PyLong_FromUnsignedLong(reinterpret_cast<unsigned long>(font));
 }
+#endif
 
 PyObject* CreateBFont(PyObject*, PyObject* args) {
   static constexpr ArgFormat<const char*, const char*, const char*, float> kFormat(
@@ -113,11 +119,12 @@ PyObject* GetSize(PyObject*, PyObject* args) {
   const char* text;
   V_Widget* widget;
   if (!ParseArgs(args, kFormat, &text) || !Object(text, 1, kFormat.name(), &widget)) return nullptr;
-  float w = 0.0f, h = 0.0f;
+  V_WidgetSize w = 0, h = 0;
   widget->GetSize(w, h);
-  return Values({PyFloat_FromDouble(w), PyFloat_FromDouble(h)});
+  return Values({Result<V_WidgetSize>(w), Result<V_WidgetSize>(h)});
 }
 
+#ifndef VELTO_EARLIER_HUD
 PyObject* GetPosition(PyObject*, PyObject* args) {
   static constexpr ArgFormat<const char*> kFormat("s:V_Widget_GetPosition");
   const char* text;
@@ -127,6 +134,7 @@ PyObject* GetPosition(PyObject*, PyObject* args) {
   widget->GetPosition(x, y);
   return Values({PyLong_FromLong(x), PyLong_FromLong(y)});
 }
+#endif
 
 // A callable, or no function at all (None and anything else not callable).
 template <Fmt F, void (V_Widget::*Set)(PyObject*)>
@@ -182,6 +190,7 @@ PyObject* RemoveWidget(PyObject*, PyObject* args) {
   return PyLong_FromUnsignedLong(frame->RemoveWidget(name, static_cast<unsigned>(del)));
 }
 
+#ifndef VELTO_EARLIER_HUD
 PyObject* RemoveWidgetIdx(PyObject*, PyObject* args) {
   static constexpr ArgFormat<const char*, int, int> kFormat(
       "si|i:V_FrameWidget_RemoveWidget_Idx");
@@ -193,7 +202,9 @@ PyObject* RemoveWidgetIdx(PyObject*, PyObject* args) {
     return nullptr;
   return PyLong_FromUnsignedLong(frame->RemoveWidget_Idx(index, static_cast<unsigned>(del)));
 }
+#endif
 
+#ifndef VELTO_EARLIER_HUD
 PyObject* GetWidgetPosition(PyObject*, PyObject* args) {
   static constexpr ArgFormat<const char*, const char*> kFormat(
       "ss:V_FrameWidget_GetWidgetPosition");
@@ -206,6 +217,7 @@ PyObject* GetWidgetPosition(PyObject*, PyObject* args) {
   const unsigned found = frame->GetWidgetPosition(name, x, y);
   return Values({PyLong_FromUnsignedLong(found), PyFloat_FromDouble(x), PyFloat_FromDouble(y)});
 }
+#endif
 
 PyObject* NewTextWidget(PyObject*, PyObject* args) {
   static constexpr ArgFormat<const char*, const char*, const char*, const char*, const char*,
@@ -232,6 +244,28 @@ PyObject* NewTextWidget(PyObject*, PyObject* args) {
   return result;
 }
 
+#ifdef VELTO_EARLIER_HUD
+// The earlier form takes two "_int_p" strings naming where the limits go. A
+// script cannot be trusted with addresses: nothing is written through them,
+// and the limits come back as the result, as in the later form.
+PyObject* GetLimits(PyObject*, PyObject* args) {
+  static constexpr ArgFormat<const char*, const char*, const char*> kFormat(
+      "sss:V_BarWidget_GetLimits");
+  const char* text;
+  const char* lowerText;
+  const char* upperText;
+  V_BarWidget* bar;
+  int* unused;
+  if (!ParseArgs(args, kFormat, &text, &lowerText, &upperText) ||
+      !Object(text, 1, kFormat.name(), &bar) ||
+      !ObjectArgument(lowerText, 2, kFormat.name(), "_int_p", &unused, NullObject::kAccepted) ||
+      !ObjectArgument(upperText, 3, kFormat.name(), "_int_p", &unused, NullObject::kAccepted))
+    return nullptr;
+  int lower = 0, upper = 0;
+  bar->GetLimits(lower, upper);
+  return Values({PyLong_FromLong(lower), PyLong_FromLong(upper)});
+}
+#else
 PyObject* GetLimits(PyObject*, PyObject* args) {
   static constexpr ArgFormat<const char*> kFormat("s:V_BarWidget_GetLimits");
   const char* text;
@@ -241,6 +275,7 @@ PyObject* GetLimits(PyObject*, PyObject* args) {
   bar->GetLimits(lower, upper);
   return Values({PyLong_FromLong(lower), PyLong_FromLong(upper)});
 }
+#endif
 
 // --- the table -----------------------------------------------------------------
 
@@ -251,17 +286,27 @@ using Parent = Nullable<V_Widget>;
 PyMethodDef kFunctions[] = {
     ROW("Draw", (Function<"siif:Draw", +[](V_Widget* w, int x, int y, float t) { Draw(w, x, y, t); }>)),
     ROW("CreateNULLWidget", (Function<":CreateNULLWidget", &CreateNULLWidget>)),
+#ifndef VELTO_EARLIER_HUD
     ROW("CreateWidgetFromPtr", (Function<"l:CreateWidgetFromPtr", &CreateWidgetFromPtr>)),
+#endif
+#ifndef VELTO_EARLIER_HUD
     ROW("CreateRectWidgetFromPtr", (Function<"l:CreateRectWidgetFromPtr", &CreateRectWidgetFromPtr>)),
+#endif
+#ifndef VELTO_EARLIER_HUD
     ROW("CreateFrameWidgetFromPtr", (Function<"l:CreateFrameWidgetFromPtr", &CreateFrameWidgetFromPtr>)),
+#endif
+#ifndef VELTO_EARLIER_HUD
     ROW("CreateTextWidgetFromPtr", (Function<"l:CreateTextWidgetFromPtr", &CreateTextWidgetFromPtr>)),
+#endif
     ROW("V_Font_GetFirst", (Method<"s:V_Font_GetFirst", V_Font, &V_Font::GetFirst>)),
     ROW("V_Font_GetLast", (Method<"s:V_Font_GetLast", V_Font, &V_Font::GetLast>)),
     ROW("V_Font_GetTextWidth", (Method<"ss:V_Font_GetTextWidth", V_Font, &V_Font::GetTextWidth>)),
     ROW("V_Font_GetHeight", (Method<"sc:V_Font_GetHeight", V_Font,
                                     static_cast<int (V_Font::*)(char) const>(&V_Font::GetHeight)>)),
     ROW("V_Font___str__", FontStr),
+#ifndef VELTO_EARLIER_HUD
     ROW("V_Font_GetPointer", FontPointer),
+#endif
     ROW("new_V_FontServer", (Function<":new_V_FontServer", +[]() { return new V_FontServer; }>)),
     ROW("delete_V_FontServer", (Delete<"s:delete_V_FontServer", V_FontServer>)),
     ROW("V_FontServer_CreateBFont", CreateBFont),
@@ -271,18 +316,28 @@ PyMethodDef kFunctions[] = {
           return new V_Widget(p.p, n, w, h, -1, -1);
         }>)),
     ROW("delete_V_Widget", (Delete<"s:delete_V_Widget", V_Widget>)),
+#ifdef VELTO_EARLIER_HUD
+    ROW("V_Widget_SetSize", (Method<"sii:V_Widget_SetSize", V_Widget, &V_Widget::SetSize>)),
+#else
     ROW("V_Widget_SetSize", (Method<"sff:V_Widget_SetSize", V_Widget, &V_Widget::SetSize>)),
+#endif
     ROW("V_Widget_GetSize", GetSize),
+#ifndef VELTO_EARLIER_HUD
     ROW("V_Widget_SetAutoScale", (Method<"si:V_Widget_SetAutoScale", V_Widget, &V_Widget::SetAutoScale>)),
+#endif
+#ifndef VELTO_EARLIER_HUD
     ROW("V_Widget_GetAutoScale", (Method<"s:V_Widget_GetAutoScale", V_Widget, &V_Widget::GetAutoScale>)),
+#endif
     ROW("V_Widget___str__", (WidgetText<"s:V_Widget___str__", V_Widget, &WidgetForm>)),
     ROW("V_Widget_Name", (WidgetText<"s:V_Widget_Name", V_Widget, &NameForm>)),
+#ifndef VELTO_EARLIER_HUD
     ROW("V_Widget_GetPosition", GetPosition),
+#endif
     ROW("V_Widget_SetDrawFunc", (SetCallback<"sO:V_Widget_SetDrawFunc", &V_Widget::SetDrawFunc>)),
     ROW("V_Widget_DefDraw", (Method<"siif:V_Widget_DefDraw", V_Widget, &V_Widget::DefDraw>)),
     ROW("V_Widget_SetSizeChangedFunc", (SetCallback<"sO:V_Widget_SetSizeChangedFunc", &V_Widget::SetSizeChangedFunc>)),
     ROW("V_Widget_DefSizeChanged", (Function<"sii:V_Widget_DefSizeChanged", +[](V_Widget* w, int sx, int sy) {
-          w->DefSizeChanged(static_cast<float>(sx), static_cast<float>(sy));
+          w->DefSizeChanged(static_cast<V_WidgetSize>(sx), static_cast<V_WidgetSize>(sy));
         }>)),
     ROW("V_Widget_SetData", (Method<"sO:V_Widget_SetData", V_Widget, &V_Widget::SetData>)),
     ROW("V_Widget_GetPointer", (Method<"s:V_Widget_GetPointer", V_Widget, &V_Widget::GetPointer>)),
@@ -294,12 +349,18 @@ PyMethodDef kFunctions[] = {
     ROW("V_Widget_MultiplyAlpha", (Method<"sf:V_Widget_MultiplyAlpha", V_Widget, &V_Widget::MultiplyAlpha>)),
     ROW("V_Widget_AddAlpha", (Method<"sf:V_Widget_AddAlpha", V_Widget, &V_Widget::AddAlpha>)),
     ROW("V_Widget_AddLabel", AddLabel),
+#ifndef VELTO_EARLIER_HUD
     ROW("V_Widget_RecalcLabelLayout", (Method<"sii:V_Widget_RecalcLabelLayout", V_Widget, &V_Widget::RecalcLabelLayout>)),
+#endif
     ROW("V_Widget_ProcessCommand", (Method<"ss:V_Widget_ProcessCommand", V_Widget, &V_Widget::ProcessCommand>)),
     ROW("V_Widget_SetVisible", (Method<"si:V_Widget_SetVisible", V_Widget, &V_Widget::SetVisible>)),
     ROW("V_Widget_GetVisible", (Method<"s:V_Widget_GetVisible", V_Widget, &V_Widget::GetVisible>)),
+#ifndef VELTO_EARLIER_HUD
     ROW("V_Widget_SetClipDraw", (Method<"si:V_Widget_SetClipDraw", V_Widget, &V_Widget::SetClipDraw>)),
+#endif
+#ifndef VELTO_EARLIER_HUD
     ROW("V_Widget_GetClipDraw", (Method<"s:V_Widget_GetClipDraw", V_Widget, &V_Widget::GetClipDraw>)),
+#endif
     ROW("V_Widget_SetClipChildren", (Method<"si:V_Widget_SetClipChildren", V_Widget, &V_Widget::SetClipChildren>)),
     ROW("V_Widget_GetClipChildren", (Method<"s:V_Widget_GetClipChildren", V_Widget, &V_Widget::GetClipChildren>)),
     ROW("V_Widget_GetHasFocus", (Method<"s:V_Widget_GetHasFocus", V_Widget, &V_Widget::GetHasFocus>)),
@@ -310,7 +371,7 @@ PyMethodDef kFunctions[] = {
         }>)),
     ROW("delete_V_RectWidget", (Delete<"s:delete_V_RectWidget", V_RectWidget>)),
     ROW("V_RectWidget_SetSize", (Function<"sii:V_RectWidget_SetSize", +[](V_RectWidget* r, int w, int h) {
-          return r->SetSize(static_cast<float>(w), static_cast<float>(h));
+          return r->SetSize(static_cast<V_WidgetSize>(w), static_cast<V_WidgetSize>(h));
         }>)),
     ROW("V_RectWidget_SetBitmap", (Method<"ss:V_RectWidget_SetBitmap", V_RectWidget, &V_RectWidget::SetBitmap>)),
     ROW("V_RectWidget_SetBitmapIndex", (Method<"sl:V_RectWidget_SetBitmapIndex", V_RectWidget, &V_RectWidget::SetBitmapIndex>)),
@@ -327,22 +388,36 @@ PyMethodDef kFunctions[] = {
         }>)),
     ROW("delete_V_FrameWidget", (Delete<"s:delete_V_FrameWidget", V_FrameWidget>)),
     ROW("V_FrameWidget_SetSize", (Function<"sii:V_FrameWidget_SetSize", +[](V_FrameWidget* f, int w, int h) {
-          return f->SetSize(static_cast<float>(w), static_cast<float>(h));
+          return f->SetSize(static_cast<V_WidgetSize>(w), static_cast<V_WidgetSize>(h));
         }>)),
     ROW("V_FrameWidget_AddWidget", (Function<"ssff|iiii:V_FrameWidget_AddWidget",
         +[](V_FrameWidget* f, V_Widget* w, float x, float y, W::PosHIndicator hi, W::PosHAnchor ha,
             W::PosVIndicator vi, W::PosVAnchor va) { f->AddWidget(w, x, y, hi, ha, vi, va); }>)),
     ROW("V_FrameWidget_RemoveWidget", RemoveWidget),
+#ifndef VELTO_EARLIER_HUD
     ROW("V_FrameWidget_RemoveWidget_Idx", RemoveWidgetIdx),
+#endif
+#ifndef VELTO_EARLIER_HUD
     ROW("V_FrameWidget_nWidgets", (Method<"s:V_FrameWidget_nWidgets", V_FrameWidget, &V_FrameWidget::nWidgets>)),
+#endif
     ROW("V_FrameWidget_GetWidget", (Method<"ss:V_FrameWidget_GetWidget", V_FrameWidget, &V_FrameWidget::GetWidget>)),
+#ifndef VELTO_EARLIER_HUD
     ROW("V_FrameWidget_GetWidget_Idx", (Method<"si:V_FrameWidget_GetWidget_Idx", V_FrameWidget, &V_FrameWidget::GetWidget_Idx>)),
+#endif
     ROW("V_FrameWidget_MoveWidgetTo", (Method<"ssff:V_FrameWidget_MoveWidgetTo", V_FrameWidget, &V_FrameWidget::MoveWidgetTo>)),
+#ifndef VELTO_EARLIER_HUD
     ROW("V_FrameWidget_MoveWidgetTo_Idx", (Method<"siff:V_FrameWidget_MoveWidgetTo_Idx", V_FrameWidget, &V_FrameWidget::MoveWidgetTo_Idx>)),
+#endif
+#ifndef VELTO_EARLIER_HUD
     ROW("V_FrameWidget_MoveWidgetRel", (Method<"ssff:V_FrameWidget_MoveWidgetRel", V_FrameWidget, &V_FrameWidget::MoveWidgetRel>)),
+#endif
+#ifndef VELTO_EARLIER_HUD
     ROW("V_FrameWidget_MoveWidgetRel_Idx", (Method<"siff:V_FrameWidget_MoveWidgetRel_Idx", V_FrameWidget, &V_FrameWidget::MoveWidgetRel_Idx>)),
+#endif
     ROW("V_FrameWidget_RecalcLayout", (Method<"s:V_FrameWidget_RecalcLayout", V_FrameWidget, &V_FrameWidget::RecalcLayout>)),
+#ifndef VELTO_EARLIER_HUD
     ROW("V_FrameWidget_GetWidgetPosition", GetWidgetPosition),
+#endif
     ROW("new_V_GridWidget", (Function<"ssiiii:new_V_GridWidget", +[](Parent p, const char* n, int rx, int ry, int w, int h) {
           return new V_GridWidget(p.p, n, rx, ry, w, h);
         }>)),
@@ -350,7 +425,7 @@ PyMethodDef kFunctions[] = {
     ROW("V_GridWidget_AddWidget", (Method<"ssiiffiiii:V_GridWidget_AddWidget", V_GridWidget, &V_GridWidget::AddWidget>)),
     ROW("V_GridWidget_GetWidget", (Method<"siis:V_GridWidget_GetWidget", V_GridWidget, &V_GridWidget::GetWidget>)),
     ROW("V_GridWidget_DefSizeChanged", (Function<"sii:V_GridWidget_DefSizeChanged", +[](V_GridWidget* g, int sx, int sy) {
-          g->DefSizeChanged(static_cast<float>(sx), static_cast<float>(sy));
+          g->DefSizeChanged(static_cast<V_WidgetSize>(sx), static_cast<V_WidgetSize>(sy));
         }>)),
     ROW("new_V_TextWidget", NewTextWidget),
     ROW("delete_V_TextWidget", (Delete<"s:delete_V_TextWidget", V_TextWidget>)),
@@ -359,19 +434,43 @@ PyMethodDef kFunctions[] = {
     ROW("V_TextWidget_SetFont", (Method<"ss:V_TextWidget_SetFont", V_TextWidget, &V_TextWidget::SetFont>)),
     ROW("V_TextWidget_SetOrientation", (Method<"si:V_TextWidget_SetOrientation", V_TextWidget, &V_TextWidget::SetOrientation>)),
     ROW("V_TextWidget_GetOrientation", (Method<"s:V_TextWidget_GetOrientation", V_TextWidget, &V_TextWidget::GetOrientation>)),
+#ifndef VELTO_EARLIER_HUD
     ROW("V_TextWidget_SetTextOriginX", (Method<"si:V_TextWidget_SetTextOriginX", V_TextWidget, &V_TextWidget::SetTextOriginX>)),
+#endif
+#ifndef VELTO_EARLIER_HUD
     ROW("V_TextWidget_GetTextOriginX", (Method<"s:V_TextWidget_GetTextOriginX", V_TextWidget, &V_TextWidget::GetTextOriginX>)),
+#endif
+#ifndef VELTO_EARLIER_HUD
     ROW("V_TextWidget_SetTextOriginY", (Method<"si:V_TextWidget_SetTextOriginY", V_TextWidget, &V_TextWidget::SetTextOriginY>)),
+#endif
+#ifndef VELTO_EARLIER_HUD
     ROW("V_TextWidget_GetTextOriginY", (Method<"s:V_TextWidget_GetTextOriginY", V_TextWidget, &V_TextWidget::GetTextOriginY>)),
+#endif
+#ifndef VELTO_EARLIER_HUD
     ROW("V_TextWidget_SetAutoSize", (Method<"si:V_TextWidget_SetAutoSize", V_TextWidget, &V_TextWidget::SetAutoSize>)),
+#endif
+#ifndef VELTO_EARLIER_HUD
     ROW("V_TextWidget_GetAutoSize", (Method<"s:V_TextWidget_GetAutoSize", V_TextWidget, &V_TextWidget::GetAutoSize>)),
+#endif
+#ifndef VELTO_EARLIER_HUD
     ROW("V_TextWidget_SetBackgroundColor", (Method<"siii:V_TextWidget_SetBackgroundColor", V_TextWidget,
                                                    static_cast<void (V_TextWidget::*)(int, int, int)>(&V_TextWidget::SetBackgroundColor)>)),
+#endif
+#ifndef VELTO_EARLIER_HUD
     ROW("V_TextWidget_GetBackgroundColor", (GetRgb<"s:V_TextWidget_GetBackgroundColor", V_TextWidget, &V_TextWidget::GetBackgroundColor>)),
+#endif
+#ifndef VELTO_EARLIER_HUD
     ROW("V_TextWidget_SetBackgroundAlpha", (Method<"sf:V_TextWidget_SetBackgroundAlpha", V_TextWidget, &V_TextWidget::SetBackgroundAlpha>)),
+#endif
+#ifndef VELTO_EARLIER_HUD
     ROW("V_TextWidget_GetBackgroundAlpha", (Method<"s:V_TextWidget_GetBackgroundAlpha", V_TextWidget, &V_TextWidget::GetBackgroundAlpha>)),
+#endif
+#ifndef VELTO_EARLIER_HUD
     ROW("V_TextWidget_SetJustification", (Method<"si:V_TextWidget_SetJustification", V_TextWidget, &V_TextWidget::SetJustification>)),
+#endif
+#ifndef VELTO_EARLIER_HUD
     ROW("V_TextWidget_GetJustification", (Method<"s:V_TextWidget_GetJustification", V_TextWidget, &V_TextWidget::GetJustification>)),
+#endif
     ROW("V_TextWidget___str__", (WidgetText<"s:V_TextWidget___str__", V_TextWidget, &TextForm>)),
     ROW("new_V_BarWidget", (Function<"ssii:new_V_BarWidget", +[](Parent p, const char* n, int w, int h) {
           return new V_BarWidget(p.p, n, w, h);
@@ -402,7 +501,7 @@ PyMethodDef kFunctions[] = {
         }>)),
     ROW("delete_V_BitmapWidget", (Delete<"s:delete_V_BitmapWidget", V_BitmapWidget>)),
     ROW("V_BitmapWidget_SetSize", (Function<"sii:V_BitmapWidget_SetSize", +[](V_BitmapWidget* b, int w, int h) {
-          return b->SetSize(static_cast<float>(w), static_cast<float>(h));
+          return b->SetSize(static_cast<V_WidgetSize>(w), static_cast<V_WidgetSize>(h));
         }>)),
     ROW("V_BitmapWidget_SetBitmap", (Method<"ss:V_BitmapWidget_SetBitmap", V_BitmapWidget, &V_BitmapWidget::SetBitmap>)),
     ROW("new_V_StackBarWidget", (Function<"ssii:new_V_StackBarWidget", +[](Parent p, const char* n, int w, int h) {
@@ -424,15 +523,35 @@ PyMethodDef kFunctions[] = {
     ROW("V_StackBarWidget_SetMovementMode", (Method<"si:V_StackBarWidget_SetMovementMode", V_StackBarWidget, &V_StackBarWidget::SetMovementMode>)),
     ROW("V_StackBarWidget_GetMovementMode", (Method<"s:V_StackBarWidget_GetMovementMode", V_StackBarWidget, &V_StackBarWidget::GetMovementMode>)),
     ROW("V_StackBarWidget_SetSize", (Function<"sii:V_StackBarWidget_SetSize", +[](V_StackBarWidget* s, int w, int h) {
-          return s->SetSize(static_cast<float>(w), static_cast<float>(h));
+          return s->SetSize(static_cast<V_WidgetSize>(w), static_cast<V_WidgetSize>(h));
         }>)),
     ROW("V_StackBarWidget_Draw", (Method<"siif:V_StackBarWidget_Draw", V_StackBarWidget, &V_StackBarWidget::Draw>)),
+#ifdef VELTO_EARLIER_HUD
+    ROW("V_FrameWidget_SetFocus", (Method<"ss:V_FrameWidget_SetFocus", V_FrameWidget,
+                                          static_cast<unsigned (V_FrameWidget::*)(const char*)>(&V_FrameWidget::SetFocus)>)),
+    ROW("V_FrameWidget_GetFocus", (Method<"s:V_FrameWidget_GetFocus", V_FrameWidget, &V_FrameWidget::GetFocus>)),
+    ROW("V_FrameWidget_NextFocus", (Method<"s:V_FrameWidget_NextFocus", V_FrameWidget, &V_FrameWidget::NextFocus>)),
+    ROW("V_FrameWidget_PrevFocus", (Method<"s:V_FrameWidget_PrevFocus", V_FrameWidget, &V_FrameWidget::PrevFocus>)),
+    ROW("new_V_ListWidget", (Function<"ss:new_V_ListWidget", +[](Parent p, const char* n) {
+          return new V_ListWidget(p.p, n);
+        }>)),
+    ROW("delete_V_ListWidget", (Delete<"s:delete_V_ListWidget", V_ListWidget>)),
+    ROW("V_ListWidget_AddWidget", (Function<"ss:V_ListWidget_AddWidget", +[](V_ListWidget* l, V_Widget* w) {
+          l->AddWidget(w);
+        }>)),
+    ROW("V_ListWidget_SetOrientation", (Method<"si:V_ListWidget_SetOrientation", V_ListWidget, &V_ListWidget::SetOrientation>)),
+    ROW("V_ListWidget_GetOrientation", (Method<"s:V_ListWidget_GetOrientation", V_ListWidget, &V_ListWidget::GetOrientation>)),
+#endif
     {nullptr, nullptr, 0, nullptr},
 };
 
 #undef ROW
 
+#ifdef VELTO_EARLIER_HUD
+static_assert(sizeof(kFunctions) / sizeof(kFunctions[0]) == 119 + 1);
+#else
 static_assert(sizeof(kFunctions) / sizeof(kFunctions[0]) == 140 + 1);
+#endif
 
 PyModuleDef kModule = {PyModuleDef_HEAD_INIT, "Vhudxc", nullptr, -1, kFunctions,
                        nullptr,               nullptr,  nullptr, nullptr};
@@ -475,8 +594,16 @@ constexpr Constant kConstants[] = {
     {"V_BarWidget_V_BAR_Fordward", V_BarWidget::V_BAR_Fordward},
     {"V_BarWidget_V_BAR_Backward", V_BarWidget::V_BAR_Backward},
     {"V_BarWidget_V_BAR_Expand", V_BarWidget::V_BAR_Expand},
+#ifdef VELTO_EARLIER_HUD
+    {"V_ListWidget_V_LIST_Horizontal", V_ListWidget::V_LIST_Horizontal},
+    {"V_ListWidget_V_LIST_Vertical", V_ListWidget::V_LIST_Vertical},
+#endif
 };
+#ifdef VELTO_EARLIER_HUD
+static_assert(sizeof(kConstants) / sizeof(kConstants[0]) == 34);
+#else
 static_assert(sizeof(kConstants) / sizeof(kConstants[0]) == 32);
+#endif
 
 // A derived class's address as its base's (the same address: single
 // inheritance), for the type mappings that convert.
@@ -569,8 +696,28 @@ const Mapping kMappings[] = {
     {"_unsigned_int", "_int", nullptr},
     {"_signed_short", "_short", nullptr},
     {"_unsigned_short", "_short", nullptr},
+#ifdef VELTO_EARLIER_HUD
+    {"_V_ListWidget", "_class_V_ListWidget", nullptr},
+    {"_class_V_ListWidget", "_V_ListWidget", nullptr},
+    {"_V_Widget", "_V_ListWidget", &Upcast<V_Widget, V_ListWidget>},
+    {"_V_Widget", "_class_V_ListWidget", &Upcast<V_Widget, V_ListWidget>},
+    {"_class_V_Widget", "_V_ListWidget", &Upcast<V_Widget, V_ListWidget>},
+    {"_class_V_Widget", "_class_V_ListWidget", &Upcast<V_Widget, V_ListWidget>},
+    {"_V_RectWidget", "_V_ListWidget", &Upcast<V_RectWidget, V_ListWidget>},
+    {"_V_RectWidget", "_class_V_ListWidget", &Upcast<V_RectWidget, V_ListWidget>},
+    {"_class_V_RectWidget", "_V_ListWidget", &Upcast<V_RectWidget, V_ListWidget>},
+    {"_class_V_RectWidget", "_class_V_ListWidget", &Upcast<V_RectWidget, V_ListWidget>},
+    {"_V_FrameWidget", "_V_ListWidget", &Upcast<V_FrameWidget, V_ListWidget>},
+    {"_V_FrameWidget", "_class_V_ListWidget", &Upcast<V_FrameWidget, V_ListWidget>},
+    {"_class_V_FrameWidget", "_V_ListWidget", &Upcast<V_FrameWidget, V_ListWidget>},
+    {"_class_V_FrameWidget", "_class_V_ListWidget", &Upcast<V_FrameWidget, V_ListWidget>},
+#endif
 };
+#ifdef VELTO_EARLIER_HUD
+static_assert(sizeof(kMappings) / sizeof(kMappings[0]) == 90);
+#else
 static_assert(sizeof(kMappings) / sizeof(kMappings[0]) == 76);
+#endif
 
 void RegisterEquivalences() {
   static bool registered = false;
