@@ -1,4 +1,4 @@
-// Bar and stacked-bar widgets.
+// Bar and stacked-bar widgets: one suite for both builds of the library.
 #include "scorer/barwidget.h"
 #include "testing/recording_channel.h"
 #include "testing/recording_device.h"
@@ -174,9 +174,9 @@ TEST_F(BarTest, StackedBar) {
   EXPECT_EQ(nullptr, stack.GetBar(V_Name("Armour")));
   EXPECT_EQ(0.0f, health->GetBackgroundAlpha());
   EXPECT_EQ(B::V_BAR_Vertical, shield->GetOrientation());
-  float fw, fh;
+  V_WidgetSize fw, fh;
   shield->GetSize(fw, fh);
-  EXPECT_EQ(60.0f, fw);
+  EXPECT_EQ(60, fw);
   // Full: the last bar is current, so both layers are drawn.
   EXPECT_EQ(1, stack.GetCurrentBar());
   EXPECT_EQ(150, stack.GetPosition());
