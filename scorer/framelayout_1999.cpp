@@ -1,5 +1,5 @@
 // Earlier build: frames pass the new size (not ratios) to their children as
-// resolutions, draw every child, move a keyboard focus among them; grids
+// resolutions, move a keyboard focus among them; grids
 // resize their cells; lists grow with their children.
 #include "scorer/framewidget.h"
 #include "scorer/gridwidget.h"
@@ -32,20 +32,6 @@ void V_FrameWidget::DefSizeChanged(int w, int h) {
   }
   width = w;
   height = h;
-}
-
-void V_FrameWidget::DefDraw(int px, int py, float t) {
-  if (!Visible) return;
-  V_RectWidget::DefDraw(px, py, t);
-  for (uint32_t n = slots.nelements; n > 0; --n) {
-    if (n > slots.nelements) {
-      n = slots.nelements + 1;  // the tree shrank under a script
-      continue;
-    }
-    const FrameSlot* slot = slots[n - 1];
-    slot->widget->Draw(static_cast<int>(static_cast<float>(px) + slot->currentX),
-                       static_cast<int>(static_cast<float>(py) + slot->currentY), t);
-  }
 }
 
 void V_FrameWidget::RecalcLayout() {

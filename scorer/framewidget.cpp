@@ -163,6 +163,34 @@ unsigned V_FrameWidget::MoveWidgetTo(const char* name, float gx, float gy) {
   return Place(i);
 }
 
+void V_FrameWidget::DefDraw(int px, int py, float t) {
+  if (!Visible) return;
+  V_RectWidget::DefDraw(px, py, t);
+  // The last added first, so the first added ends on top.
+  for (uint32_t n = slots.nelements; n > 0; --n) {
+    if (n > slots.nelements) {
+      n = slots.nelements + 1;  // the tree shrank under a script
+      continue;
+    }
+    const FrameSlot* slot = slots[n - 1];
+    V_Widget* child = slot->widget;
+    const int cx = static_cast<int>(static_cast<float>(px) + slot->currentX);
+    const int cy = static_cast<int>(static_cast<float>(py) + slot->currentY);
+#ifdef VELTO_EARLIER_HUD
+    // No clipping of the children in this build.
+    child->Draw(cx, cy, t);
+#else
+    if (ClipDraw && (slot->currentX < 0.0f || slot->currentX > width ||
+                     slot->currentY < 0.0f || slot->currentY > height))
+      continue;
+    const bool switchClipping = ClipDraw && V_3D_raster_device->GetClipping() == 0;
+    if (switchClipping) V_3D_raster_device->SetClipping(1);
+    child->Draw(cx, cy, t);
+    if (switchClipping) V_3D_raster_device->SetClipping(0);
+#endif
+  }
+}
+
 void V_FrameWidget::MultiplyAlpha(float f) {
   V_Widget::MultiplyAlpha(f);
   for (uint32_t i = 0; i < slots.nelements; ++i) slots[i]->widget->MultiplyAlpha(f);

@@ -7,6 +7,7 @@
 #include "scorer/scriptcall.h"
 
 #include <string>
+#include <type_traits>
 
 using velto::scorer::ReplaceScriptRef;
 
@@ -217,6 +218,23 @@ void V_Widget::AddLabel(V_Widget* label, float lx, float ly, LabelHPos hp, Label
 }
 
 V_Widget* CreateNULLWidget() { return nullptr; }
+
+void V_Widget::DrawLabels(int px, int py, float t) {
+  for (int slot = 0; slot < kLabelSlots; ++slot) {
+    if (!Labels[slot]) continue;
+    const int column = slot % 3;
+    const int row = slot / 3;
+    const V_WidgetSize dx = column == 0 ? -width : (column == 2 ? width : 0);
+    const V_WidgetSize dy = row == 0 ? -height : (row == 2 ? height : 0);
+    if constexpr (std::is_same_v<V_WidgetSize, int>) {
+      Labels[slot]->Draw(px + dx, py + dy, t);  // whole pixels
+    } else {
+      // Formed in float from the int position and the float size.
+      Labels[slot]->Draw(static_cast<int>(static_cast<float>(px) + dx),
+                         static_cast<int>(static_cast<float>(py) + dy), t);
+    }
+  }
+}
 
 void Draw(V_Widget* w, int x, int y, float t) {
   if (!w) {

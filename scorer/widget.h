@@ -134,6 +134,8 @@ public:
 protected:
   friend class V_FrameWidget;
 
+  // The label frames around the widget at (x, y), slots 0 to 8.
+  void DrawLabels(int x, int y, float t);
   // The label slot of (hp, vp); unknown values take column or row 0 with a
   // message.
   static int LabelSlot(LabelHPos hp, LabelVPos vp);

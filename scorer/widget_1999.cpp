@@ -25,16 +25,7 @@ void V_Widget::Draw(int px, int py, float t) {
   DefDraw(px, py, t);
 }
 
-void V_Widget::DefDraw(int px, int py, float t) {
-  for (int slot = 0; slot < kLabelSlots; ++slot) {
-    if (!Labels[slot]) continue;
-    const int column = slot % 3;
-    const int row = slot / 3;
-    const int dx = column == 0 ? -width : (column == 2 ? width : 0);
-    const int dy = row == 0 ? -height : (row == 2 ? height : 0);
-    Labels[slot]->Draw(px + dx, py + dy, t);
-  }
-}
+void V_Widget::DefDraw(int px, int py, float t) { DrawLabels(px, py, t); }
 
 void V_Widget::SizeChanged(int w, int h) {
   if (SizeChangedFunc) {

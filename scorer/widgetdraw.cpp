@@ -59,15 +59,7 @@ void V_Widget::Draw(int px, int py, float t) {
 
 void V_Widget::DefDraw(int px, int py, float t) {
   if (!Visible) return;
-  for (int slot = 0; slot < kLabelSlots; ++slot) {
-    if (!Labels[slot]) continue;
-    const int column = slot % 3;
-    const int row = slot / 3;
-    const float dx = column == 0 ? -width : (column == 2 ? width : 0.0f);
-    const float dy = row == 0 ? -height : (row == 2 ? height : 0.0f);
-    Labels[slot]->Draw(static_cast<int>(static_cast<float>(px) + dx),
-                       static_cast<int>(static_cast<float>(py) + dy), t);
-  }
+  DrawLabels(px, py, t);
 }
 
 void V_Widget::SizeChanged(float sx, float sy) {
