@@ -56,3 +56,9 @@ echo "The modeller host loads the export plug-in and exports its demo scenes:"
 maxhost=$PWD/$build/bin/max_host
 plugin=$PWD/$build/lib/1999/libVmaxplug.so
 (cd "$work" && "$maxhost" "$plugin" .)
+
+# A script draws a HUD with the widget library through the renderer
+# stand-in and saves the picture.
+echo
+echo "A script draws a HUD with the widget library:"
+PYTHONPATH=$PWD/$build/lib /usr/bin/python3 scorer/demo/hud_demo.py "$PWD/$build/hud_demo"

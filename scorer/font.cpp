@@ -12,20 +12,21 @@ V_Font::V_Font(const V_Name& name, uint32_t handle, V_CharData* cells, int bmpW,
       first(firstCode),
       last(lastCode),
       refCount(1),
-#ifndef VELTO_EARLIER_HUD
       height(0),
-#endif
-      chars(cells),
-      cellsShared(cells ? new uint32_t(1) : nullptr) {
-#ifndef VELTO_EARLIER_HUD
+      chars(cells) {
   if (chars) {
-    for (int c = first; c <= last && c < kCells; ++c) {
-      if (c < 0) continue;
+    for (int c = first < 0 ? 0 : first; c <= last && c < kCells; ++c) {
       const int h = static_cast<int>(chars[c].h * 256.0f);
       if (h > height) height = h;
     }
   }
-#endif
+}
+
+V_Font::V_CharData* V_Font::CopyCells(const V_CharData* cells) {
+  if (!cells) return nullptr;
+  V_CharData* copy = new V_CharData[kCells];
+  std::memcpy(copy, cells, sizeof(V_CharData) * kCells);
+  return copy;
 }
 
 V_Font::V_Font(const V_Font& other)
@@ -36,18 +37,15 @@ V_Font::V_Font(const V_Font& other)
       first(other.first),
       last(other.last),
       refCount(other.refCount),
-#ifndef VELTO_EARLIER_HUD
       height(other.height),
-#endif
-      chars(other.chars),
-      cellsShared(other.cellsShared) {
-  if (cellsShared) ++*cellsShared;
+      chars(CopyCells(other.chars)) {
 }
 
 V_Font& V_Font::operator=(const V_Font& other) {
   if (this == &other) return *this;
-  if (other.cellsShared) ++*other.cellsShared;
-  ReleaseCells();
+  V_CharData* copy = CopyCells(other.chars);
+  delete[] chars;
+  chars = copy;
   V_NamedObj::operator=(other);
   hBitmap = other.hBitmap;
   bitmapWidth = other.bitmapWidth;
@@ -55,26 +53,11 @@ V_Font& V_Font::operator=(const V_Font& other) {
   first = other.first;
   last = other.last;
   refCount = other.refCount;
-#ifndef VELTO_EARLIER_HUD
   height = other.height;
-#endif
-  chars = other.chars;
-  cellsShared = other.cellsShared;
   return *this;
 }
 
-V_Font::~V_Font() { ReleaseCells(); }
-
-// Copies share one cell array; each destructor used to free it, so the last
-// holder frees it now.
-void V_Font::ReleaseCells() {
-  if (cellsShared && --*cellsShared == 0) {
-    delete[] chars;
-    delete cellsShared;
-  }
-  chars = nullptr;
-  cellsShared = nullptr;
-}
+V_Font::~V_Font() { delete[] chars; }
 
 int V_Font::GetHeight(char c) const {
   if (!chars) return 0;

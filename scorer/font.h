@@ -11,12 +11,13 @@
 #pragma once
 
 #include "base/name.h"
+#include "scorer/api.h"
 
 #include <cstdint>
 
-#define VELTO_SCORER_API __attribute__((visibility("default")))
-
 class V_FontServer;
+template <class T>
+class PtrArray;
 
 class VELTO_SCORER_API V_Font : public V_NamedObj {
 public:
@@ -26,8 +27,7 @@ public:
   static_assert(sizeof(V_CharData) == 16);
   static constexpr int kCells = 256;
 
-  // Copies share the glyph-cell array of the font they copy: the cells are
-  // kept by a use count, and the last holder frees them.
+  // Copies get cells of their own (sharing them freed one array twice).
   V_Font(const V_Font& other);
   V_Font& operator=(const V_Font& other);
 
@@ -49,6 +49,8 @@ public:
 
 protected:
   friend class V_FontServer;
+  template <class T>
+  friend class PtrArray;  // the server's owning list deletes its fonts
 
   // Takes over chars (256 cells allocated with new[]); the use count is 1.
   V_Font(const V_Name& name, uint32_t hBitmap, V_CharData* chars, int bmpW, int bmpH,
@@ -61,12 +63,9 @@ protected:
   int32_t first;
   int32_t last;
   int32_t refCount;
-#ifndef VELTO_EARLIER_HUD
-  int32_t height;
-#endif
-  V_CharData* chars;
+  int32_t height;  // kept in both builds: the renderer libraries read the cells after it
+  V_CharData* chars;  // owned; 256 cells
 
 private:
-  void ReleaseCells();
-  uint32_t* cellsShared;  // holders of chars (copies share it)
+  static V_CharData* CopyCells(const V_CharData* cells);
 };

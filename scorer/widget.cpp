@@ -1,0 +1,245 @@
+// Widgets (widget.h): state, colour, alpha, focus, script objects and labels.
+// Drawing and size changes are in widgetdraw.cpp.
+#include "scorer/widget.h"
+
+#include "base/DEBUG/message.h"
+#include "scorer/framewidget.h"
+#include "scorer/scriptcall.h"
+
+#include <string>
+#include <type_traits>
+
+using velto::scorer::ReplaceScriptRef;
+
+namespace {
+
+float Clamp01(float a) { return a > 1.0f ? 1.0f : (a < 0.0f ? 0.0f : a); }
+
+}  // namespace
+
+V_Widget::V_Widget(V_Widget* parentWidget, const char* name, int w, int h,
+                   [[maybe_unused]] int hres, [[maybe_unused]] int vres)
+    : V_NamedObj(V_Name(name ? name : "")),
+      width(static_cast<V_WidgetSize>(w)),
+      height(static_cast<V_WidgetSize>(h)),
+      initWidth(static_cast<V_WidgetSize>(w)),
+      initHeight(static_cast<V_WidgetSize>(h)),
+      posX(0.0f),
+      posY(0.0f),
+      ClipDraw(0),
+      parent(parentWidget),
+      Visible(1),
+      ClipChildren(0),
+      color(0, 0, 0),
+      baseAlpha(0.0f),
+      alpha(0.0f),
+      HasFocus(0),
+      AutoScale(0),
+      scaleX(1.0f),
+      scaleY(1.0f),
+#ifdef VELTO_EARLIER_HUD
+      hResolution(hres),
+      vResolution(vres),
+#endif
+      Labels{},
+      DrawFunc(nullptr),
+      SizeChangedFunc(nullptr),
+      Data(nullptr) {}
+
+V_Widget::~V_Widget() {
+  // Taken out of the frames that hold it; each frame forgets its slots for
+  // this widget without calling into it.
+  std::vector<V_FrameWidget*> frames;
+  frames.swap(holders);
+  for (V_FrameWidget* frame : frames) frame->ForgetWidget(this);
+  for (V_FrameWidget*& label : Labels) {
+    delete label;
+    label = nullptr;
+  }
+  ReplaceScriptRef(DrawFunc, nullptr);
+  ReplaceScriptRef(SizeChangedFunc, nullptr);
+  ReplaceScriptRef(Data, nullptr);
+}
+
+unsigned V_Widget::SetSize(V_WidgetSize, V_WidgetSize) { return 0; }
+
+unsigned V_Widget::GetSize(V_WidgetSize& w, V_WidgetSize& h) const {
+  w = width;
+  h = height;
+  return 1;
+}
+
+unsigned V_Widget::ProcessCommand(const char*) { return 0; }
+
+void V_Widget::SetDrawFunc(PyObject* function) { ReplaceScriptRef(DrawFunc, function); }
+void V_Widget::SetSizeChangedFunc(PyObject* function) {
+  ReplaceScriptRef(SizeChangedFunc, function);
+}
+void V_Widget::SetData(PyObject* data) { ReplaceScriptRef(Data, data); }
+
+void V_Widget::SetColor(int r, int g, int b) {
+  color = V_Color(static_cast<unsigned char>(r), static_cast<unsigned char>(g),
+                  static_cast<unsigned char>(b));
+}
+
+void V_Widget::SetColor(const V_Color& c) { color = c; }
+
+void V_Widget::GetColor(int* r, int* g, int* b) const {
+  *r = color.r;
+  *g = color.g;
+  *b = color.b;
+}
+
+V_Color V_Widget::GetColor() const { return color; }
+
+void V_Widget::SetAlpha(float a) {
+  baseAlpha = Clamp01(a);
+  alpha = baseAlpha;
+  for (V_FrameWidget* label : Labels)
+    if (label) label->SetAlpha(a);
+}
+
+float V_Widget::GetAlpha() const { return alpha; }
+
+void V_Widget::MultiplyAlpha(float f) {
+  alpha = Clamp01(f * baseAlpha);
+  for (V_FrameWidget* label : Labels)
+    if (label) label->MultiplyAlpha(f);
+}
+
+void V_Widget::AddAlpha(float d) {
+  alpha = Clamp01(d + baseAlpha);
+  for (V_FrameWidget* label : Labels)
+    if (label) label->AddAlpha(d);
+}
+
+void V_Widget::SetVisible(unsigned v) { Visible = v; }
+unsigned V_Widget::GetVisible() { return Visible; }
+void V_Widget::SetClipChildren(unsigned c) { ClipChildren = c; }
+unsigned V_Widget::GetClipChildren() { return ClipChildren; }
+
+unsigned V_Widget::SetHasFocus(unsigned f) {
+  if (!AcceptsFocus()) return 0;
+  HasFocus = f;
+  return 1;
+}
+
+unsigned V_Widget::GetHasFocus() { return HasFocus; }
+unsigned V_Widget::AcceptsFocus() { return 1; }
+
+bool V_Widget::Holds(const V_Widget* w) const {
+  if (w == this) return true;
+  for (const V_FrameWidget* label : Labels)
+    if (label && label->Holds(w)) return true;
+  if (const auto* frame = dynamic_cast<const V_FrameWidget*>(this)) {
+    for (uint32_t i = 0; i < frame->slots.nelements; ++i) {
+      const V_Widget* child = frame->slots[i]->widget;
+      if (child && child->Holds(w)) return true;
+    }
+  }
+  return false;
+}
+
+int V_Widget::LabelSlot(LabelHPos hp, LabelVPos vp) {
+  int column = 0;
+  switch (hp) {
+    case V_LAB_Left: column = 0; break;
+    case V_LAB_Right: column = 2; break;
+    case V_LAB_HCenter: column = 1; break;
+    default: mout << "V_Widget::AddLabel() -> Label with unknown LabelHPos mode.\n";
+  }
+  int row = 0;
+  switch (vp) {
+    case V_LAB_Top: row = 0; break;
+    case V_LAB_Bottom: row = 2; break;
+    case V_LAB_VCenter: row = 1; break;
+    default: mout << "V_Widget::AddLabel() -> Label with unknown LabelVPos mode.\n";
+  }
+  return row * 3 + column;
+}
+
+void V_Widget::AddLabel(V_Widget* label, float lx, float ly, LabelHPos hp, LabelVPos vp,
+                        PosHIndicator hi, PosHAnchor ha, PosVIndicator vi, PosVAnchor va) {
+  int column = 0;
+  switch (hp) {
+    case V_LAB_Left:
+      if (hi != V_FR_AbsoluteRight) {
+#ifdef VELTO_EARLIER_HUD
+        mout << "V_Widget::AddLabel() -> Warning Label with incorrect PosHIndicator.\n";
+#else
+        mout << "V_Widget::AddLabel() -> Warning Label " << (label ? label->Id().String() : "")
+             << " with incorrect PosHIndicator.\n";
+#endif
+        mout << " Switching to AbsoluteRight.\n";
+        hi = V_FR_AbsoluteRight;
+      }
+      column = 0;
+      break;
+    case V_LAB_Right:
+      if (hi != V_FR_AbsoluteLeft) {
+        mout << "V_Widget::AddLabel() -> Warning Label with incorrect PosHIndicator.\n"
+             << " Switching to AbsoluteLeft.\n";
+        hi = V_FR_AbsoluteLeft;
+      }
+      column = 2;
+      break;
+    case V_LAB_HCenter: column = 1; break;
+    default: mout << "V_Widget::AddLabel() -> Label with unknown LabelHPos mode.\n";
+  }
+  int row = 0;
+  switch (vp) {
+    case V_LAB_Top:
+      if (vi != V_FR_AbsoluteBottom) {
+        mout << "V_Widget::AddLabel() -> Warning Label with incorrect PosVIndicator.\n"
+             << " Switching to Bottom.\n";
+        vi = V_FR_AbsoluteBottom;
+      }
+      row = 0;
+      break;
+    case V_LAB_Bottom:
+      if (vi != V_FR_AbsoluteTop) {
+        mout << "V_Widget::AddLabel() -> Warning Label with incorrect PosVIndicator.\n"
+             << " Switching to Top.\n";
+        vi = V_FR_AbsoluteTop;
+      }
+      row = 2;
+      break;
+    case V_LAB_VCenter: row = 1; break;
+    default: mout << "V_Widget::AddLabel() -> Label with unknown LabelVPos mode.\n";
+  }
+  const int slot = row * 3 + column;
+  if (!Labels[slot]) {
+    // Built without a fixed buffer: a long widget name once overflowed it.
+    const std::string name = "LabelFrame" + std::string(Id().String()) + std::to_string(slot);
+    Labels[slot] = new V_FrameWidget(this, name.c_str(), static_cast<int>(width),
+                                     static_cast<int>(height));
+  }
+  Labels[slot]->AddWidget(label, lx, ly, hi, ha, vi, va);
+}
+
+V_Widget* CreateNULLWidget() { return nullptr; }
+
+void V_Widget::DrawLabels(int px, int py, float t) {
+  for (int slot = 0; slot < kLabelSlots; ++slot) {
+    if (!Labels[slot]) continue;
+    const int column = slot % 3;
+    const int row = slot / 3;
+    const V_WidgetSize dx = column == 0 ? -width : (column == 2 ? width : 0);
+    const V_WidgetSize dy = row == 0 ? -height : (row == 2 ? height : 0);
+    if constexpr (std::is_same_v<V_WidgetSize, int>) {
+      Labels[slot]->Draw(px + dx, py + dy, t);  // whole pixels
+    } else {
+      // Formed in float from the int position and the float size.
+      Labels[slot]->Draw(static_cast<int>(static_cast<float>(px) + dx),
+                         static_cast<int>(static_cast<float>(py) + dy), t);
+    }
+  }
+}
+
+void Draw(V_Widget* w, int x, int y, float t) {
+  if (!w) {
+    mout << "Draw() -> Error: no widget to draw.\n";
+    return;
+  }
+  w->Draw(x, y, t);
+}
