@@ -9,11 +9,59 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 // At most 1 + 2 + ... + 128 columns are kept: the ends of every level's blocks.
 constexpr int kMaxSamples = (1 << MipMap24::kLevels) - 1;
+
+// Adds the channel sums of count texels (r, g, b bytes) from p to sum.
+void SumTexels(const unsigned char* p, int count, int64_t sum[3]) {
+  int done = 0;
+#if defined(__SSE2__)
+  // Sixteen texels are 48 bytes, three vectors, in which the bytes of each
+  // channel sit at the same places every time: mask a channel out of each
+  // vector and add its bytes up in eight-byte groups.
+  alignas(16) static const unsigned char kMasks[3][48] = {
+      {255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0,
+       255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0},
+      {0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0,
+       0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0},
+      {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255,
+       0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255}};
+  __m128i masks[3][3];
+  for (int c = 0; c < 3; ++c) {
+    for (int v = 0; v < 3; ++v) {
+      masks[c][v] = _mm_load_si128(reinterpret_cast<const __m128i*>(kMasks[c] + 16 * v));
+    }
+  }
+  const __m128i zero = _mm_setzero_si128();
+  __m128i total[3] = {zero, zero, zero};  // two 64-bit sums per channel
+  for (; count - done >= 16; done += 16, p += 48) {
+    const __m128i v[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32))};
+    for (int c = 0; c < 3; ++c) {
+      for (int k = 0; k < 3; ++k) {
+        total[c] = _mm_add_epi64(total[c], _mm_sad_epu8(_mm_and_si128(v[k], masks[c][k]), zero));
+      }
+    }
+  }
+  for (int c = 0; c < 3; ++c) {
+    alignas(16) int64_t halves[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(halves), total[c]);
+    sum[c] += halves[0] + halves[1];
+  }
+#endif
+  for (; done < count; ++done, p += 3) {
+    sum[0] += p[0];
+    sum[1] += p[1];
+    sum[2] += p[2];
+  }
+}
 
 }  // namespace
 
@@ -94,15 +142,19 @@ int MipMap24::BuildTables() {
   // One pass over the texels up to the last kept column and row. For each
   // channel, row holds the sum of the current row up to x, and column[s] the
   // sum of the rows so far up to kept column s, which is T(x_s, y).
+  // The texels between two kept columns are summed as one stretch.
+  int keptColumns[kMaxSamples];
+  for (int x = 0, s = 0; x <= last; ++x) {
+    if (SampleIndex[x] >= 0) keptColumns[s++] = x;
+  }
   int64_t column[3][kMaxSamples] = {};
   for (int y = 0; y <= last; ++y) {
-    const unsigned char* texel = bits + static_cast<int64_t>(y) * Ancho * 3;
+    const unsigned char* rowTexels = bits + static_cast<int64_t>(y) * Ancho * 3;
     int64_t row[3] = {0, 0, 0};
-    for (int x = 0, s = 0; x <= last; ++x, texel += 3) {
-      for (int c = 0; c < 3; ++c) row[c] += texel[c];
-      if (SampleIndex[x] < 0) continue;
+    for (int s = 0, x = 0; s < nSamples; ++s) {
+      SumTexels(rowTexels + static_cast<int64_t>(x) * 3, keptColumns[s] + 1 - x, row);
+      x = keptColumns[s] + 1;
       for (int c = 0; c < 3; ++c) column[c][s] += row[c];
-      ++s;
     }
     if (SampleIndex[y] < 0) continue;
     for (int c = 0; c < 3; ++c) {
