@@ -43,6 +43,11 @@ bool Writable(int w, int h) {
   return w >= 0 && h >= 0 && w <= 0xFFFF && h <= 0xFFFF && WrittenFileBytes(w, h) <= INT32_MAX;
 }
 
+// Texel storage held while an image is decoded goes back the way it came.
+struct TexelsDeleter {
+  void operator()(unsigned char* block) const { velto::texels::FreeTexels(block); }
+};
+
 // Rows move between the image and the file in blocks of about this size.
 constexpr int64_t kRowBlockBytes = int64_t{1} << 20;
 
@@ -326,7 +331,7 @@ int V_BitMap24::LoadBMP(V_IDataFile& f) {
   if (storageBytes < 0) return kNoImageStorage;
   const int64_t texelBytes = (width * rows * bitCount + 7) / 8;
   if (texelBytes > f.Length() - static_cast<int64_t>(dataOffset)) return kBadHeader;
-  std::unique_ptr<unsigned char[]> image(AllocateImage(storageBytes));
+  std::unique_ptr<unsigned char[], TexelsDeleter> image(AllocateImage(storageBytes));
   if (!image) return kNoImageStorage;
   f.Seek(static_cast<int32_t>(dataOffset), 0);
 
@@ -341,7 +346,6 @@ int V_BitMap24::LoadBMP(V_IDataFile& f) {
   unsigned char fallback[768];
   unsigned char* buffer = rowBlock ? rowBlock.get() : fallback;
   const int64_t chunkBytes = rowBlock ? rowBytes : static_cast<int64_t>(sizeof fallback);
-  if (!rowBlock) rowsPerBlock = 1;
   for (int64_t row = 0; row < rows; row += rowsPerBlock) {
     const int64_t blockRows = std::min(rowsPerBlock, rows - row);
     for (int64_t offset = 0; offset < rowBytes; offset += chunkBytes) {
