@@ -44,19 +44,16 @@ unsigned char* AllocateTexels(uint64_t n) {
 
 void FreeTexels(unsigned char* block) {
   if (!block) return;
+  bool large;
   {
     std::lock_guard<std::mutex> lock(Large().mutex);
-    if (Large().live.erase(block) == 0) {
-      delete[] block;
-      return;
-    }
+    large = Large().live.erase(block) != 0;
   }
-  std::free(block);
-}
-
-bool IsLargeBlock(const unsigned char* block) {
-  std::lock_guard<std::mutex> lock(Large().mutex);
-  return Large().live.count(block) != 0;
+  if (large) {
+    std::free(block);
+  } else {
+    delete[] block;
+  }
 }
 
 }  // namespace velto::texels

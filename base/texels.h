@@ -21,7 +21,5 @@ inline constexpr uint64_t kLargeBlock = uint64_t{2} << 20;
 unsigned char* AllocateTexels(uint64_t n);
 // Frees a block of AllocateTexels; null does nothing.
 void FreeTexels(unsigned char* block);
-// True while block is a live large block (for tests).
-bool IsLargeBlock(const unsigned char* block);
 
 }  // namespace velto::texels
