@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
-#if defined(__SSE2__)
+#if defined(__x86_64__)
 #include <emmintrin.h>
 #endif
 
@@ -18,17 +18,19 @@ namespace {
 // At most 1 + 2 + ... + 128 columns are kept: the ends of every level's blocks.
 constexpr int kMaxSamples = (1 << MipMap24::kLevels) - 1;
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
 // A channel sum kept as two 64-bit parts; the sum is their total.
 using ChannelSum = __m128i;
 inline ChannelSum Plus(ChannelSum a, ChannelSum b) { return _mm_add_epi64(a, b); }
 inline int64_t Total(ChannelSum a) {
   return _mm_cvtsi128_si64(a) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(a, a));
 }
+inline ChannelSum FromTotal(int64_t total) { return _mm_cvtsi64_si128(total); }
 #else
 using ChannelSum = int64_t;
 inline ChannelSum Plus(ChannelSum a, ChannelSum b) { return a + b; }
 inline int64_t Total(ChannelSum a) { return a; }
+inline ChannelSum FromTotal(int64_t total) { return total; }
 #endif
 
 // Adds the channel sums of count texels (r, g, b bytes) from p to sum.
@@ -36,7 +38,7 @@ __attribute__((always_inline)) inline void AddTexels(const unsigned char* p, int
                                                      ChannelSum sum[3]) {
   int64_t tail[3] = {0, 0, 0};
   int done = 0;
-#if defined(__SSE2__)
+#if defined(__x86_64__)
   // Sixteen texels are 48 bytes, three vectors, in which the bytes of each
   // channel sit at the same places every time: mask a channel out of each
   // vector and add its bytes up in eight-byte groups.
@@ -64,11 +66,7 @@ __attribute__((always_inline)) inline void AddTexels(const unsigned char* p, int
     tail[1] += p[1];
     tail[2] += p[2];
   }
-#if defined(__SSE2__)
-  for (int c = 0; c < 3; ++c) sum[c] = Plus(sum[c], _mm_cvtsi64_si128(tail[c]));
-#else
-  for (int c = 0; c < 3; ++c) sum[c] += tail[c];
-#endif
+  for (int c = 0; c < 3; ++c) sum[c] = Plus(sum[c], FromTotal(tail[c]));
 }
 
 }  // namespace
