@@ -9,9 +9,12 @@ cmake --build --preset default -j "$(nproc)"
 build=build/default
 echo
 echo "Built:"
-for f in "$build"/lib/*.so* "$build"/lib/1999/*.so* "$build"/bin/*; do
-  [ -f "$f" ] && echo "  ${f#$build/}"
-done
+# Only what the system delivers: libraries, scripting modules and programs
+# (the build writes the list; test programs, stand-ins and benchmarks are
+# left out).
+while IFS= read -r f; do
+  [ -f "$build/$f" ] && echo "  $f"
+done < "$build/products.txt"
 
 # The main job on sample data: list the sample texture pack in a fresh
 # directory and show the BMP files that texpaklist wrote there.

@@ -2,10 +2,13 @@
 
 #include "base/BITMAP24/bitmap24.h"
 #include "base/datafile.h"
+#include "base/texels.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
+
+using velto::texels::AllocateTexels;
 
 namespace {
 
@@ -27,12 +30,6 @@ uint64_t TexelStorage(BitMapType t, uint32_t w, uint32_t h) {
   const uint64_t texels = static_cast<uint64_t>(w) * h;  // below 2^64
   const uint64_t bytes = static_cast<uint64_t>(TexelBytes(t));
   return bytes && texels > UINT64_MAX / bytes ? UINT64_MAX : texels * bytes;
-}
-
-// Null for an empty size or when the storage cannot be had.
-unsigned char* AllocateTexels(uint64_t n) {
-  if (n == 0 || n > SIZE_MAX) return nullptr;
-  return new (std::nothrow) unsigned char[n];
 }
 
 }  // namespace
@@ -87,7 +84,7 @@ V_BitMap::~V_BitMap() { Release(); }
 int V_BitMap::BytesPerTexel() const { return TexelBytes(type); }
 
 void V_BitMap::Release() {
-  delete[] pixels;
+  velto::texels::FreeTexels(pixels);
   delete palette;
   pixels = nullptr;
   palette = nullptr;

@@ -11,9 +11,10 @@ V_List::V_List(V_ListElement*) : count(0), first(nullptr), last(nullptr) {}
 V_List::~V_List() = default;
 
 // Adding an element that is in this list already would tie its chain into a
-// loop; every way of adding refuses it.
-unsigned int V_List::RefuseTwice(const V_ListElement* e) const {
-  if (e->list != this) return 0;
+// loop, and relinking one of another list would leave that list counting an
+// element its chain no longer holds: every way of adding refuses both.
+unsigned int V_List::RefuseLinked(const V_ListElement* e) const {
+  if (!e->list) return 0;
   mout << "Error -> Adding element twice.\n";
   return 1;
 }
@@ -36,19 +37,19 @@ void V_List::Link(V_ListElement* e, V_ListElement* prev, V_ListElement* next) {
 }
 
 unsigned int V_List::Add(V_ListElement* e) {
-  if (RefuseTwice(e)) return 0;
+  if (RefuseLinked(e)) return 0;
   Link(e, nullptr, first);
   return 1;
 }
 
 unsigned int V_List::AddAfter(V_ListElement* e, V_ListElement* after) {
-  if (RefuseTwice(e)) return 0;
+  if (RefuseLinked(e)) return 0;
   Link(e, after, after->next);
   return 1;
 }
 
 unsigned int V_List::AddBefore(V_ListElement* e, V_ListElement* before) {
-  if (RefuseTwice(e)) return 0;
+  if (RefuseLinked(e)) return 0;
   Link(e, before->prev, before);
   return 1;
 }
@@ -79,6 +80,11 @@ V_ListElement* V_List::Take(V_ListElement* e, unsigned int deleteFlag) {
 
 unsigned int V_List::Remove(V_ListElement* e, unsigned int deleteFlag) {
   if (!first) return 0;
+  // Unlinking an element of no or another list would rewrite this list's ends.
+  if (!e || e->list != this) {
+    mout << "Error -> Removing element not in list.\n";
+    return 0;
+  }
   Take(e, deleteFlag);
   return 1;
 }

@@ -44,14 +44,16 @@ public:
   virtual ~V_List();
 
   // The element given is free; Add links it at the front. An element that is
-  // linked in this list already is refused ("Error -> Adding element
-  // twice.\n" to mout, result 0).
+  // linked in a list already (this one or another) is refused ("Error ->
+  // Adding element twice.\n" to mout, result 0).
   unsigned int Add(V_ListElement* e);
   // Links e behind / ahead of an element of this list.
   unsigned int AddAfter(V_ListElement* e, V_ListElement* after);
   unsigned int AddBefore(V_ListElement* e, V_ListElement* before);
 
-  // e is an element of this list; with the flag it is deleted. 0 on an empty list.
+  // e is an element of this list; with the flag it is deleted. 0 on an empty
+  // list; an element of no or another list is refused ("Error -> Removing
+  // element not in list.\n" to mout, result 0) and nothing changes.
   unsigned int Remove(V_ListElement* e, unsigned int deleteFlag);
   // The unlinked element, or null (empty list, or deleted with the flag).
   V_ListElement* RemoveFirst(unsigned int deleteFlag);
@@ -76,8 +78,8 @@ private:
   void Unlink(V_ListElement* e);
   // Unlinks e (null: nothing) and deletes it with the flag; returns e when kept.
   V_ListElement* Take(V_ListElement* e, unsigned int deleteFlag);
-  // Refuses an element linked in this list already (with the message).
-  unsigned int RefuseTwice(const V_ListElement* e) const;
+  // Refuses an element linked in any list already (with the message).
+  unsigned int RefuseLinked(const V_ListElement* e) const;
 
   uint32_t count;
   V_ListElement* first;

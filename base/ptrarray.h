@@ -108,32 +108,50 @@ public:
   }
 };
 
-// Stream form: uint32 count, then each element with its own operator<<.
+// Stream form: uint32 count, then each element with its own operator<<. A
+// null element is written as the element type's empty form (a default
+// element), so that the count stays true and the file reads back.
 template <class T>
 V_ODataFile& operator<<(V_ODataFile& f, const PtrArray<T>& array) {
   f << array.nelements;
-  for (uint32_t i = 0; i < array.nelements; ++i) f << *array.elements[i];
+  for (uint32_t i = 0; i < array.nelements; ++i) {
+    if (array.elements[i]) {
+      f << *array.elements[i];
+    } else {
+      const T empty;
+      f << empty;
+    }
+  }
   return f;
 }
 
 // The old elements are deleted whatever `owns` says. The stored count is not
-// trusted: reading stops at the end of the file, so every element held was
-// read from it, and the capacity allocated is bounded by the bytes left.
+// trusted: every element takes at least one byte, so no more are read than
+// the bytes left could hold, and reading stops at the end of the file. The
+// pointer storage grows with the elements actually read (doubling from 64),
+// so a damaged count costs at most about twice what the file really holds;
+// an honest count ends with its capacity rounded up to the step.
 template <class T>
 V_IDataFile& operator>>(V_IDataFile& f, PtrArray<T>& array) {
+  constexpr uint64_t kFirstBlock = 64;
   if (array.nelements) array.DeleteAll(1);
   uint32_t count = 0;
   f >> count;
   const uint64_t wanted = std::min<uint64_t>(count, static_cast<uint64_t>(f.BytesLeft()));
-  const uint64_t capacity = (wanted + array.step - 1) / array.step * array.step;
-  if (capacity == 0) return f;
-  array.elements = new T*[capacity];
-  array.capacity = static_cast<uint32_t>(capacity);
-  while (array.nelements < count && array.nelements < array.capacity && !f.Eof()) {
+  const auto roundUp = [&](uint64_t n) { return (n + array.step - 1) / array.step * array.step; };
+  while (array.nelements < wanted && !f.Eof()) {
+    if (array.nelements == array.capacity) {
+      const uint64_t next = std::max<uint64_t>(kFirstBlock, 2 * uint64_t{array.capacity});
+      const uint64_t grown = roundUp(std::min(wanted, next));
+      T** storage = new T*[grown];
+      std::copy(array.elements, array.elements + array.nelements, storage);
+      delete[] array.elements;
+      array.elements = storage;
+      array.capacity = static_cast<uint32_t>(grown);
+    }
     T* element = new T;
     array.elements[array.nelements++] = element;
     f >> *element;
   }
-  if (array.nelements == 0) array.DeleteAll(0);
   return f;
 }

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -37,6 +38,21 @@ void WriteBMP(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kFileBytes);
 }
 
+// The same write into a file that does not exist yet: WriteBMP also pays for
+// the file system dropping the 48 MiB that the previous round left in the
+// file it truncates, which on a busy disk costs as much as the write itself.
+void WriteBMPNewFile(benchmark::State& state) {
+  const std::string path = FilePath();
+  const V_BitMap24 image = Gradient();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::remove(path.c_str());
+    state.ResumeTiming();
+    if (!image.SaveToBMP(path.c_str())) state.SkipWithError("SaveToBMP failed");
+  }
+  state.SetBytesProcessed(state.iterations() * kFileBytes);
+}
+
 void ReadBMP(benchmark::State& state) {
   const std::string path = FilePath();
   for (auto _ : state) {
@@ -50,6 +66,7 @@ void ReadBMP(benchmark::State& state) {
 
 // The write comes first: the read uses the file it leaves.
 BENCHMARK(WriteBMP)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WriteBMPNewFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadBMP)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

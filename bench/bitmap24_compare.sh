@@ -26,11 +26,12 @@ ms = {}
 for b in data["benchmarks"]:
     if b.get("aggregate_name") == "median":
         ms[b["run_name"].split("/")[0]] = b["real_time"]  # milliseconds
-read, write = ms["ReadBMP"], ms["WriteBMP"]
+read, write, fresh = ms["ReadBMP"], ms["WriteBMP"], ms["WriteBMPNewFile"]
 both = read + write
 rows = [
     ("V_BitMap24 read", read),
     ("V_BitMap24 write", write),
+    ("  into a new file", fresh),
     ("V_BitMap24 read + write", both),
     ("convert (read + write)", convert_s * 1000),
     ("cp (plain copy)", cp_s * 1000),
@@ -43,4 +44,6 @@ print(f"convert / (read + write): {convert_s * 1000 / both:6.2f}   (above 1: V_B
 print(f"(read + write) / cp:      {both / (cp_s * 1000):6.2f}   (1 would be copy speed)")
 print(f"read / cp:                {read / (cp_s * 1000):6.2f}")
 print(f"write / cp:               {write / (cp_s * 1000):6.2f}")
+print(f"(read + write into a new file) / cp: {(read + fresh) / (cp_s * 1000):6.2f}"
+      "   (without truncating the last round's file)")
 PY

@@ -36,6 +36,8 @@ function(velto_add_gtest name)
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  # Never listed among the products (cmake/VeltoProducts.cmake).
+  set_target_properties(${name} PROPERTIES VELTO_TEST_PROGRAM TRUE)
   target_link_libraries(${name} PRIVATE velto_gtest_main GTest::gtest GTest::gmock
                         ${ARG_LIBRARIES})
   set(work ${CMAKE_BINARY_DIR}/scratch/${name})

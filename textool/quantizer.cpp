@@ -260,8 +260,12 @@ void BuildPalette(ColourTable table, PaletteEntry* palette, int n) {
         sum[c] = sum[c] + static_cast<float>(static_cast<uint64_t>(ChannelValue(key, c)) * count);
       }
     }
+    // A box of no weight is one no cut made (BuildPalette called on its own,
+    // before a cut or beyond its box count): black, not a division by zero.
     for (int c = 0; c < 3; ++c) {
-      palette[b][c] = static_cast<unsigned char>(static_cast<uint64_t>(sum[c]) / box.weight);
+      palette[b][c] = box.weight == 0
+                          ? 0
+                          : static_cast<unsigned char>(static_cast<uint64_t>(sum[c]) / box.weight);
     }
   }
   if (n == 0) return;

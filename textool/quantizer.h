@@ -77,9 +77,9 @@ inline unsigned char GetColourIndex(const ColourTable table, unsigned char c0,
 // in the used-key list.
 void ComputeBoxBounds(ColourBox& box);
 
-// Writes the means of the first n boxes into palette[0 .. n-1], then maps
-// every key of the table to its nearest entry: the lowest index among the
-// entries at the smallest squared distance.
+// Writes the means of the first n boxes into palette[0 .. n-1] (black for a
+// box of weight 0), then maps every key of the table to its nearest entry:
+// the lowest index among the entries at the smallest squared distance.
 void BuildPalette(ColourTable table, PaletteEntry* palette, int n);
 
 // The sort order of a split: the channel value of a minus that of b, for the

@@ -88,10 +88,10 @@ V_BitMap24& V_BitMap24::operator=(const V_BitMap24& other) {
   return *this;
 }
 
-V_BitMap24::~V_BitMap24() { delete[] bits; }
+V_BitMap24::~V_BitMap24() { velto::texels::FreeTexels(bits); }
 
 void V_BitMap24::Adopt(int w, int h, unsigned char* storage) {
-  delete[] bits;
+  velto::texels::FreeTexels(bits);
   Ancho = w;
   Alto = h;
   bits = storage;

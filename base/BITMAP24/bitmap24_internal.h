@@ -1,6 +1,8 @@
 // Internal to the 24-bit image sources: sizes and storage.
 #pragma once
 
+#include "base/texels.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -15,9 +17,10 @@ inline int64_t ImageBytes(int64_t w, int64_t h) {
   return w * h * 3;
 }
 
-// Null for an empty image or when the storage cannot be had.
+// Null for an empty image or when the storage cannot be had; freed with
+// velto::texels::FreeTexels.
 inline unsigned char* AllocateImage(int64_t n) {
-  return n > 0 ? new (std::nothrow) unsigned char[static_cast<size_t>(n)] : nullptr;
+  return n > 0 ? velto::texels::AllocateTexels(static_cast<uint64_t>(n)) : nullptr;
 }
 
 }  // namespace velto::bitmap24

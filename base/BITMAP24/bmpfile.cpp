@@ -13,6 +13,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 using velto::bitmap24::AllocateImage;
 using velto::bitmap24::ImageBytes;
@@ -38,6 +41,65 @@ int64_t WrittenFileBytes(int w, int h) { return kWrittenDataOffset + h * Written
 // The core header holds 16-bit sizes, and the data files address 2 GiB.
 bool Writable(int w, int h) {
   return w >= 0 && h >= 0 && w <= 0xFFFF && h <= 0xFFFF && WrittenFileBytes(w, h) <= INT32_MAX;
+}
+
+// Texel storage held while an image is decoded goes back the way it came.
+struct TexelsDeleter {
+  void operator()(unsigned char* block) const { velto::texels::FreeTexels(block); }
+};
+
+// Rows move between the image and the file in blocks of about this size.
+constexpr int64_t kRowBlockBytes = int64_t{1} << 20;
+
+// A buffer of several rows of rowBytes (at most `rows` of them, at least one);
+// one row when the larger block cannot be had; null when not even that.
+std::unique_ptr<unsigned char[]> RowBlock(int64_t rowBytes, int64_t rows, int64_t& rowsPerBlock) {
+  rowsPerBlock = std::clamp<int64_t>(kRowBlockBytes / std::max<int64_t>(rowBytes, 1), 1,
+                                     std::max<int64_t>(rows, 1));
+  std::unique_ptr<unsigned char[]> block(
+      new (std::nothrow) unsigned char[static_cast<size_t>(rowsPerBlock * rowBytes)]);
+  if (!block && rowsPerBlock > 1) {
+    rowsPerBlock = 1;
+    block.reset(new (std::nothrow) unsigned char[static_cast<size_t>(rowBytes)]);
+  }
+  return block;
+}
+
+// count texels from r, g, b to b, g, r (or back: the swap is its own
+// inverse). src and dst are the same or do not overlap.
+void SwapRedBlueBytes(const unsigned char* src, unsigned char* dst, int64_t count) {
+  for (int64_t i = 0; i < count; ++i, src += 3, dst += 3) {
+    const unsigned char first = src[0], second = src[1], third = src[2];
+    dst[0] = third;
+    dst[1] = second;
+    dst[2] = first;
+  }
+}
+
+#if defined(__x86_64__)
+// Five texels per step with one byte shuffle: 16 bytes are loaded and
+// stored, the 16th unchanged, so a step needs 16 bytes on both sides.
+__attribute__((target("ssse3"))) void SwapRedBlueShuffled(const unsigned char* src,
+                                                          unsigned char* dst, int64_t count) {
+  const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+  int64_t done = 0;
+  for (; (count - done) * 3 >= 16; done += 5) {
+    const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + done * 3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + done * 3), _mm_shuffle_epi8(texels, order));
+  }
+  SwapRedBlueBytes(src + done * 3, dst + done * 3, count - done);
+}
+#endif
+
+void SwapRedBlue(const unsigned char* src, unsigned char* dst, int64_t count) {
+#if defined(__x86_64__)
+  static const bool shuffle = __builtin_cpu_supports("ssse3");
+  if (shuffle) {
+    SwapRedBlueShuffled(src, dst, count);
+    return;
+  }
+#endif
+  SwapRedBlueBytes(src, dst, count);
 }
 
 // --- reader --------------------------------------------------------------------
@@ -153,7 +215,7 @@ void DecodeTexels(const unsigned char* src, int bitCount, const Rgb* table, unsi
       }
       break;
     case 24:
-      for (int64_t i = 0; i < count; ++i) put(i, {src[3 * i + 2], src[3 * i + 1], src[3 * i]});
+      SwapRedBlue(src, dst, count);
       break;
   }
 }
@@ -169,19 +231,20 @@ int V_BitMap24::WriteBMP(V_ODataFile& f) const {
   f << kCoreHeaderSize << static_cast<uint16_t>(Ancho) << static_cast<uint16_t>(Alto)
     << uint16_t{1} << uint16_t{24};
   f.Write(zero, 3);
+  // Rows go out in blocks of several rows, so that the data file hands them
+  // to the descriptor in large writes straight from the block.
   const int64_t rowBytes = WrittenRowBytes(Ancho);
-  std::unique_ptr<unsigned char[]> row(new (std::nothrow) unsigned char[rowBytes]);
-  if (!row) return 0;
-  std::memset(row.get(), 0, static_cast<size_t>(rowBytes));
-  for (int y = Alto - 1; y >= 0; --y) {
-    const unsigned char* texel = bits + static_cast<int64_t>(y) * Ancho * 3;
-    unsigned char* out = row.get();
-    for (int x = 0; x < Ancho; ++x, texel += 3, out += 3) {
-      out[0] = texel[2];
-      out[1] = texel[1];
-      out[2] = texel[0];
+  int64_t rowsPerBlock = 0;
+  std::unique_ptr<unsigned char[]> block = RowBlock(rowBytes, Alto, rowsPerBlock);
+  if (!block) return 0;
+  std::memset(block.get(), 0, static_cast<size_t>(rowsPerBlock * rowBytes));  // the padding
+  for (int y = Alto - 1; y >= 0;) {
+    unsigned char* out = block.get();
+    int64_t rows = 0;
+    for (; rows < rowsPerBlock && y >= 0; ++rows, --y, out += rowBytes) {
+      SwapRedBlue(bits + static_cast<int64_t>(y) * Ancho * 3, out, Ancho);
     }
-    f.Write(row.get(), static_cast<unsigned int>(rowBytes));
+    f.Write(block.get(), static_cast<unsigned int>(rows * rowBytes));
   }
   return 1;
 }
@@ -268,31 +331,36 @@ int V_BitMap24::LoadBMP(V_IDataFile& f) {
   if (storageBytes < 0) return kNoImageStorage;
   const int64_t texelBytes = (width * rows * bitCount + 7) / 8;
   if (texelBytes > f.Length() - static_cast<int64_t>(dataOffset)) return kBadHeader;
-  std::unique_ptr<unsigned char[]> image(AllocateImage(storageBytes));
+  std::unique_ptr<unsigned char[], TexelsDeleter> image(AllocateImage(storageBytes));
   if (!image) return kNoImageStorage;
   f.Seek(static_cast<int32_t>(dataOffset), 0);
 
-  // Rows in file order, each padded to a multiple of 4 bytes. A row is read
-  // whole when a row buffer can be had, else in chunks of a small buffer; a
+  // Rows in file order, each padded to a multiple of 4 bytes. Rows are read
+  // a block of several at a time when such a block can be had (one read
+  // straight into it), else one by one, else in chunks of a small buffer; a
   // chunk is a multiple of every texel size, so no texel straddles two.
   // Texels that a short file does not supply are black.
   const int64_t rowBytes = (width * bitCount + 31) / 32 * 4;
-  std::unique_ptr<unsigned char[]> rowBuffer(
-      new (std::nothrow) unsigned char[static_cast<size_t>(rowBytes)]);
+  int64_t rowsPerBlock = 0;
+  std::unique_ptr<unsigned char[]> rowBlock = RowBlock(rowBytes, rows, rowsPerBlock);
   unsigned char fallback[768];
-  unsigned char* buffer = rowBuffer ? rowBuffer.get() : fallback;
-  const int64_t chunkBytes = rowBuffer ? rowBytes : static_cast<int64_t>(sizeof fallback);
-  for (int64_t row = 0; row < rows; ++row) {
-    unsigned char* out = image.get() + (topDown ? row : rows - 1 - row) * width * 3;
+  unsigned char* buffer = rowBlock ? rowBlock.get() : fallback;
+  const int64_t chunkBytes = rowBlock ? rowBytes : static_cast<int64_t>(sizeof fallback);
+  for (int64_t row = 0; row < rows; row += rowsPerBlock) {
+    const int64_t blockRows = std::min(rowsPerBlock, rows - row);
     for (int64_t offset = 0; offset < rowBytes; offset += chunkBytes) {
       const int64_t bytes = std::min(chunkBytes, rowBytes - offset);
-      const int64_t delivered = ReadAvailable(f, buffer, bytes);
+      int64_t delivered = ReadAvailable(f, buffer, bytes * blockRows);
       const int64_t first = offset * 8 / bitCount;
-      if (first >= width) continue;  // filler only
-      const int64_t count = std::min(width - first, bytes * 8 / bitCount);
-      const int64_t supplied = std::min(count, delivered * 8 / bitCount);
-      DecodeTexels(buffer, bitCount, table, out + first * 3, supplied);
-      std::memset(out + (first + supplied) * 3, 0, static_cast<size_t>((count - supplied) * 3));
+      for (int64_t r = 0; r < blockRows; ++r, delivered -= bytes) {
+        if (first >= width) continue;  // filler only
+        const int64_t fileRow = row + r;
+        unsigned char* out = image.get() + (topDown ? fileRow : rows - 1 - fileRow) * width * 3;
+        const int64_t count = std::min(width - first, bytes * 8 / bitCount);
+        const int64_t supplied = std::clamp<int64_t>(delivered * 8 / bitCount, 0, count);
+        DecodeTexels(buffer + r * bytes, bitCount, table, out + first * 3, supplied);
+        std::memset(out + (first + supplied) * 3, 0, static_cast<size_t>((count - supplied) * 3));
+      }
     }
   }
 

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -534,6 +537,101 @@ TEST(BmpFixture, CoreHeaderFourBitFile) {
       0x10, 0x10, 0, 0,         // texels 1, 0 | 1, filler
   };
   EXPECT_EQ(MakeBmp(f), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// Wide and tall images: texels are swapped several at a time, rows move in
+// blocks of many rows, and a file that ends inside a later block (short by
+// no more than the row filler, which is all the reader accepts) still gives
+// every byte it holds and black after it.
+TEST(BmpReader, WideImagesInBlocksOfRowsAndShortFiles) {
+  struct Case { int32_t width, height; int64_t cut; };
+  const Case cases[] = {
+      {7, 3, 0}, {16, 2, 0}, {33, 5, 0}, {40, -4, 0},  // top-down too
+      {4001, 100, 0},                                   // 12004-byte rows: 87 rows a block
+      {4001, 100, 100},                                 // the last row loses 33 texels
+      {4001, -100, 50},
+  };
+  for (const Case& c : cases) {
+    const BmpFixture f = Fixture(24, c.width, c.height, 40);
+    const Bytes full = MakeBmp(f);
+    const Bytes file(full.begin(), full.end() - c.cut);
+    Bytes expected = Expected(f);
+    const int64_t rows = std::abs(c.height), rowBytes = (c.width * 3 + 3) / 4 * 4;
+    const int64_t dataOffset = static_cast<int64_t>(full.size()) - rows * rowBytes;
+    for (int64_t fileRow = 0; fileRow < rows; ++fileRow) {
+      const int64_t imageRow = c.height < 0 ? fileRow : rows - 1 - fileRow;
+      for (int64_t x = 0; x < c.width; ++x) {
+        if (dataOffset + fileRow * rowBytes + 3 * x + 3 <= static_cast<int64_t>(file.size())) {
+          continue;
+        }
+        for (int k = 0; k < 3; ++k) expected[(imageRow * c.width + x) * 3 + k] = 0;
+      }
+    }
+    V_BitMap24 image;
+    ASSERT_EQ(Decode(file, image), V_BitMap24::kLoaded) << c.width;
+    EXPECT_TRUE(Texels(image) == expected) << c.width << " x " << c.height << " cut " << c.cut;
+  }
+}
+
+TEST(BmpWriter, WideImagesRoundTripByteForByte) {
+  for (const auto& [w, h] : {std::pair{7, 3}, {33, 5}, {4001, 100}}) {
+    V_BitMap24 image(w, h);
+    for (int64_t i = 0; i < int64_t{w} * h * 3; ++i) image.bits[i] = static_cast<unsigned char>(i * 7 + i / 5);
+    const Bytes file = Written(image);
+    const int64_t rowBytes = 3 * int64_t{w} + w % 4;
+    ASSERT_EQ(file.size(), static_cast<size_t>(29 + h * rowBytes));
+    bool same = true;
+    for (int64_t y = 0; y < h; ++y) {
+      const unsigned char* row = file.data() + 29 + (h - 1 - y) * rowBytes;
+      for (int64_t x = 0; x < w; ++x) {
+        const unsigned char* texel = image.bits + (y * w + x) * 3;
+        same = same && row[3 * x] == texel[2] && row[3 * x + 1] == texel[1] &&
+               row[3 * x + 2] == texel[0];
+      }
+      for (int64_t k = 3 * int64_t{w}; k < rowBytes; ++k) same = same && row[k] == 0;
+    }
+    EXPECT_TRUE(same) << w << " x " << h;
+    V_IDataFile in("w.bmp", kBinary);
+    V_BitMap24 read;
+    in >> read;
+    EXPECT_TRUE(Texels(read) == Texels(image)) << w << " x " << h;
+  }
+}
+
+// The VmFlags of the mapping that holds address p ("" when none is found).
+std::string MappingFlags(const void* p) {
+  std::ifstream smaps("/proc/self/smaps");
+  const auto address = reinterpret_cast<uintptr_t>(p);
+  bool inside = false;
+  for (std::string line; std::getline(smaps, line);) {
+    uintptr_t start = 0, end = 0;
+    if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " ", &start, &end) == 2 &&
+        line.find('-') < line.find(' ')) {
+      inside = start <= address && address < end;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      return line;
+    }
+  }
+  return "";
+}
+
+// Large texel storage (2 MiB and more) is 2 MiB aligned and advised for huge
+// pages, whichever way the image was made; contents are as always.
+TEST(BitMap24, LargeStorageIsAlignedForHugePages) {
+  const bool hugePages = FileExists("/sys/kernel/mm/transparent_hugepage/enabled");
+  V_BitMap24 made(1024, 1024);  // 3 MiB
+  const V_BitMap24 copy(made);
+  const V_BitMap24 small(16, 16);
+  for (const V_BitMap24* image : {static_cast<const V_BitMap24*>(&made), &copy}) {
+    ASSERT_NE(image->bits, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(image->bits) % (uintptr_t{2} << 20), 0u);
+    if (hugePages) EXPECT_NE(MappingFlags(image->bits).find(" hg"), std::string::npos);
+  }
+  EXPECT_NE(small.bits, nullptr);
 }
 
 }  // namespace

@@ -79,6 +79,46 @@ TEST(List, AddingTwiceIsRefusedWithAMessage) {
   list.DeleteList(0);
 }
 
+// An element linked in another list is refused too: relinking it would leave
+// the other list counting an element its chain no longer holds.
+TEST(List, AddingAnElementOfAnotherListIsRefused) {
+  ScopedChannel<RecordingChannel> log("ListLog");
+  V_List list, other;
+  Item a(1), b(2), c(3);
+  list.Add(&a);
+  other.Add(&b);
+  other.Add(&c);
+  EXPECT_EQ(list.Add(&b), 0u);
+  EXPECT_EQ(list.AddAfter(&c, &a), 0u);
+  EXPECT_EQ(list.AddBefore(&b, &a), 0u);
+  EXPECT_EQ(Values(list), (std::vector<int>{1}));
+  EXPECT_EQ(Values(other), (std::vector<int>{3, 2}));
+  EXPECT_EQ(log->Texts(), std::vector<std::string>(3, "Error -> Adding element twice.\n"));
+  list.DeleteList(0);
+  other.DeleteList(0);
+}
+
+// Removing an element that is not in this list (free, or in another list)
+// is refused with a message, and both lists stay as they were.
+TEST(List, RemovingAnElementOfNoOrAnotherListIsRefused) {
+  ScopedChannel<RecordingChannel> log("ListLog");
+  V_List list, other;
+  Item a(1), b(2), free(3), foreign(4);
+  list.Add(&b);
+  list.Add(&a);
+  other.Add(&foreign);
+  EXPECT_EQ(list.Remove(&free, 0), 0u);
+  EXPECT_EQ(list.Remove(&foreign, 1), 0u);
+  EXPECT_EQ(list.Remove(nullptr, 0), 0u);
+  EXPECT_EQ(Values(list), (std::vector<int>{1, 2}));
+  EXPECT_EQ(Values(other), (std::vector<int>{4}));
+  ExpectFree(free);
+  EXPECT_EQ(log->Texts(),
+            std::vector<std::string>(3, "Error -> Removing element not in list.\n"));
+  list.DeleteList(0);
+  other.DeleteList(0);
+}
+
 TEST(List, RemoveFirstAndLast) {
   V_List list;
   EXPECT_EQ(list.RemoveFirst(0), nullptr);

@@ -123,6 +123,14 @@ TEST(PtrArrayStream, RoundTripsCountAndElements) {
   array.DeleteAll(1);
 }
 
+// A stored count, then n elements named "a" (5 bytes each).
+std::vector<unsigned char> Elements(uint32_t count, int n) {
+  std::vector<unsigned char> bytes = {static_cast<unsigned char>(count),
+                                      static_cast<unsigned char>(count >> 8), 0, 0};
+  for (int i = 0; i < n; ++i) bytes.insert(bytes.end(), {1, 0, 0, 0, 'a'});
+  return bytes;
+}
+
 TEST(PtrArrayStream, CapacityAndDamagedCounts) {
   struct Case { std::vector<unsigned char> bytes; unsigned nelements, capacity; };
   std::vector<unsigned char> seventeen = {17, 0, 0, 0};
@@ -133,6 +141,11 @@ TEST(PtrArrayStream, CapacityAndDamagedCounts) {
       {seventeen, 17, 32},
       {{0xe8, 0x03, 0, 0, 1, 0, 0, 0, 'a'}, 1, 16},  // 1000 claimed, 1 present
       {{0xff, 0xff, 0xff, 0xff, 1, 0, 0, 0}, 1, 16},  // huge count, a short element
+      // The storage grows with the elements read, not with the count or the
+      // bytes left: 1000 claimed, 40 or 100 elements of 5 bytes present.
+      {Elements(1000, 40), 40, 64},
+      {Elements(1000, 100), 100, 128},
+      {Elements(100, 100), 100, 112},  // an honest count: rounded up to the step
   };
   for (const Case& c : cases) {
     WriteFileBytes("case.bin", c.bytes);
@@ -143,6 +156,29 @@ TEST(PtrArrayStream, CapacityAndDamagedCounts) {
     EXPECT_EQ(array.capacity, c.capacity) << c.bytes.size();
     EXPECT_EQ(array.elements == nullptr, c.capacity == 0) << c.bytes.size();
   }
+}
+
+// A null element is written as the element type's empty form, so that the
+// count stays true and the array reads back with a (default) element there.
+TEST(PtrArrayStream, NullElementsWriteTheEmptyForm) {
+  {
+    NamedPtrArray<Item> array(16, 1);
+    array.Add(nullptr);
+    array.Add(new Item("x"));
+    V_ODataFile out("nulls.bin", 0x8000);
+    out << array;
+  }
+  const std::vector<unsigned char> expected = {
+      0x02, 0x00, 0x00, 0x00,       // count
+      0x00, 0x00, 0x00, 0x00,       // element 0: the empty name
+      0x01, 0x00, 0x00, 0x00, 'x'}; // element 1
+  EXPECT_EQ(ReadFileBytes("nulls.bin"), expected);
+  NamedPtrArray<Item> array(16, 1);
+  V_IDataFile in("nulls.bin", 0x8000);
+  in >> array;
+  ASSERT_EQ(array.nelements, 2u);
+  EXPECT_STREQ(array[0]->Id(), "");
+  EXPECT_STREQ(array[1]->Id(), "x");
 }
 
 }  // namespace

@@ -7,7 +7,11 @@
 // MODULE_FOLDER (by default the lib folder beside the program's bin folder)
 // and files it with the module's host entry initCartox, as the editor does
 // when it starts. Then it runs SCRIPT and prints the map the script left.
-// Exit status 0 when the script ran to its end, 1 otherwise.
+// sys.exit() in the script ends the script, not the program: the map is
+// printed all the same. Exit status 0 when the script ran to its end or left
+// by sys.exit() with no code or 0, 1 otherwise (an error, or another exit
+// code; a text given to sys.exit() goes to standard error).
+#include "base/script/pyref.h"
 #include "base/script/python.h"
 #include "platform/carto/carto.h"
 
@@ -64,13 +68,57 @@ bool LoadModule(const std::filesystem::path& folder, void** handle) {
   return true;
 }
 
-bool RunScript(const char* path) {
+using velto::script::PyRef;
+
+// The SystemExit being raised, taken off the interpreter: true when its code
+// says success (None or 0). A text code is printed to standard error, as the
+// interpreter does when it exits for it.
+bool ExitedSuccessfully() {
+  PyObject *type, *value, *traceback;
+  PyErr_Fetch(&type, &value, &traceback);
+  PyErr_NormalizeException(&type, &value, &traceback);
+  const PyRef heldType(type), heldValue(value), heldTraceback(traceback);
+  const PyRef code(value ? PyObject_GetAttrString(value, "code") : nullptr);
+  PyErr_Clear();
+  if (!code || code.get() == Py_None) return true;
+  if (PyLong_Check(code.get())) {
+    const long status = PyLong_AsLong(code.get());
+    PyErr_Clear();
+    return status == 0;
+  }
+  const PyRef text(PyObject_Str(code.get()));
+  const char* utf8 = text ? PyUnicode_AsUTF8(text.get()) : nullptr;
+  PyErr_Clear();
+  if (utf8) std::fprintf(stderr, "%s\n", utf8);
+  return false;
+}
+
+enum class ScriptEnd { kFailed, kEnded, kExitedWithFailure };
+
+// Runs the script in __main__, as the interpreter runs a file, except that
+// sys.exit() ends only the script.
+ScriptEnd RunScript(const char* path) {
   std::FILE* file = std::fopen(path, "rb");
   if (!file) {
     std::fprintf(stderr, "carto_host: cannot open the script %s\n", path);
-    return false;
+    return ScriptEnd::kFailed;
   }
-  return PyRun_SimpleFileExFlags(file, path, /*closeit=*/1, nullptr) == 0;
+  PyObject* globals = PyModule_GetDict(PyImport_AddModule("__main__"));  // borrowed
+  const PyRef name(PyUnicode_DecodeFSDefault(path));
+  if (!globals || !name || PyDict_SetItemString(globals, "__file__", name.get()) != 0) {
+    std::fclose(file);
+    PyErr_Print();
+    return ScriptEnd::kFailed;
+  }
+  const PyRef result(
+      PyRun_FileExFlags(file, path, Py_file_input, globals, globals, /*closeit=*/1, nullptr));
+  std::fflush(stdout);
+  if (result) return ScriptEnd::kEnded;
+  if (PyErr_ExceptionMatches(PyExc_SystemExit)) {
+    return ExitedSuccessfully() ? ScriptEnd::kEnded : ScriptEnd::kExitedWithFailure;
+  }
+  PyErr_Print();
+  return ScriptEnd::kFailed;
 }
 
 }  // namespace
@@ -84,9 +132,10 @@ int main(int argc, char** argv) {
 
   Py_Initialize();
   void* module = nullptr;
-  bool ran = LoadModule(folder, &module) && RunScript(argv[1]);
+  const ScriptEnd end = LoadModule(folder, &module) ? RunScript(argv[1]) : ScriptEnd::kFailed;
   std::fflush(stdout);
-  if (ran) PrintMap();
+  if (end != ScriptEnd::kFailed) PrintMap();
+  bool ran = end == ScriptEnd::kEnded;
   if (Py_FinalizeEx() < 0) ran = false;
   if (module) dlclose(module);
   return ran ? 0 : 1;

@@ -27,9 +27,12 @@ CARTO_API const char* CartoTest_CallLog();
 CARTO_API void CartoTest_ClearCallLog();
 
 // From now on the named export answers `value` (or `text`; null for a null
-// text) instead of its own result; the call still does its work.
+// text) instead of its own result; the call still does its work. Each
+// export that gives a result can be forced: ints with ForceInt, texts with
+// ForceText, reals (GetFloatPropertyBySerial) with ForceFloat.
 CARTO_API void CartoTest_ForceInt(const char* function, int32_t value);
 CARTO_API void CartoTest_ForceText(const char* function, const char* text);
+CARTO_API void CartoTest_ForceFloat(const char* function, double value);
 CARTO_API void CartoTest_ClearForced();
 
 // Opens another document (empty map) and makes it the active one; returns its

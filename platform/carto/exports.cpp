@@ -24,6 +24,7 @@ struct Host {
   std::string call_log;
   std::map<std::string, int32_t, std::less<>> forced_ints;
   std::map<std::string, std::optional<std::string>, std::less<>> forced_texts;
+  std::map<std::string, double, std::less<>> forced_floats;
 };
 
 Host& TheHost() {
@@ -101,6 +102,12 @@ int32_t Answer(const char* function, int32_t result) {
   return it == forced.end() ? result : it->second;
 }
 
+double AnswerFloat(const char* function, double result) {
+  const auto& forced = TheHost().forced_floats;
+  const auto it = forced.find(function);
+  return it == forced.end() ? result : it->second;
+}
+
 const char* AnswerText(const char* function, const char* result) {
   const auto& forced = TheHost().forced_texts;
   const auto it = forced.find(function);
@@ -140,7 +147,7 @@ CARTO_API const char* GetTextPropertyBySerial(int32_t code, int32_t serial, int3
 
 CARTO_API double GetFloatPropertyBySerial(int32_t code, int32_t serial, int32_t index) {
   Record("GetFloatPropertyBySerial", code, serial, index);
-  return Editor().GetFloat(code, serial, index);
+  return AnswerFloat("GetFloatPropertyBySerial", Editor().GetFloat(code, serial, index));
 }
 
 CARTO_API int32_t SetFloatPropertyBySerial(int32_t code, double value, int32_t serial,
@@ -475,9 +482,14 @@ CARTO_API void CartoTest_ForceText(const char* function, const char* text) {
       text ? std::optional<std::string>(text) : std::nullopt;
 }
 
+CARTO_API void CartoTest_ForceFloat(const char* function, double value) {
+  TheHost().forced_floats[function ? function : ""] = value;
+}
+
 CARTO_API void CartoTest_ClearForced() {
   TheHost().forced_ints.clear();
   TheHost().forced_texts.clear();
+  TheHost().forced_floats.clear();
 }
 
 CARTO_API int32_t CartoTest_AddDocument(const char* title, const char* path) {

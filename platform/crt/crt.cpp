@@ -108,13 +108,25 @@ int _close(int fd) {
   return ::close(fd) == 0 ? 0 : -1;
 }
 
+// A system read may deliver less than asked (a pipe, a socket, a signal)
+// without the data having ended; callers take a short count for the end of
+// the file, so the read goes on until the count is complete or nothing more
+// comes. An error after some bytes gives those bytes (the next call sees it).
 int _read(int fd, void* buffer, unsigned int count) {
   if (count > INT_MAX) count = INT_MAX;
-  ssize_t n;
-  do {
-    n = ::read(fd, buffer, count);
-  } while (n < 0 && errno == EINTR);
-  return static_cast<int>(n);
+  char* out = static_cast<char*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::read(fd, out + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (done == 0) return -1;
+      break;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<int>(done);
 }
 
 int _write(int fd, const void* buffer, unsigned int count) {

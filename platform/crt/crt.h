@@ -31,7 +31,9 @@ inline constexpr int kPermissionRead = 0x0100;
 inline constexpr int kPermissionWrite = 0x0080;
 
 // Each returns what its C runtime namesake returns: a descriptor, a count or
-// 0 on success, -1 on failure with errno set.
+// 0 on success, -1 on failure with errno set. _read and _write deliver their
+// whole count unless the data ends (or an error stops them): a short system
+// call (a pipe, a signal) is continued.
 int _open(const char* path, int flags, int permission = 0);
 int _close(int fd);
 int _read(int fd, void* buffer, unsigned int count);

@@ -9,11 +9,65 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 // At most 1 + 2 + ... + 128 columns are kept: the ends of every level's blocks.
 constexpr int kMaxSamples = (1 << MipMap24::kLevels) - 1;
+
+#if defined(__x86_64__)
+// A channel sum kept as two 64-bit parts; the sum is their total.
+using ChannelSum = __m128i;
+inline ChannelSum Plus(ChannelSum a, ChannelSum b) { return _mm_add_epi64(a, b); }
+inline int64_t Total(ChannelSum a) {
+  return _mm_cvtsi128_si64(a) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(a, a));
+}
+inline ChannelSum FromTotal(int64_t total) { return _mm_cvtsi64_si128(total); }
+#else
+using ChannelSum = int64_t;
+inline ChannelSum Plus(ChannelSum a, ChannelSum b) { return a + b; }
+inline int64_t Total(ChannelSum a) { return a; }
+inline ChannelSum FromTotal(int64_t total) { return total; }
+#endif
+
+// Adds the channel sums of count texels (r, g, b bytes) from p to sum.
+__attribute__((always_inline)) inline void AddTexels(const unsigned char* p, int count,
+                                                     ChannelSum sum[3]) {
+  int64_t tail[3] = {0, 0, 0};
+  int done = 0;
+#if defined(__x86_64__)
+  // Sixteen texels are 48 bytes, three vectors, in which the bytes of each
+  // channel sit at the same places every time: mask a channel out of each
+  // vector and add its bytes up in eight-byte groups.
+  const __m128i first = _mm_setr_epi8(-1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1);
+  const __m128i second = _mm_setr_epi8(0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0);
+  const __m128i third = _mm_setr_epi8(0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0);
+  // Byte j of vector k is byte 16 k + j of the stretch, of channel
+  // (k + j) mod 3: channel c of vector k is picked by mask (c - k) mod 3.
+  const __m128i masks[3][3] = {{first, third, second}, {second, first, third},
+                               {third, second, first}};
+  const __m128i zero = _mm_setzero_si128();
+  for (; count - done >= 16; done += 16, p += 48) {
+    const __m128i v[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32))};
+    for (int c = 0; c < 3; ++c) {
+      for (int k = 0; k < 3; ++k) {
+        sum[c] = _mm_add_epi64(sum[c], _mm_sad_epu8(_mm_and_si128(v[k], masks[c][k]), zero));
+      }
+    }
+  }
+#endif
+  for (; done < count; ++done, p += 3) {
+    tail[0] += p[0];
+    tail[1] += p[1];
+    tail[2] += p[2];
+  }
+  for (int c = 0; c < 3; ++c) sum[c] = Plus(sum[c], FromTotal(tail[c]));
+}
 
 }  // namespace
 
@@ -94,20 +148,24 @@ int MipMap24::BuildTables() {
   // One pass over the texels up to the last kept column and row. For each
   // channel, row holds the sum of the current row up to x, and column[s] the
   // sum of the rows so far up to kept column s, which is T(x_s, y).
-  int64_t column[3][kMaxSamples] = {};
+  // The texels between two kept columns are summed as one stretch.
+  int keptColumns[kMaxSamples];
+  for (int x = 0, s = 0; x <= last; ++x) {
+    if (SampleIndex[x] >= 0) keptColumns[s++] = x;
+  }
+  ChannelSum column[3][kMaxSamples] = {};
   for (int y = 0; y <= last; ++y) {
-    const unsigned char* texel = bits + static_cast<int64_t>(y) * Ancho * 3;
-    int64_t row[3] = {0, 0, 0};
-    for (int x = 0, s = 0; x <= last; ++x, texel += 3) {
-      for (int c = 0; c < 3; ++c) row[c] += texel[c];
-      if (SampleIndex[x] < 0) continue;
-      for (int c = 0; c < 3; ++c) column[c][s] += row[c];
-      ++s;
+    const unsigned char* rowTexels = bits + static_cast<int64_t>(y) * Ancho * 3;
+    ChannelSum row[3] = {};
+    for (int s = 0, x = 0; s < nSamples; ++s) {
+      AddTexels(rowTexels + static_cast<int64_t>(x) * 3, keptColumns[s] + 1 - x, row);
+      x = keptColumns[s] + 1;
+      for (int c = 0; c < 3; ++c) column[c][s] = Plus(column[c][s], row[c]);
     }
     if (SampleIndex[y] < 0) continue;
     for (int c = 0; c < 3; ++c) {
       double* out = SumTables[c] + static_cast<size_t>(SampleIndex[y]) * nSamples;
-      for (int s = 0; s < nSamples; ++s) out[s] = static_cast<double>(column[c][s]);
+      for (int s = 0; s < nSamples; ++s) out[s] = static_cast<double>(Total(column[c][s]));
     }
   }
   return 1;

@@ -164,6 +164,19 @@ TEST_F(MipMap24Test, RandomImagesMatchTheBruteForceBlockMean) {
   EXPECT_EQ(Log(), "");
 }
 
+// Large images: the stretches between the columns the levels read are
+// 16 texels and more (2048: 16 each; 2200: 17, and 24 after the last
+// block of level 7), which are summed sixteen texels at a time.
+TEST_F(MipMap24Test, LargeImagesMatchTheBruteForceBlockMean) {
+  for (int size : {2048, 2200}) {
+    SCOPED_TRACE(size);
+    const V_BitMap24 source = RandomImage(size, size, 2000 + size);
+    MipMap24 mip(source);
+    ExpectLevels(mip, source, 8);
+  }
+  EXPECT_EQ(Log(), "");
+}
+
 TEST_F(MipMap24Test, IndicesOutsideTheLevels) {
   const V_BitMap24 source = RandomImage(4, 4, 5);
   MipMap24 mip(source);

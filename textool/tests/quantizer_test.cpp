@@ -404,3 +404,40 @@ TEST(MedianCut, RandomHistogramProperties) {
 }
 
 }  // namespace
+
+namespace {
+
+// BuildPalette called on its own, over boxes no cut filled (before any cut,
+// or beyond the last cut's count): a box of weight 0 gives black instead of
+// a division by zero, and the other boxes keep their means.
+TEST(BuildPalette, BoxesOfNoWeightGiveBlack) {
+  Quantizer q;
+  const uint16_t red = Key(248, 0, 0), green = Key(0, 248, 0);
+  q.Count(red, 5);
+  q.Count(green, 3);
+  usedKeys[0] = red;
+  usedKeys[1] = green;
+  boxes[0] = ColourBox{0, 0, 5, 0, 0, 0, 0, 0, 0, 0};
+  boxes[1] = ColourBox{1, 1, 3, 0, 0, 0, 0, 0, 0, 0};
+  boxes[2] = ColourBox{1, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // no key, no weight
+  ::testing::internal::CaptureStderr();
+  BuildPalette(q.table, q.palette, 3);
+  ::testing::internal::GetCapturedStderr();
+  const std::vector<std::vector<int>> expected = {{248, 0, 0}, {0, 248, 0}, {0, 0, 0}};
+  for (int e = 0; e < 3; ++e) {
+    EXPECT_EQ((std::vector<int>{q.palette[e][0], q.palette[e][1], q.palette[e][2]}), expected[e]) << e;
+  }
+  EXPECT_EQ(q.Index(red), 0);
+  EXPECT_EQ(q.Index(green), 1);
+  EXPECT_EQ(q.Index(Key(0, 0, 8)), 2);  // nearest to black
+
+  Quantizer fresh;  // a box that holds keys of no weight
+  boxes[0] = ColourBox{0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+  ::testing::internal::CaptureStderr();
+  BuildPalette(fresh.table, fresh.palette, 1);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ((std::vector<int>{fresh.palette[0][0], fresh.palette[0][1], fresh.palette[0][2]}),
+            (std::vector<int>{0, 0, 0}));
+}
+
+}  // namespace

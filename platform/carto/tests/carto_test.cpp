@@ -300,6 +300,9 @@ TEST_F(Carto, ForcedAnswersReplaceTheEditorsOwn) {
   CartoTest_ForceInt("NumSectors", 42);
   CartoTest_ForceText("Input", nullptr);
   CartoTest_ForceText("GetDocumentTitle", "Forzado");
+  SetFloatPropertyBySerial(0, 1.5, 1, 0);  // the floor height
+  CartoTest_ForceFloat("GetFloatPropertyBySerial", -2.25);
+  EXPECT_EQ(GetFloatPropertyBySerial(0, 1, 0), -2.25);
   EXPECT_EQ(NumSectors(), 42);
   EXPECT_EQ(Input("a", "b", "c"), nullptr);
   EXPECT_STREQ(GetDocumentTitle(), "Forzado");
@@ -307,6 +310,7 @@ TEST_F(Carto, ForcedAnswersReplaceTheEditorsOwn) {
   CartoTest_ClearForced();
   EXPECT_EQ(NumSectors(), 1);
   EXPECT_STREQ(Input("a", "b", "c"), "b");
+  EXPECT_EQ(GetFloatPropertyBySerial(0, 1, 0), 1.5);
   CartoTest_Reset();
   EXPECT_EQ(NumSectors(), 0);
   EXPECT_STREQ(CartoTest_CallLog(), "NumSectors()\n");

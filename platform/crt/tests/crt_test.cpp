@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -60,6 +65,43 @@ TEST(Crt, BinaryReadSeekAndLength) {
   EXPECT_EQ(crt::_close(fd), 0);
   EXPECT_LT(crt::_open("missing", 0x8000), 0);
   EXPECT_LT(crt::_open(".", 0x8000), 0);  // a directory is not a file
+}
+
+// A read or write is complete unless the data really ends: a pipe hands out
+// at most what it buffers at a time, and a packet socket one packet per
+// system call, yet the count asked for is delivered.
+TEST(Crt, ReadAndWriteCompleteTheirCount) {
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  std::vector<unsigned char> sent(1 << 20), received(sent.size() + 1, 0);
+  for (size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<unsigned char>(i * 7 + i / 251);
+  int written = -2;
+  std::thread writer([&] {
+    written = crt::_write(pipeFds[1], sent.data(), static_cast<unsigned int>(sent.size()));
+    ::close(pipeFds[1]);
+  });
+  const int got = crt::_read(pipeFds[0], received.data(), static_cast<unsigned int>(sent.size()));
+  // Whatever a short read left in the pipe is drained, so the writer ends.
+  unsigned char rest[4096];
+  while (::read(pipeFds[0], rest, sizeof rest) > 0) {
+  }
+  writer.join();
+  EXPECT_EQ(written, static_cast<int>(sent.size()));
+  EXPECT_EQ(got, static_cast<int>(sent.size()));
+  received.pop_back();
+  EXPECT_TRUE(received == sent);
+  EXPECT_EQ(crt::_read(pipeFds[0], received.data(), 1), 0);  // the writer closed: the end
+  ::close(pipeFds[0]);
+
+  int packetFds[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, packetFds), 0);
+  ASSERT_EQ(::write(packetFds[1], "abc", 3), 3);
+  ASSERT_EQ(::write(packetFds[1], "defg", 4), 4);
+  ::close(packetFds[1]);
+  char buffer[16] = {};
+  EXPECT_EQ(crt::_read(packetFds[0], buffer, sizeof buffer), 7);  // stops where the data ends
+  EXPECT_EQ(std::string(buffer), "abcdefg");
+  ::close(packetFds[0]);
 }
 
 }  // namespace
