@@ -104,6 +104,10 @@ TEST_F(AppTest, StartUpOpensSalidaAndReportsAMissingStartScript) {
   EXPECT_EQ(expected, mfc::test::TakeEvents());
   app.OnAppAbout();
   EXPECT_EQ(std::vector<std::string>{"DoModal 100"}, mfc::test::TakeEvents());
+  // The About box's texts, accented letters as their Latin-1 bytes.
+  EXPECT_EQ(std::string("&Acerca de Vtex..."), CAboutDlg::kCaption);
+  EXPECT_EQ(std::string("Vtex Versi\xF3n 1.0"), CAboutDlg::kVersion);
+  EXPECT_EQ(std::string("Aceptar"), CAboutDlg::kButton);
 
   // At the end the console leaves `mout` and is destroyed.
   EXPECT_EQ(0, app.ExitInstance());
