@@ -29,6 +29,13 @@ int _SaveFile(const char* path);
 int _LoadFile(const char* path);
 }
 
+// The document's count read without serving the user-interface thread, as
+// nothing in the tool's own exports does: a script that only sleeps.
+extern "C" __attribute__((visibility("default"), used)) int TestCountWithoutServing() {
+  CVtexDoc* doc = GetActiveVtexDoc();
+  return doc ? doc->GetBitmapCount() : -1;
+}
+
 namespace {
 
 using velto::testing::CapturedMessages;
@@ -256,6 +263,39 @@ open('script_ended.txt', 'w').write('ok')
   CVtexDoc loaded;
   EXPECT_EQ(1, loaded.LoadFile("five.mmp"));
   EXPECT_EQ(5, loaded.GetBitmapCount());
+}
+
+// A start script that waits for its job by sleeping, without calling into
+// the tool, while the worker's log lines go to the console on this thread.
+TEST_F(AppTest, AStartScriptThatOnlySleepsLetsTheWorkerGoOn) {
+  WriteBmp("src.bmp", 4, 4, {0x102030, 0x405060, 0x708090, 0xA0B0C0});
+  WriteFileText("VtexStart.py", R"(import ctypes, time
+tool = ctypes.CDLL(None)
+class BitmapData(ctypes.Structure):
+    _fields_ = [('InternalName', ctypes.c_char_p), ('BMPName', ctypes.c_char_p),
+                ('BMPName2', ctypes.c_char_p), ('Weight', ctypes.c_int32)]
+first = BitmapData(b'first', b'src.bmp', None, 1)
+second = BitmapData(b'second', b'src.bmp', None, 1)
+records = (ctypes.POINTER(BitmapData) * 2)(ctypes.pointer(first), ctypes.pointer(second))
+assert tool._ProcessBitmaps(2, records, b'TrueColour') == 1
+deadline = time.monotonic() + 20  # only a guard against waiting for ever
+while tool.TestCountWithoutServing() < 2 and time.monotonic() < deadline:
+    time.sleep(0.002)
+open('counted.txt', 'w').write(str(tool.TestCountWithoutServing()))
+try:
+    time.sleep(-1)
+except ValueError as e:
+    open('negative.txt', 'w').write(str(e))
+import threading
+other = threading.Thread(target=time.sleep, args=(0.001,))
+other.start()
+other.join()
+)");
+  ASSERT_TRUE(Start());
+  EXPECT_EQ("2", velto::testing::ReadFileText("counted.txt"));
+  EXPECT_EQ("sleep length must be non-negative", velto::testing::ReadFileText("negative.txt"));
+  WaitForJob();
+  EXPECT_EQ(2, _nBitmaps());
 }
 
 }  // namespace
