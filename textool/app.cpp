@@ -43,10 +43,9 @@ PyObject* ServingSleep(PyObject* ownSleep, PyObject* argument) {
   if (!AfxIsUiThread()) return PyObject_CallOneArg(ownSleep, argument);
   const double seconds = PyFloat_AsDouble(argument);
   if (seconds == -1.0 && PyErr_Occurred()) return nullptr;
-  if (!(seconds >= 0.0)) {
-    PyErr_SetString(PyExc_ValueError, "sleep length must be non-negative");
-    return nullptr;
-  }
+  // Negative, not a number, or beyond any wait worth serving: the
+  // interpreter's own sleep gives its error (or simply sleeps).
+  if (!(seconds >= 0.0 && seconds < 1e9)) return PyObject_CallOneArg(ownSleep, argument);
   using Clock = std::chrono::steady_clock;
   const Clock::time_point end =
       Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));

@@ -286,6 +286,10 @@ try:
     time.sleep(-1)
 except ValueError as e:
     open('negative.txt', 'w').write(str(e))
+try:
+    time.sleep(float('inf'))
+except OverflowError:
+    open('endless.txt', 'w').write('refused')
 import threading
 other = threading.Thread(target=time.sleep, args=(0.001,))
 other.start()
@@ -294,6 +298,7 @@ other.join()
   ASSERT_TRUE(Start());
   EXPECT_EQ("2", velto::testing::ReadFileText("counted.txt"));
   EXPECT_EQ("sleep length must be non-negative", velto::testing::ReadFileText("negative.txt"));
+  EXPECT_EQ("refused", velto::testing::ReadFileText("endless.txt"));
   WaitForJob();
   EXPECT_EQ(2, _nBitmaps());
 }
