@@ -81,6 +81,33 @@ void ServeWhileScriptsSleep(bool serve) {
   PyErr_Clear();
 }
 
+// Runs an open script file in the main module, as the interpreter runs a
+// main script (with __file__ set while it runs, a raised error printed), but
+// a SystemExit only ends the script: exiting the process from inside the
+// interpreter would skip the tool's own end (jobs joined, console released).
+void RunMainScript(FILE* file, const char* fileName) {
+  PyObject* main = PyImport_AddModule("__main__");  // borrowed
+  PyObject* globals = main ? PyModule_GetDict(main) : nullptr;  // borrowed
+  if (!globals) {
+    PyErr_Clear();
+    return;
+  }
+  bool setFile = false;
+  if (!PyDict_GetItemString(globals, "__file__")) {
+    PyRef name(PyUnicode_DecodeFSDefault(fileName));
+    setFile = name && PyDict_SetItemString(globals, "__file__", name.get()) == 0;
+  }
+  PyRef result(PyRun_FileExFlags(file, fileName, Py_file_input, globals, globals, 0, nullptr));
+  if (!result) {
+    if (PyErr_ExceptionMatches(PyExc_SystemExit)) {
+      PyErr_Clear();
+    } else {
+      PyErr_Print();
+    }
+  }
+  if (setFile && PyDict_DelItemString(globals, "__file__") != 0) PyErr_Clear();
+}
+
 }  // namespace
 
 CVtexApp* GetVtexApp() { return theVtexApp; }
@@ -150,7 +177,7 @@ bool CVtexApp::RunScript(const char* fileName) {
     mout << vararg("No se ha podido encontrar %s \n", fileName);
     return false;
   }
-  PyRun_SimpleFile(file, fileName);
+  RunMainScript(file, fileName);
   // A script that raised does not stop the tool.
   PyErr_Clear();
   std::fclose(file);

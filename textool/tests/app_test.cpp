@@ -133,6 +133,30 @@ TEST_F(AppTest, AScriptThatRaisesLeavesNoPendingError) {
   EXPECT_EQ(nullptr, PyErr_Occurred());
 }
 
+// A start script that asks the interpreter to exit ends itself, not the
+// tool: the job it started runs to its end and the tool ends in order.
+TEST_F(AppTest, AScriptThatExitsEndsOnlyItself) {
+  WriteBmp("src.bmp", 2, 2, {0x102030});
+  WriteFileText("VtexStart.py", R"(import ctypes, sys
+tool = ctypes.CDLL(None)
+class BitmapData(ctypes.Structure):
+    _fields_ = [('InternalName', ctypes.c_char_p), ('BMPName', ctypes.c_char_p),
+                ('BMPName2', ctypes.c_char_p), ('Weight', ctypes.c_int32)]
+record = BitmapData(b'kept', b'src.bmp', None, 1)
+records = (ctypes.POINTER(BitmapData) * 1)(ctypes.pointer(record))
+assert tool._ProcessBitmaps(1, records, b'Alpha') == 1
+open('ran.txt', 'w').write(__file__)
+sys.exit(3)
+)");
+  ASSERT_TRUE(Start());
+  EXPECT_EQ("VtexStart.py", velto::testing::ReadFileText("ran.txt"));
+  EXPECT_EQ(nullptr, PyErr_Occurred());
+  WaitForJob();
+  EXPECT_EQ(1, _nBitmaps());
+  EXPECT_EQ(0, app.ExitInstance());
+  started = false;
+}
+
 TEST_F(AppTest, AutomationSwitchesSkipConsoleAndScript) {
   for (const char* option : {"/Automation", "-Embedding"}) {
     SCOPED_TRACE(option);
