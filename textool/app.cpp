@@ -48,12 +48,14 @@ PyObject* ServingSleep(PyObject* ownSleep, PyObject* argument) {
   if (!(seconds >= 0.0 && seconds < 1e9)) return PyObject_CallOneArg(ownSleep, argument);
   using Clock = std::chrono::steady_clock;
   const Clock::time_point end =
-      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+      Clock::now() +
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   for (;;) {
     AfxPumpMessages();
     const Clock::time_point now = Clock::now();
     if (now >= end) break;
-    const Clock::duration slice = std::min<Clock::duration>(end - now, std::chrono::milliseconds(1));
+    const Clock::duration slice =
+        std::min<Clock::duration>(end - now, std::chrono::milliseconds(1));
     Py_BEGIN_ALLOW_THREADS
     std::this_thread::sleep_for(slice);
     Py_END_ALLOW_THREADS
