@@ -44,6 +44,15 @@ using velto::testing::WriteFileText;
 using velto::textool_test::JobList;
 using velto::textool_test::WriteBmp;
 
+// The head of the start scripts below: the tool's exports through ctypes and
+// a job record of their layout.
+const std::string kToolScript = R"(import ctypes, sys, time
+tool = ctypes.CDLL(None)
+class BitmapData(ctypes.Structure):
+    _fields_ = [('InternalName', ctypes.c_char_p), ('BMPName', ctypes.c_char_p),
+                ('BMPName2', ctypes.c_char_p), ('Weight', ctypes.c_int32)]
+)";
+
 // An application started in the scratch folder; ended at the end of the test.
 class AppTest : public ::testing::Test {
 protected:
@@ -137,12 +146,7 @@ TEST_F(AppTest, AScriptThatRaisesLeavesNoPendingError) {
 // tool: the job it started runs to its end and the tool ends in order.
 TEST_F(AppTest, AScriptThatExitsEndsOnlyItself) {
   WriteBmp("src.bmp", 2, 2, {0x102030});
-  WriteFileText("VtexStart.py", R"(import ctypes, sys
-tool = ctypes.CDLL(None)
-class BitmapData(ctypes.Structure):
-    _fields_ = [('InternalName', ctypes.c_char_p), ('BMPName', ctypes.c_char_p),
-                ('BMPName2', ctypes.c_char_p), ('Weight', ctypes.c_int32)]
-record = BitmapData(b'kept', b'src.bmp', None, 1)
+  WriteFileText("VtexStart.py", kToolScript + R"(record = BitmapData(b'kept', b'src.bmp', None, 1)
 records = (ctypes.POINTER(BitmapData) * 1)(ctypes.pointer(record))
 assert tool._ProcessBitmaps(1, records, b'Alpha') == 1
 open('ran.txt', 'w').write(__file__)
@@ -264,12 +268,7 @@ TEST_F(AppTest, ACallerMayFreeItsRecordsAsSoonAsTheCallReturns) {
 // on this very thread.
 TEST_F(AppTest, AStartScriptWaitingForEachJobDoesNotDeadlock) {
   WriteBmp("src.bmp", 4, 4, {0x102030, 0x405060, 0x708090, 0xA0B0C0});
-  WriteFileText("VtexStart.py", R"(import ctypes, time
-tool = ctypes.CDLL(None)
-class BitmapData(ctypes.Structure):
-    _fields_ = [('InternalName', ctypes.c_char_p), ('BMPName', ctypes.c_char_p),
-                ('BMPName2', ctypes.c_char_p), ('Weight', ctypes.c_int32)]
-done = 0
+  WriteFileText("VtexStart.py", kToolScript + R"(done = 0
 for fmt in [b'Palette', b'PaletteAlpha', b'Alpha', b'TrueColour', b'TrueColourAlpha']:
     record = BitmapData(fmt, b'src.bmp', b'src.bmp', 1)
     records = (ctypes.POINTER(BitmapData) * 1)(ctypes.pointer(record))
@@ -293,12 +292,7 @@ open('script_ended.txt', 'w').write('ok')
 // the tool, while the worker's log lines go to the console on this thread.
 TEST_F(AppTest, AStartScriptThatOnlySleepsLetsTheWorkerGoOn) {
   WriteBmp("src.bmp", 4, 4, {0x102030, 0x405060, 0x708090, 0xA0B0C0});
-  WriteFileText("VtexStart.py", R"(import ctypes, time
-tool = ctypes.CDLL(None)
-class BitmapData(ctypes.Structure):
-    _fields_ = [('InternalName', ctypes.c_char_p), ('BMPName', ctypes.c_char_p),
-                ('BMPName2', ctypes.c_char_p), ('Weight', ctypes.c_int32)]
-first = BitmapData(b'first', b'src.bmp', None, 1)
+  WriteFileText("VtexStart.py", kToolScript + R"(first = BitmapData(b'first', b'src.bmp', None, 1)
 second = BitmapData(b'second', b'src.bmp', None, 1)
 records = (ctypes.POINTER(BitmapData) * 2)(ctypes.pointer(first), ctypes.pointer(second))
 assert tool._ProcessBitmaps(2, records, b'TrueColour') == 1
