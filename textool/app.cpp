@@ -3,18 +3,22 @@
 #include "textool/app.h"
 
 #include "base/DEBUG/message.h"
+#include "base/script/pyref.h"
 #include "console/console.h"
 #include "textool/vtexdoc.h"
 #include "textool/views.h"
 
 #include <Python.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <thread>
 
 namespace {
+
+using velto::script::PyRef;
 
 CVtexApp* theVtexApp = nullptr;
 
@@ -28,6 +32,82 @@ void PrependToModulePath(const std::string& folder) {
   if (path && entry && PyList_Check(path)) PyList_Insert(path, 0, entry);
   Py_XDECREF(entry);
   PyErr_Clear();
+}
+
+// time.sleep of the tool's scripts. A worker's log lines reach the console
+// by a send that the user-interface thread serves, and scripts run on that
+// thread: a script that waits for a job by sleeping serves the sends while it
+// sleeps, so the job goes on. On any other thread it is the interpreter's own
+// sleep, which the function holds as its self.
+PyObject* ServingSleep(PyObject* ownSleep, PyObject* argument) {
+  if (!AfxIsUiThread()) return PyObject_CallOneArg(ownSleep, argument);
+  const double seconds = PyFloat_AsDouble(argument);
+  if (seconds == -1.0 && PyErr_Occurred()) return nullptr;
+  // Negative, not a number, or beyond any wait worth serving: the
+  // interpreter's own sleep gives its error (or simply sleeps).
+  if (!(seconds >= 0.0 && seconds < 1e9)) return PyObject_CallOneArg(ownSleep, argument);
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end =
+      Clock::now() +
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  for (;;) {
+    AfxPumpMessages();
+    const Clock::time_point now = Clock::now();
+    if (now >= end) break;
+    const Clock::duration slice =
+        std::min<Clock::duration>(end - now, std::chrono::milliseconds(1));
+    Py_BEGIN_ALLOW_THREADS
+    std::this_thread::sleep_for(slice);
+    Py_END_ALLOW_THREADS
+    if (PyErr_CheckSignals() < 0) return nullptr;
+  }
+  Py_RETURN_NONE;
+}
+
+PyMethodDef kServingSleep = {"sleep", ServingSleep, METH_O, nullptr};
+
+bool IsServingSleep(PyObject* function) {
+  return PyCFunction_Check(function) && PyCFunction_GET_FUNCTION(function) == ServingSleep;
+}
+
+// Puts ServingSleep in place of time.sleep (once), or the interpreter's own
+// sleep back.
+void ServeWhileScriptsSleep(bool serve) {
+  PyRef time(PyImport_ImportModule("time"));
+  PyRef current(time ? PyObject_GetAttrString(time.get(), "sleep") : nullptr);
+  if (current && serve != IsServingSleep(current.get())) {
+    PyRef replacement(serve ? PyCFunction_New(&kServingSleep, current.get())
+                            : Py_NewRef(PyCFunction_GET_SELF(current.get())));
+    if (replacement) PyObject_SetAttrString(time.get(), "sleep", replacement.get());
+  }
+  PyErr_Clear();
+}
+
+// Runs an open script file in the main module, as the interpreter runs a
+// main script (with __file__ set while it runs, a raised error printed), but
+// a SystemExit only ends the script: exiting the process from inside the
+// interpreter would skip the tool's own end (jobs joined, console released).
+void RunMainScript(FILE* file, const char* fileName) {
+  PyObject* main = PyImport_AddModule("__main__");  // borrowed
+  PyObject* globals = main ? PyModule_GetDict(main) : nullptr;  // borrowed
+  if (!globals) {
+    PyErr_Clear();
+    return;
+  }
+  bool setFile = false;
+  if (!PyDict_GetItemString(globals, "__file__")) {
+    PyRef name(PyUnicode_DecodeFSDefault(fileName));
+    setFile = name && PyDict_SetItemString(globals, "__file__", name.get()) == 0;
+  }
+  PyRef result(PyRun_FileExFlags(file, fileName, Py_file_input, globals, globals, 0, nullptr));
+  if (!result) {
+    if (PyErr_ExceptionMatches(PyExc_SystemExit)) {
+      PyErr_Clear();
+    } else {
+      PyErr_Print();
+    }
+  }
+  if (setFile && PyDict_DelItemString(globals, "__file__") != 0) PyErr_Clear();
 }
 
 }  // namespace
@@ -88,6 +168,7 @@ BOOL CVtexApp::InitInstance() {
     PrependToModulePath(programFolder + "/../lib");
     PrependToModulePath(programFolder);
   }
+  ServeWhileScriptsSleep(true);
   RunScript("VtexStart.py");
   return TRUE;
 }
@@ -98,7 +179,7 @@ bool CVtexApp::RunScript(const char* fileName) {
     mout << vararg("No se ha podido encontrar %s \n", fileName);
     return false;
   }
-  PyRun_SimpleFile(file, fileName);
+  RunMainScript(file, fileName);
   // A script that raised does not stop the tool.
   PyErr_Clear();
   std::fclose(file);
@@ -152,6 +233,7 @@ int CVtexApp::ExitInstance() {
     status = 1;
   }
   CloseDocTemplate();
+  if (Py_IsInitialized()) ServeWhileScriptsSleep(false);
   if (startedInterpreter) {
     Py_FinalizeEx();
     startedInterpreter = false;

@@ -63,7 +63,7 @@ class CAboutDlg : public CDialog {
 public:
   static constexpr UINT kResource = 100;
   static constexpr const char kCaption[] = "&Acerca de Vtex...";
-  static constexpr const char kVersion[] = "Vtex Versión 1.0";
+  static constexpr const char kVersion[] = "Vtex Versi\xF3n 1.0";
   static constexpr const char kButton[] = "Aceptar";
   CAboutDlg() : CDialog(kResource, nullptr) {}
 };

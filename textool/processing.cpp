@@ -140,6 +140,8 @@ unsigned int RunJob(CVtexDoc& doc, JobFormat format) {
 
   std::unique_ptr<V_Pal> palette;
   if (paletted) palette.reset(doc.CreatePalette(doc.nRecords, doc.records));
+  // The last record's result is added as the job ends.
+  std::unique_ptr<V_BitmapResource> last;
 
   for (int32_t i = 0; i < doc.nRecords; ++i) {
     const BitmapData& record = *doc.records[i];
@@ -200,12 +202,16 @@ unsigned int RunJob(CVtexDoc& doc, JobFormat format) {
     mout << "  OK.\n";
 
     ShowResult(&image, result.get());
-    doc.AddBitmap(new V_BitmapResource(*result, V_Name(record.InternalName)));
+    auto resource = std::make_unique<V_BitmapResource>(*result, V_Name(record.InternalName));
+    if (i + 1 == doc.nRecords) {
+      last = std::move(resource);
+    } else {
+      doc.AddBitmap(resource.release());
+    }
   }
 
   palette.reset();
-  doc.FreeRecords();
-  doc.busy.store(0, std::memory_order_release);
+  doc.EndJob(last.release());
   return 0;
 }
 

@@ -45,7 +45,8 @@ void DrawBitmap(CDC& dc, const V_BitMap& b, const char* unsupported) {
     *g = pal ? pal->GetGreen(i) << 2u : 0;
     *bl = pal ? pal->GetBlue(i) << 2u : 0;
   };
-  if (b.type < V_BMT_Palette || b.type > V_BMT_TrueColourAlpha || !b.pixels) {
+  // An empty bitmap has no texels to read; any other one of these types has.
+  if (b.type < V_BMT_Palette || b.type > V_BMT_TrueColourAlpha || (w > 0 && h > 0 && !b.pixels)) {
     mout << unsupported;
     return;
   }

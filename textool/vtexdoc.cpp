@@ -148,6 +148,11 @@ void CVtexDoc::FreeRecords() {
 
 int CVtexDoc::AddBitmap(V_BitmapResource* resource) {
   std::lock_guard<std::mutex> lock(bitmapsLock);
+  AppendBitmap(resource);
+  return 1;
+}
+
+void CVtexDoc::AppendBitmap(V_BitmapResource* resource) {
   bitmaps.Add(resource);
   // Announced under the lock, so that the list view's rows keep the order of
   // the list when both threads add.
@@ -155,7 +160,15 @@ int CVtexDoc::AddBitmap(V_BitmapResource* resource) {
     window->PostNewBitmap(static_cast<const char*>(resource->Id()),
                           BitmapFormatName(resource->GetBitmap().type));
   }
-  return 1;
+}
+
+void CVtexDoc::EndJob(V_BitmapResource* last) {
+  // A script waits for a job by counting bitmaps and then starts the next
+  // one: the job's last bitmap and its end are seen together.
+  std::lock_guard<std::mutex> lock(bitmapsLock);
+  if (last) AppendBitmap(last);
+  FreeRecords();
+  busy.store(0, std::memory_order_release);
 }
 
 int CVtexDoc::GetBitmapCount() {

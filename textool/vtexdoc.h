@@ -108,6 +108,11 @@ protected:
 
 private:
   int StartJob(int n, BitmapData** list, WorkerFunction worker);
+  // Appends and announces; the caller holds bitmapsLock.
+  void AppendBitmap(V_BitmapResource* resource);
+  // The worker's last step: appends its last result (when there is one),
+  // frees the records and clears the busy flag, all in one hold of the list.
+  void EndJob(V_BitmapResource* last);
 
   std::atomic<unsigned char> busy;
   int32_t nRecords;

@@ -301,12 +301,14 @@ PyObject* ProcessBitmaps(PyObject*, PyObject* args) {
     PyErr_SetString(PyExc_OverflowError, "ProcessBitmaps() list is too long");
     return nullptr;
   }
+  // Reading the items' attributes may run script code, which may change the
+  // list: the job is the list as it stands now, held in a copy.
+  PyRef items(PyList_GetSlice(list, 0, n));
+  if (!items) return nullptr;
   RecordList made;
   made.records.reserve(static_cast<size_t>(n) + 1);
   for (Py_ssize_t i = 0; i < n; ++i) {
-    // The item is held: reading its attributes may run script code.
-    PyRef item(Py_NewRef(PyList_GetItem(list, i)));
-    BitmapData* record = RecordFromItem(item.get());
+    BitmapData* record = RecordFromItem(PyList_GET_ITEM(items.get(), i));
     if (!record) return nullptr;
     made.records.push_back(record);
   }

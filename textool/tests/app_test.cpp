@@ -29,6 +29,13 @@ int _SaveFile(const char* path);
 int _LoadFile(const char* path);
 }
 
+// The document's count read without serving the user-interface thread, as
+// nothing in the tool's own exports does: a script that only sleeps.
+extern "C" __attribute__((visibility("default"), used)) int TestCountWithoutServing() {
+  CVtexDoc* doc = GetActiveVtexDoc();
+  return doc ? doc->GetBitmapCount() : -1;
+}
+
 namespace {
 
 using velto::testing::CapturedMessages;
@@ -36,6 +43,15 @@ using velto::testing::FileExists;
 using velto::testing::WriteFileText;
 using velto::textool_test::JobList;
 using velto::textool_test::WriteBmp;
+
+// The head of the start scripts below: the tool's exports through ctypes and
+// a job record of their layout.
+const std::string kToolScript = R"(import ctypes, sys, time
+tool = ctypes.CDLL(None)
+class BitmapData(ctypes.Structure):
+    _fields_ = [('InternalName', ctypes.c_char_p), ('BMPName', ctypes.c_char_p),
+                ('BMPName2', ctypes.c_char_p), ('Weight', ctypes.c_int32)]
+)";
 
 // An application started in the scratch folder; ended at the end of the test.
 class AppTest : public ::testing::Test {
@@ -104,6 +120,10 @@ TEST_F(AppTest, StartUpOpensSalidaAndReportsAMissingStartScript) {
   EXPECT_EQ(expected, mfc::test::TakeEvents());
   app.OnAppAbout();
   EXPECT_EQ(std::vector<std::string>{"DoModal 100"}, mfc::test::TakeEvents());
+  // The About box's texts, accented letters as their Latin-1 bytes.
+  EXPECT_EQ(std::string("&Acerca de Vtex..."), CAboutDlg::kCaption);
+  EXPECT_EQ(std::string("Vtex Versi\xF3n 1.0"), CAboutDlg::kVersion);
+  EXPECT_EQ(std::string("Aceptar"), CAboutDlg::kButton);
 
   // At the end the console leaves `mout` and is destroyed.
   EXPECT_EQ(0, app.ExitInstance());
@@ -120,6 +140,25 @@ TEST_F(AppTest, AScriptThatRaisesLeavesNoPendingError) {
   EXPECT_EQ(nullptr, PyErr_Occurred());
   EXPECT_TRUE(app.RunScript("VtexStart.py"));
   EXPECT_EQ(nullptr, PyErr_Occurred());
+}
+
+// A start script that asks the interpreter to exit ends itself, not the
+// tool: the job it started runs to its end and the tool ends in order.
+TEST_F(AppTest, AScriptThatExitsEndsOnlyItself) {
+  WriteBmp("src.bmp", 2, 2, {0x102030});
+  WriteFileText("VtexStart.py", kToolScript + R"(record = BitmapData(b'kept', b'src.bmp', None, 1)
+records = (ctypes.POINTER(BitmapData) * 1)(ctypes.pointer(record))
+assert tool._ProcessBitmaps(1, records, b'Alpha') == 1
+open('ran.txt', 'w').write(__file__)
+sys.exit(3)
+)");
+  ASSERT_TRUE(Start());
+  EXPECT_EQ("VtexStart.py", velto::testing::ReadFileText("ran.txt"));
+  EXPECT_EQ(nullptr, PyErr_Occurred());
+  WaitForJob();
+  EXPECT_EQ(1, _nBitmaps());
+  EXPECT_EQ(0, app.ExitInstance());
+  started = false;
 }
 
 TEST_F(AppTest, AutomationSwitchesSkipConsoleAndScript) {
@@ -229,12 +268,7 @@ TEST_F(AppTest, ACallerMayFreeItsRecordsAsSoonAsTheCallReturns) {
 // on this very thread.
 TEST_F(AppTest, AStartScriptWaitingForEachJobDoesNotDeadlock) {
   WriteBmp("src.bmp", 4, 4, {0x102030, 0x405060, 0x708090, 0xA0B0C0});
-  WriteFileText("VtexStart.py", R"(import ctypes, time
-tool = ctypes.CDLL(None)
-class BitmapData(ctypes.Structure):
-    _fields_ = [('InternalName', ctypes.c_char_p), ('BMPName', ctypes.c_char_p),
-                ('BMPName2', ctypes.c_char_p), ('Weight', ctypes.c_int32)]
-done = 0
+  WriteFileText("VtexStart.py", kToolScript + R"(done = 0
 for fmt in [b'Palette', b'PaletteAlpha', b'Alpha', b'TrueColour', b'TrueColourAlpha']:
     record = BitmapData(fmt, b'src.bmp', b'src.bmp', 1)
     records = (ctypes.POINTER(BitmapData) * 1)(ctypes.pointer(record))
@@ -252,6 +286,39 @@ open('script_ended.txt', 'w').write('ok')
   CVtexDoc loaded;
   EXPECT_EQ(1, loaded.LoadFile("five.mmp"));
   EXPECT_EQ(5, loaded.GetBitmapCount());
+}
+
+// A start script that waits for its job by sleeping, without calling into
+// the tool, while the worker's log lines go to the console on this thread.
+TEST_F(AppTest, AStartScriptThatOnlySleepsLetsTheWorkerGoOn) {
+  WriteBmp("src.bmp", 4, 4, {0x102030, 0x405060, 0x708090, 0xA0B0C0});
+  WriteFileText("VtexStart.py", kToolScript + R"(first = BitmapData(b'first', b'src.bmp', None, 1)
+second = BitmapData(b'second', b'src.bmp', None, 1)
+records = (ctypes.POINTER(BitmapData) * 2)(ctypes.pointer(first), ctypes.pointer(second))
+assert tool._ProcessBitmaps(2, records, b'TrueColour') == 1
+deadline = time.monotonic() + 20  # only a guard against waiting for ever
+while tool.TestCountWithoutServing() < 2 and time.monotonic() < deadline:
+    time.sleep(0.002)
+open('counted.txt', 'w').write(str(tool.TestCountWithoutServing()))
+try:
+    time.sleep(-1)
+except ValueError as e:
+    open('negative.txt', 'w').write(str(e))
+try:
+    time.sleep(float('inf'))
+except OverflowError:
+    open('endless.txt', 'w').write('refused')
+import threading
+other = threading.Thread(target=time.sleep, args=(0.001,))
+other.start()
+other.join()
+)");
+  ASSERT_TRUE(Start());
+  EXPECT_EQ("2", velto::testing::ReadFileText("counted.txt"));
+  EXPECT_EQ("sleep length must be non-negative", velto::testing::ReadFileText("negative.txt"));
+  EXPECT_EQ("refused", velto::testing::ReadFileText("endless.txt"));
+  WaitForJob();
+  EXPECT_EQ(2, _nBitmaps());
 }
 
 }  // namespace

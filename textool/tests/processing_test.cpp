@@ -280,6 +280,29 @@ TEST(VtexJobs, ResultsAndNewRowsReachTheMainWindowAsOwnedCopies) {
   EXPECT_EQ(0x0A, results[0].second->pixels[0]);
 }
 
+// A script waits for a job by polling the count and then starts the next
+// one at once: once the job's last bitmap is counted, the job has ended.
+TEST(VtexJobs, OnceTheLastBitmapIsCountedTheNextJobIsAccepted) {
+  WriteBmp("one.bmp", 1, 1, {0x102030});
+  CVtexDoc doc;
+  JobList job;
+  job.Add("a", "one.bmp");
+  job.Add("b", "one.bmp");
+  CapturedMessages log;
+  int refused = 0;
+  for (int round = 1; round <= 300; ++round) {
+    ASSERT_EQ(1, doc.ProcessAlpha(job.n(), job.list())) << round;
+    while (doc.GetBitmapCount() < 2 * round) {
+      // A job that ended short would leave this loop waiting for ever.
+      ASSERT_FALSE(!doc.IsBusy() && doc.GetBitmapCount() < 2 * round) << round;
+    }
+    if (doc.IsBusy()) ++refused;
+    doc.JoinWorker();
+  }
+  EXPECT_EQ(0, refused);
+  EXPECT_EQ(600, doc.GetBitmapCount());
+}
+
 TEST(VtexJobs, TheScriptThreadCanReadTheListWhileAWorkerAppends) {
   // Many small records, read and saved while they are added.
   for (int i = 0; i < 4; ++i) WriteBmp("s" + std::to_string(i) + ".bmp", 8, 8, {0x102030});

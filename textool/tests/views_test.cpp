@@ -112,6 +112,14 @@ TEST_F(ViewsTest, EachBitmapTypeIsDrawnTexelByTexel) {
   EXPECT_EQ(2, Top()->resultDC.SelectedBitmap()->Height());
 
   CapturedMessages log;
+  // An empty bitmap of a known type (packs written by older tools hold them
+  // for images that could not be read) draws an empty picture, silently.
+  V_BitMap empty(V_BMT_Alpha, 0, 0, nullptr);
+  Top()->ShowBitMap(&empty);
+  Picked()->ShowBitMap(&empty);
+  EXPECT_EQ("", log.Take());
+  EXPECT_EQ(0, Top()->resultDC.SelectedBitmap()->Width());
+  EXPECT_EQ(0, Picked()->bitmapDC.SelectedBitmap()->Height());
   V_BitMap none;
   Top()->ShowBitMap(&none);
   Picked()->ShowBitMap(&none);

@@ -190,6 +190,30 @@ TEST_F(VtexxcTest, ProcessBitmapsRefusesWhatIsNotAListOfJobs) {
   EXPECT_EQ(-1, calls.n);  // the tool was never called
 }
 
+// Reading a job object's attributes runs script code, which may empty the
+// list itself: the records come from the list as it was when the call began.
+TEST_F(VtexxcTest, AJobObjectThatEmptiesTheListWhileItIsReadIsHarmless) {
+  ASSERT_TRUE(Run(R"(
+class Emptying:
+    def __init__(self, name):
+        self.BMPName, self.Weight, self.BMPName2 = name + '.bmp', 1, None
+    @property
+    def InternalName(self):
+        jobs.clear()
+        return 'first'
+class Plain:
+    InternalName, BMPName, Weight, BMPName2 = 'second', 'second.bmp', 2, None
+jobs = [Emptying('first'), Plain()]
+)"));
+  EXPECT_EQ("7", Value("V.ProcessBitmaps(jobs, 'Alpha')"));
+  EXPECT_EQ("[]", Value("jobs"));
+  EXPECT_EQ(2, calls.n);
+  EXPECT_TRUE(calls.terminated);
+  const std::vector<SeenRecord> expected = {{"first", "first.bmp", "", true, 1},
+                                            {"second", "second.bmp", "", true, 2}};
+  EXPECT_EQ(expected, calls.records);
+}
+
 TEST_F(VtexxcTest, TheOtherForwardersPassTheirArgumentsAndResults) {
   EXPECT_EQ("42", Value("V.nBitmaps()"));
   EXPECT_EQ("1", Value("V.ShowBitmaps(2)"));
