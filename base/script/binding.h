@@ -71,4 +71,26 @@ PyObject* AppendOutputValue(PyObject* result, PyObject* value);
 // NAME not found.". No module links a variable, so none is ever found.
 PyObject* NewGlobalVariables();
 
+// --- Module start-up -------------------------------------------------------------
+
+// Wherever a tag beginning with `expected` is expected, the same tag with
+// `accepted` in place of that beginning is accepted too.
+struct TypeEquivalence {
+  const char* expected;
+  const char* accepted;
+};
+
+// The start-up of a module that passes objects as pointer strings: the
+// module's global-variables object (made at the first start-up and kept
+// aside, out of the module's namespace), the module made from definition,
+// then its type equivalences in their order (registered once per module
+// copy). Null, with the exception set, when the module cannot be made.
+PyObject* CreateBindingModule(PyModuleDef* definition, const TypeEquivalence* equivalences,
+                              size_t count);
+
+template <size_t N>
+PyObject* CreateBindingModule(PyModuleDef* definition, const TypeEquivalence (&equivalences)[N]) {
+  return CreateBindingModule(definition, equivalences, N);
+}
+
 }  // namespace velto::script
