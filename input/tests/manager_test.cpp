@@ -170,6 +170,7 @@ TEST_F(ManagerTest, AfterCloseInputReachingOldBindingsFiresNothing) {
   manager->Close();
   EXPECT_EQ(manager->GetInputActions()->nElements(), 0u);
   EXPECT_EQ(manager->GetAttachedDevice("Keyboard")->nListeners(), 0u);
+  EXPECT_FALSE(manager->GetAttachedDevice("Keyboard")->IsBinded("Space", 1));  // names no action
   EXPECT_EQ(manager->nDevices(), 2u);
   dinput::test::InjectRecordAt(Device::Keyboard, 0x39, 0x80, 10020);
   Frame(10032);
