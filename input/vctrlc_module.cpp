@@ -566,7 +566,7 @@ PyMethodDef kFunctions[] = {
 PyModuleDef kModule = {PyModuleDef_HEAD_INIT, "Vctrlc", nullptr, -1, kFunctions,
                        nullptr,               nullptr,  nullptr, nullptr};
 
-// In this order.
+// The module's type equivalences, registered in this order.
 constexpr TypeEquivalence kEquivalences[] = {
     {"_signed_long", "_long"},
     {"_class_V_InputActions", "_V_InputActions"},

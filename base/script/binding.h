@@ -22,6 +22,8 @@
 #include "base/script/python.h"
 #include "base/script/typetable.h"
 
+#include <cstddef>
+
 namespace velto::script {
 
 // --- Pointer strings ---------------------------------------------------------
@@ -83,8 +85,9 @@ struct TypeEquivalence {
 // The start-up of a module that passes objects as pointer strings: the
 // module's global-variables object (made at the first start-up and kept
 // aside, out of the module's namespace), the module made from definition,
-// then its type equivalences in their order (registered once per module
-// copy). Null, with the exception set, when the module cannot be made.
+// then its type equivalences in their order (registered at its first
+// successful start-up). Null, with the exception set, when the module cannot
+// be made.
 PyObject* CreateBindingModule(PyModuleDef* definition, const TypeEquivalence* equivalences,
                               size_t count);
 

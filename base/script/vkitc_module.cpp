@@ -139,7 +139,7 @@ PyMethodDef kFunctions[] = {
 PyModuleDef kModule = {PyModuleDef_HEAD_INIT, "Vkitc", nullptr, -1, kFunctions,
                        nullptr,               nullptr, nullptr, nullptr};
 
-// In this order.
+// The module's type equivalences, registered in this order.
 constexpr TypeEquivalence kEquivalences[] = {
     {"_signed_long", "_long"},
     {"_long", "_unsigned_long"},
