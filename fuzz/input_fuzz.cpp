@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -52,12 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   V_InputManager manager;
   manager.AddDevice(new V_DInputKeyb(nullptr, window));
   manager.AddDevice(new V_WinMouse(false, nullptr, window));
+  // A script's manager of its own, binding its actions on this keyboard; it
+  // goes before the keyboard does.
+  auto other = std::make_unique<V_InputManager>();
   uint32_t stamp = now;
   int pairs = 0;
   for (size_t i = 0; i + 4 <= size; i += 4) {
     const uint8_t op = data[i], a = data[i + 1], b = data[i + 2], c = data[i + 3];
     stamp += c % 64;
-    switch (op % 14) {
+    switch (op % 16) {
       case 0:
         dinput::test::InjectRecordAt(dinput::test::Device::Keyboard,
                                      kKeyCodes[a % std::size(kKeyCodes)], b & 0x80, stamp);
@@ -112,6 +116,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (a & 1) dinput::test::LoseInput(dinput::test::Device::Mouse);
         else dinput::test::Overflow(dinput::test::Device::Keyboard);
         dinput::test::SetMouseButton(b % 4, c & 1);
+        break;
+      case 14: {
+        V_InputDevice* keyboard = manager.GetAttachedDevice("Keyboard");
+        other->AddInputAction(Pick(kActions, a), 0);
+        V_InputAction* action = other->GetInputActions()->Find(Pick(kActions, a));
+        if (c & 2)
+          action->AddEvent2(keyboard, Pick(kKeys, b), c & 1, keyboard, Pick(kKeys, c), 1, 100);
+        else
+          action->AddEvent(keyboard, Pick(kKeys, b), c & 1);
+        break;
+      }
+      case 15:
+        if (a % 3 == 0) other->Close();
+        else if (a % 3 == 1) other->UnBindAll();
+        else other = std::make_unique<V_InputManager>();
         break;
     }
   }

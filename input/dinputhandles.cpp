@@ -1,6 +1,7 @@
 #include "input/dinputhandles.h"
 
 #include "base/DEBUG/message.h"
+#include "input/systemtext.h"
 
 DInputHandles::~DInputHandles() {
   if (!directInput) return;
@@ -36,4 +37,12 @@ bool DInputHandles::Acquire() { return device && SUCCEEDED(device->Acquire()); }
 
 void DInputHandles::Unacquire() {
   if (device) device->Unacquire();
+}
+
+void DInputHandles::AcquireOrReport(const char* failure) {
+  const HRESULT hr = device->Acquire();
+  if (FAILED(hr)) {
+    mout << failure;
+    WriteSystemText(static_cast<DWORD>(hr));
+  }
 }

@@ -19,6 +19,9 @@ struct DInputHandles {
             HWND window, DWORD level);
   bool Acquire();
   void Unacquire();
+  // The last step of a device's set-up: a failing Acquire writes failure and
+  // then the system's text for the failure code to mout.
+  void AcquireOrReport(const char* failure);
 
   IDirectInputA* directInput = nullptr;
   IDirectInputDeviceA* device = nullptr;

@@ -4,7 +4,6 @@
 #include "base/DEBUG/message.h"
 #include "base/DEBUG/vassert.h"
 #include "input/inputbindings.h"
-#include "input/systemtext.h"
 
 #include <algorithm>
 #include <cstring>
@@ -82,11 +81,7 @@ V_DInputKeyb::V_DInputKeyb(HINSTANCE inst, HWND wnd)
   RequestBufferSize(kMaxRecords);
   if (!FlushInputBuffer()) mout << "V_DInputKeyb::V_DInputKeyb() -> Cannot flush Input.\n";
   SetForegroundWindow(window);
-  const HRESULT hr = input.device->Acquire();
-  if (FAILED(hr)) {
-    mout << "V_DInputKeyb::V_DInputKeyb() -> No se ha podido adquirir teclado.\n";
-    WriteSystemText(static_cast<DWORD>(hr));
-  }
+  input.AcquireOrReport("V_DInputKeyb::V_DInputKeyb() -> No se ha podido adquirir teclado.\n");
 }
 
 V_DInputKeyb::~V_DInputKeyb() = default;

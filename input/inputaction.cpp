@@ -150,19 +150,27 @@ int V_InputActions::RemoveAction(const char* name) {
   const int index = name ? actions.IndexByName(V_Name(name)) : -1;
   if (index < 0) return 0;
   V_InputAction* a = actions[index];
-  // Compound procedures name the action too, and nothing else clears them:
-  // forget it in the manager's reader and in the reader of every device its
-  // inputs came from, before it is deleted.
+  // Compound procedures name the action too, and nothing else clears them.
+  Forget(a);
+  a->RemoveAllEvents();
+  a->RemoveAllProcs();
+  actions.Remove(static_cast<unsigned int>(index), 1);
+  return 1;
+}
+
+// The manager's reader, and the reader of every device the action's inputs
+// came from: a device of another manager has a reader of its own.
+void V_InputActions::Forget(V_InputAction* a) {
   if (reader) reader->ForgetAction(a);
   for (unsigned int i = 0; i < a->nInputEvents(); ++i) {
     V_InputDevice* d = a->GetnInputEvent(i)->device;
     if (d && d->GetInputReader() && d->GetInputReader() != reader)
       d->GetInputReader()->ForgetAction(a);
   }
-  a->RemoveAllEvents();
-  a->RemoveAllProcs();
-  actions.Remove(static_cast<unsigned int>(index), 1);
-  return 1;
+}
+
+void V_InputActions::ForgetAll() {
+  for (uint32_t i = 0; i < actions.nelements; ++i) Forget(actions[i]);
 }
 
 int V_InputActions::AssocKey(const char* action, V_InputDevice* d, const char* key, int press) {

@@ -116,8 +116,15 @@ public:
   // The reader whose procedures may name this set's actions (the manager's);
   // null for a set of its own.
   void SetReader(V_InputReader* r) { reader = r; }
+  // Forgets every action of the set in every reader that may name it, before
+  // the set is deleted with its actions.
+  void ForgetAll();
 
 private:
+  // Clears the procedures that name a in the set's reader and in the reader
+  // of every device its inputs came from.
+  void Forget(V_InputAction* a);
+
   NamedPtrArray<V_InputAction> actions;
   V_InputReader* reader = nullptr;
 };

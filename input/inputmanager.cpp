@@ -53,10 +53,7 @@ V_InputActions* V_InputManager::FindSet(const char* name) const {
 }
 
 void V_InputManager::ResetSets() {
-  for (uint32_t s = 0; s < sets.nelements; ++s) {
-    for (unsigned int i = 0; i < sets[s]->nElements(); ++i)
-      reader->ForgetAction(sets[s]->GetAction(i));
-  }
+  for (uint32_t s = 0; s < sets.nelements; ++s) sets[s]->ForgetAll();
   sets.DeleteAll(1);
   current = NewSet("Default");
 }

@@ -55,8 +55,8 @@ public:
 private:
   V_InputActions* NewSet(const char* name);
   V_InputActions* FindSet(const char* name) const;
-  // Forgets every action of every set in the reader, deletes the sets and
-  // makes a new "Default" current.
+  // Forgets every action of every set in the readers that may name it, deletes
+  // the sets and makes a new "Default" current.
   void ResetSets();
 
   V_InputReader* reader;

@@ -566,53 +566,39 @@ PyMethodDef kFunctions[] = {
 PyModuleDef kModule = {PyModuleDef_HEAD_INIT, "Vctrlc", nullptr, -1, kFunctions,
                        nullptr,               nullptr,  nullptr, nullptr};
 
-// The module's global-variables object: made at start-up and kept aside.
-PyObject* g_global_variables = nullptr;
-
-void RegisterEquivalences() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  static const char* const kEquivalences[][2] = {
-      {"_signed_long", "_long"},
-      {"_class_V_InputActions", "_V_InputActions"},
-      {"_long", "_unsigned_long"},
-      {"_long", "_signed_long"},
-      {"_class_V_nInputEvent", "_V_nInputEvent"},
-      {"_V_InputListener", "_class_V_InputListener"},
-      {"_V_InputAction", "_class_V_InputAction"},
-      {"_class_V_InputListener", "_V_InputListener"},
-      {"_class_V_InputManager", "_V_InputManager"},
-      {"_unsigned_long", "_long"},
-      {"_V_InputDevice", "_class_V_InputDevice"},
-      {"_signed_int", "_int"},
-      {"_V_InputActions", "_class_V_InputActions"},
-      {"_unsigned_short", "_short"},
-      {"_class_V_InputAction", "_V_InputAction"},
-      {"_signed_short", "_short"},
-      {"_unsigned_int", "_int"},
-      {"_short", "_unsigned_short"},
-      {"_short", "_signed_short"},
-      {"_int", "_unsigned_int"},
-      {"_int", "_signed_int"},
-      {"_class_V_InputDevice", "_V_InputDevice"},
-      {"_V_InputManager", "_class_V_InputManager"},
-      {"_V_nInputEvent", "_class_V_nInputEvent"},
-  };
-  for (const auto& row : kEquivalences) RegisterTypeMapping(row[0], row[1]);
-}
+// The module's type equivalences, registered in this order.
+constexpr TypeEquivalence kEquivalences[] = {
+    {"_signed_long", "_long"},
+    {"_class_V_InputActions", "_V_InputActions"},
+    {"_long", "_unsigned_long"},
+    {"_long", "_signed_long"},
+    {"_class_V_nInputEvent", "_V_nInputEvent"},
+    {"_V_InputListener", "_class_V_InputListener"},
+    {"_V_InputAction", "_class_V_InputAction"},
+    {"_class_V_InputListener", "_V_InputListener"},
+    {"_class_V_InputManager", "_V_InputManager"},
+    {"_unsigned_long", "_long"},
+    {"_V_InputDevice", "_class_V_InputDevice"},
+    {"_signed_int", "_int"},
+    {"_V_InputActions", "_class_V_InputActions"},
+    {"_unsigned_short", "_short"},
+    {"_class_V_InputAction", "_V_InputAction"},
+    {"_signed_short", "_short"},
+    {"_unsigned_int", "_int"},
+    {"_short", "_unsigned_short"},
+    {"_short", "_signed_short"},
+    {"_int", "_unsigned_int"},
+    {"_int", "_signed_int"},
+    {"_class_V_InputDevice", "_V_InputDevice"},
+    {"_V_InputManager", "_class_V_InputManager"},
+    {"_V_nInputEvent", "_class_V_nInputEvent"},
+};
 
 }  // namespace
 
 PyMODINIT_FUNC PyInit_Vctrlc() {
-  if (!g_global_variables) {
-    g_global_variables = NewGlobalVariables();
-    if (!g_global_variables) return nullptr;
-  }
-  PyObject* module = PyModule_Create(&kModule);
-  if (!module) return nullptr;
-  RegisterEquivalences();
-  SetScriptHooks(&kScriptHooks);
+  PyObject* module = CreateBindingModule(&kModule, kEquivalences);
+  if (module) SetScriptHooks(&kScriptHooks);
   return module;
 }
 

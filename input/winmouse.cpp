@@ -3,7 +3,6 @@
 
 #include "base/DEBUG/message.h"
 #include "input/inputbindings.h"
-#include "input/systemtext.h"
 
 #include <cstring>
 
@@ -30,11 +29,7 @@ V_WinMouse::V_WinMouse(bool exclusive, HINSTANCE inst, HWND wnd)
     mout << "Set buffer size(SysMouse)";
     return;
   }
-  const HRESULT hr = input.device->Acquire();
-  if (FAILED(hr)) {
-    mout << "V_WinMouse::V_WinMouse() -> No se ha podido adquirir rat\xF3n.\n";
-    WriteSystemText(static_cast<DWORD>(hr));
-  }
+  input.AcquireOrReport("V_WinMouse::V_WinMouse() -> No se ha podido adquirir rat\xF3n.\n");
 }
 
 V_WinMouse::~V_WinMouse() = default;

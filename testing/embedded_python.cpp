@@ -105,4 +105,16 @@ PyRef EmbeddedPythonTest::CallDirect(PyCFunction function, const std::string& ar
   return PyRef(function(nullptr, tuple.get()));
 }
 
+PyCFunction EmbeddedPythonTest::ModuleFunction(const std::string& name) {
+  PyRef function = Eval(name);
+  return function ? PyCFunction_GetFunction(function.get()) : nullptr;
+}
+
+std::string EmbeddedPythonTest::CallModuleFunction(const std::string& name,
+                                                   const std::string& arguments) {
+  PyCFunction function = ModuleFunction(name);
+  if (!function) return TakeError();
+  return ReprOrError(CallDirect(function, arguments));
+}
+
 }  // namespace velto::testing

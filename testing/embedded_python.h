@@ -64,6 +64,13 @@ protected:
   // when the function raised, with the exception left pending.
   PyRef CallDirect(PyCFunction function, const std::string& arguments);
 
+  // The C function behind a function of an imported module
+  // ("Vkitc.new_V_BitMap24"); null, with the exception pending, when none.
+  PyCFunction ModuleFunction(const std::string& name);
+
+  // CallDirect of a module function; its result as repr(), or its error.
+  std::string CallModuleFunction(const std::string& name, const std::string& arguments);
+
   PyObject* globals() const { return globals_.get(); }
 
 private:

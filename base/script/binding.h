@@ -22,6 +22,8 @@
 #include "base/script/python.h"
 #include "base/script/typetable.h"
 
+#include <cstddef>
+
 namespace velto::script {
 
 // --- Pointer strings ---------------------------------------------------------
@@ -70,5 +72,28 @@ PyObject* AppendOutputValue(PyObject* result, PyObject* value);
 // {  }"; getting or setting any attribute raises NameError "C global variable
 // NAME not found.". No module links a variable, so none is ever found.
 PyObject* NewGlobalVariables();
+
+// --- Module start-up -------------------------------------------------------------
+
+// Wherever a tag beginning with `expected` is expected, the same tag with
+// `accepted` in place of that beginning is accepted too.
+struct TypeEquivalence {
+  const char* expected;
+  const char* accepted;
+};
+
+// The start-up of a module that passes objects as pointer strings: the
+// module's global-variables object (made at the first start-up and kept
+// aside, out of the module's namespace), the module made from definition,
+// then its type equivalences in their order (registered at its first
+// successful start-up). Null, with the exception set, when the module cannot
+// be made.
+PyObject* CreateBindingModule(PyModuleDef* definition, const TypeEquivalence* equivalences,
+                              size_t count);
+
+template <size_t N>
+PyObject* CreateBindingModule(PyModuleDef* definition, const TypeEquivalence (&equivalences)[N]) {
+  return CreateBindingModule(definition, equivalences, N);
+}
 
 }  // namespace velto::script

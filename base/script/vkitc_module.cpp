@@ -139,41 +139,26 @@ PyMethodDef kFunctions[] = {
 PyModuleDef kModule = {PyModuleDef_HEAD_INIT, "Vkitc", nullptr, -1, kFunctions,
                        nullptr,               nullptr, nullptr, nullptr};
 
-// The module's global-variables object: made at start-up and kept aside
-// (nothing links a variable into it, and it is not in the module's namespace).
-PyObject* g_global_variables = nullptr;
-
-void RegisterEquivalences() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  RegisterTypeMapping("_signed_long", "_long");
-  RegisterTypeMapping("_long", "_unsigned_long");
-  RegisterTypeMapping("_long", "_signed_long");
-  RegisterTypeMapping("_V_BitMap24", "_class_V_BitMap24");
-  RegisterTypeMapping("_unsigned_long", "_long");
-  RegisterTypeMapping("_class_V_BitMap24", "_V_BitMap24");
-  RegisterTypeMapping("_signed_int", "_int");
-  RegisterTypeMapping("_unsigned_short", "_short");
-  RegisterTypeMapping("_signed_short", "_short");
-  RegisterTypeMapping("_unsigned_int", "_int");
-  RegisterTypeMapping("_short", "_unsigned_short");
-  RegisterTypeMapping("_short", "_signed_short");
-  RegisterTypeMapping("_int", "_unsigned_int");
-  RegisterTypeMapping("_int", "_signed_int");
-}
+// The module's type equivalences, registered in this order.
+constexpr TypeEquivalence kEquivalences[] = {
+    {"_signed_long", "_long"},
+    {"_long", "_unsigned_long"},
+    {"_long", "_signed_long"},
+    {"_V_BitMap24", "_class_V_BitMap24"},
+    {"_unsigned_long", "_long"},
+    {"_class_V_BitMap24", "_V_BitMap24"},
+    {"_signed_int", "_int"},
+    {"_unsigned_short", "_short"},
+    {"_signed_short", "_short"},
+    {"_unsigned_int", "_int"},
+    {"_short", "_unsigned_short"},
+    {"_short", "_signed_short"},
+    {"_int", "_unsigned_int"},
+    {"_int", "_signed_int"},
+};
 
 }  // namespace
 
-PyMODINIT_FUNC PyInit_Vkitc() {
-  if (!g_global_variables) {
-    g_global_variables = NewGlobalVariables();
-    if (!g_global_variables) return nullptr;
-  }
-  PyObject* module = PyModule_Create(&kModule);
-  if (!module) return nullptr;
-  RegisterEquivalences();
-  return module;
-}
+PyMODINIT_FUNC PyInit_Vkitc() { return CreateBindingModule(&kModule, kEquivalences); }
 
 extern "C" Py_EXPORTED_SYMBOL void initVkitc() { InitModuleForHost("Vkitc", PyInit_Vkitc); }

@@ -22,6 +22,21 @@ void RecordProc(const V_Name& action, float time, float press, void* user) {
 float Ms(int ms) { return static_cast<float>(ms) * 0.001f; }
 void OtherProc(const V_Name&, float, float, void*) {}
 
+// Whether any procedure of the reader's current set, compounds included,
+// names the action (compared as an address: it may be deleted).
+bool NamesAction(const V_InputReader& reader, const V_InputAction* a) {
+  const InputBindingSet& set = *reader.CurrentSet();
+  for (uint32_t i = 0; i < set.nelements; ++i) {
+    const InputBinding* b = set[i];
+    if (b->press.action == a || b->release.action == a) return true;
+    for (const auto* list : {&b->pressCompounds, &b->releaseCompounds})
+      for (uint32_t k = 0; k < list->nelements; ++k)
+        if ((*list)[k]->onPartnerPress.action == a || (*list)[k]->onPartnerRelease.action == a)
+          return true;
+  }
+  return false;
+}
+
 class ActionTest : public ::testing::Test {
 protected:
   ActionTest()
@@ -179,10 +194,13 @@ TEST_F(ActionTest, RemovingAnActionForgetsItsCompounds) {
   set.AssocKey("Move", &keys, "A", 1);
   set.AssocKey("Strafe", &keys, "B", 1);
   set.Bind2("Combo", "Move", "Strafe", 100);
+  const V_InputAction* combo = set.Find("Combo");
+  ASSERT_TRUE(NamesAction(reader, combo));
   for (V_InputActions* s : {&set}) {
     EXPECT_EQ(s->RemoveAction("Combo"), 1);
     EXPECT_EQ(s->RemoveAction("Combo"), 0);
   }
+  EXPECT_FALSE(NamesAction(reader, combo));
   keys.Send("A", 1, 1002);
   keys.Send("B", 1, 1003);
   keys.Read(1200);
@@ -195,7 +213,10 @@ TEST_F(ActionTest, RemovingAnActionForgetsItsCompounds) {
   loose.AssocKey("Move", &keys, "C", 1);
   loose.AssocKey("Strafe", &keys, "B", 0);
   loose.Bind2("Combo", "Move", "Strafe", 100);
+  const V_InputAction* looseCombo = loose.Find("Combo");
+  ASSERT_TRUE(NamesAction(reader, looseCombo));
   EXPECT_EQ(loose.RemoveAction("Combo"), 1);
+  EXPECT_FALSE(NamesAction(reader, looseCombo));
   keys.Send("C", 1, 1202);
   keys.Send("B", 0, 1203);
   keys.Read(1400);

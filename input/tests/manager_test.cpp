@@ -170,11 +170,41 @@ TEST_F(ManagerTest, AfterCloseInputReachingOldBindingsFiresNothing) {
   manager->Close();
   EXPECT_EQ(manager->GetInputActions()->nElements(), 0u);
   EXPECT_EQ(manager->GetAttachedDevice("Keyboard")->nListeners(), 0u);
+  EXPECT_FALSE(manager->GetAttachedDevice("Keyboard")->IsBinded("Space", 1));  // names no action
   EXPECT_EQ(manager->nDevices(), 2u);
   dinput::test::InjectRecordAt(Device::Keyboard, 0x39, 0x80, 10020);
   Frame(10032);
   EXPECT_TRUE(g_calls.empty());
   EXPECT_TRUE(heard.empty());
+}
+
+// An action of another manager (a script's) bound on this manager's keyboard:
+// when that manager empties its sets, the keyboard's reader must not keep
+// calling the deleted action.
+TEST_F(ManagerTest, AnotherManagersActionsAreForgottenOnTheDevicesTheyWereBoundOn) {
+  V_InputDevice* keyboard = manager->GetAttachedDevice("Keyboard");
+  for (const bool close : {true, false}) {
+    auto* other = new V_InputManager;
+    other->AddInputAction("Jump", 0);
+    other->GetInputActions()->Find("Jump")->AddEvent(keyboard, "Space", 1);
+    other->GetInputActions()->Find("Jump")->AddEvent2(keyboard, "A", 1, keyboard, "D", 1, 100);
+    ASSERT_TRUE(keyboard->IsBinded("Space", 1));
+    if (close) other->Close();
+    delete other;
+    EXPECT_FALSE(keyboard->IsBinded("Space", 1)) << close;
+    const int a = manager->GetInputReader()->GetRegCode("A");
+    ASSERT_NE(a, -1);
+    const InputBinding* binding = (*manager->GetInputReader()->CurrentSet())[a];
+    ASSERT_EQ(binding->pressCompounds.nelements, 1u);
+    EXPECT_EQ(binding->pressCompounds[0]->onPartnerPress.action, nullptr) << close;
+  }
+  // Nothing left to call: a frame with those keys pressed fires nothing.
+  dinput::test::InjectRecordAt(Device::Keyboard, 0x39, 0x80, 10020);
+  dinput::test::InjectRecordAt(Device::Keyboard, 0x1E, 0x80, 10021);
+  dinput::test::InjectRecordAt(Device::Keyboard, 0x20, 0x80, 10022);
+  Frame(10032);
+  Frame(10200);
+  EXPECT_TRUE(g_calls.empty());
 }
 
 TEST_F(ManagerTest, SwitchingActionSets) {

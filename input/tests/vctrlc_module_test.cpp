@@ -55,14 +55,9 @@ protected:
     win32::test::RunClock(win32::test::Clock::TickCount);
   }
 
-  PyCFunction Function(const char* name) {
-    PyRef function = Eval(std::string("Vctrlc.") + name);
-    return function ? PyCFunction_GetFunction(function.get()) : nullptr;
-  }
+  PyCFunction Function(const char* name) { return ModuleFunction(std::string("Vctrlc.") + name); }
   std::string Call(const char* name, const std::string& arguments) {
-    PyCFunction function = Function(name);
-    if (!function) return TakeError();
-    return ReprOrError(CallDirect(function, arguments));
+    return CallModuleFunction(std::string("Vctrlc.") + name, arguments);
   }
   // Calls and keeps the result in this test's namespace under `as`.
   void Keep(const char* as, const char* name, const std::string& arguments) {

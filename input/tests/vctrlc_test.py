@@ -261,6 +261,17 @@ class WithHost(HostTestCase):
         self.assertEqual(Vctrlc.V_InputActions_RemoveAction(self.actions, "Jump"), 0)
         self.assertEqual(Vctrlc.V_InputActions_Find(self.actions, "Jump"), "NULL")
 
+    def test_a_script_manager_bound_on_the_host_keyboard_is_deleted(self):
+        manager = Vctrlc.new_V_InputManager()
+        Vctrlc.V_InputManager_AddInputAction(manager, "Jump", 0)
+        jump = Vctrlc.V_InputActions_Find(Vctrlc.V_InputManager_GetInputActions(manager), "Jump")
+        self.assertEqual(Vctrlc.V_InputAction_AddEvent(jump, self.keyboard, "Space", 1), 1)
+        self.assertEqual(Vctrlc.V_InputDevice_IsBinded(self.keyboard, "Space"), 1)
+        Vctrlc.delete_V_InputManager(manager)
+        self.assertEqual(Vctrlc.V_InputDevice_IsBinded(self.keyboard, "Space"), 0)
+        self.host.key("Space", True, 10010)
+        self.host.frame()  # nothing left to call
+
     def test_listeners_belong_to_one_device(self):
         listener, _ = self.listener(self.keyboard)
         for device in (self.keyboard, self.mouse):

@@ -125,4 +125,30 @@ TEST_F(BindingTest, ObjectArguments) {
   }
 }
 
+// Two modules over one copy of the runtime (as in a test program): each gets
+// its module and its equivalences, also when it is started again.
+TEST_F(BindingTest, ModuleStartUp) {
+  static PyMethodDef kNoFunctions[] = {{nullptr, nullptr, 0, nullptr}};
+  static PyModuleDef kFirst = {PyModuleDef_HEAD_INIT, "StartFirst", nullptr, -1, kNoFunctions,
+                               nullptr, nullptr, nullptr, nullptr};
+  static PyModuleDef kSecond = {PyModuleDef_HEAD_INIT, "StartSecond", nullptr, -1, kNoFunctions,
+                                nullptr, nullptr, nullptr, nullptr};
+  static constexpr TypeEquivalence kFirstEquivalences[] = {{"_V_Start1", "_class_V_Start1"}};
+  static constexpr TypeEquivalence kSecondEquivalences[] = {{"_V_Start2", "_class_V_Start2"}};
+  for (int round = 0; round < 2; ++round) {
+    PyRef first(CreateBindingModule(&kFirst, kFirstEquivalences));
+    PyRef second(CreateBindingModule(&kSecond, kSecondEquivalences));
+    ASSERT_TRUE(first && second) << TakeError();
+    EXPECT_STREQ(PyModule_GetName(first.get()), "StartFirst");
+    EXPECT_STREQ(PyModule_GetName(second.get()), "StartSecond");
+    void* p = nullptr;
+    EXPECT_EQ(ParsePointerString("_1a_class_V_Start1_p", &p, "_V_Start1_p"), nullptr) << round;
+    EXPECT_EQ(p, reinterpret_cast<void*>(0x1a));
+    EXPECT_EQ(ParsePointerString("_2b_class_V_Start2_p", &p, "_V_Start2_p"), nullptr) << round;
+    EXPECT_EQ(p, reinterpret_cast<void*>(0x2b));
+    EXPECT_STREQ(ParsePointerString("_2b_class_V_Start2_p", &p, "_V_Start1_p"),
+                 "_class_V_Start2_p");
+  }
+}
+
 }  // namespace

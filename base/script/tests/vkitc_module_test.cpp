@@ -14,7 +14,6 @@ namespace {
 
 using velto::testing::EmbeddedPythonTest;
 using velto::testing::PyRef;
-using velto::testing::ReprOrError;
 using velto::testing::TakeError;
 
 const bool kVkitcRegistered = velto::testing::AddBuiltinModule("Vkitc", PyInit_Vkitc);
@@ -27,16 +26,11 @@ protected:
     ASSERT_TRUE(Run("import Vkitc"));
   }
 
-  PyCFunction Function(const char* name) {
-    PyRef function = Eval(std::string("Vkitc.") + name);
-    return function ? PyCFunction_GetFunction(function.get()) : nullptr;
-  }
+  PyCFunction Function(const char* name) { return ModuleFunction(std::string("Vkitc.") + name); }
 
   // Calls a module function directly; its result as repr(), or its error.
   std::string Call(const char* name, const std::string& arguments) {
-    PyCFunction function = Function(name);
-    if (!function) return TakeError();
-    return ReprOrError(CallDirect(function, arguments));
+    return CallModuleFunction(std::string("Vkitc.") + name, arguments);
   }
 };
 
