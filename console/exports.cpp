@@ -62,7 +62,12 @@ PyObject* ConsoleOutput(PyObject*, PyObject* args) {
   static constexpr ArgFormat<const char*> kFormat("s");
   const char* text = nullptr;
   if (!ParseArgs(args, kFormat, &text)) return nullptr;
+  // The text may wait for the console window's thread, which may itself be
+  // waiting for the interpreter (a typed line that sleeps or joins): the
+  // interpreter is left free meanwhile. text lives in the argument tuple.
+  Py_BEGIN_ALLOW_THREADS
   mout << text;
+  Py_END_ALLOW_THREADS
   return PyLong_FromLong(1);
 }
 

@@ -5,8 +5,11 @@
 #include "testing/recording_channel.h"
 #include "testing/scratch.h"
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -149,6 +152,53 @@ TEST_F(Exports, AChildConsoleStaysHiddenUntilItIsOpened) {
   DestroyWindow(parent);
 }
 #endif
+
+// A script thread's text waits for the window's thread; meanwhile that thread
+// may need the interpreter (a typed line that sleeps or waits), so the writer
+// must leave the interpreter free while it waits.
+TEST_F(Exports, ConsoleOutputOfAScriptThreadLeavesTheInterpreterFree) {
+  V_Console* c = Make("Threads");
+  mout.Add(c);
+  mout.OpenChannel(V_Name("Threads"));
+  // The writer writes once it is told to, so that starting it cannot wait
+  // for a writer that already waits.
+  ASSERT_TRUE(Run("import threading\n"
+                  "go = threading.Event()\n"
+                  "def write():\n"
+                  "    go.wait()\n"
+                  "    Console.ConsoleOutput('from a script thread\\n')\n"
+                  "writer = threading.Thread(target=write)\n"
+                  "writer.start()\n"
+                  "go.set()\n"));
+  PyThreadState* self = PyEval_SaveThread();
+  // The writer is inside the console's Message, waiting for this thread.
+  win32::test::WaitForPendingSend();
+  std::atomic<bool> interpreterTaken{false};
+  std::thread other([&] {
+    const PyGILState_STATE state = PyGILState_Ensure();
+    interpreterTaken = true;
+    PyGILState_Release(state);
+  });
+  // Without serving the send: the other thread gets the interpreter only when
+  // the waiting writer does not hold it (bounded, so a fault fails, not hangs).
+  for (int i = 0; i < 1000 && !interpreterTaken; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const bool takenWhileWriterWaited = interpreterTaken;
+  // Now the text is taken in; then the writer ends on its own.
+  win32::WaitServingSends(
+      [](void* console) {
+        return Output(static_cast<V_Console*>(console)) == "from a script thread\n";
+      },
+      c);
+  other.join();
+  PyEval_RestoreThread(self);
+  ASSERT_TRUE(Run("writer.join()"));
+  EXPECT_TRUE(takenWhileWriterWaited);
+  EXPECT_EQ(Output(c), "from a script thread\n");
+  mout.DisconnectChannel(V_Name("Threads"));
+  DestroyConsole(c);
+}
 
 // A host's whole use of a console, as the texture tool makes it.
 TEST_F(Exports, TheHostSequence) {
