@@ -206,6 +206,17 @@ TEST_F(AnimExportTest, TracksInPreOrderRelativeToTheirParents) {
   EXPECT_EQ(exporter.animation.Frames[0].x, 0.0);
 }
 
+TEST_F(AnimExportTest, RelativeRotationsUnderATurnedParent) {
+  // First tipped about x; the child turned about z inside First's frame, so
+  // that its world rotation is the z turn followed by First's x turn.
+  INode* first = scene.Node("First", scene.Node("Velto_AnimRoot_Tip"), MakeRotationX(1.0f));
+  scene.Node("Child", first, MakeRotationZ(0.5f) * MakeRotationX(1.0f));
+  ASSERT_TRUE(Export().empty());
+  ASSERT_EQ(exporter.animation.nelements, 2u);
+  ExpectKey(Track(0)[0], std::cos(0.5), std::sin(0.5), 0, 0, "first");
+  ExpectTurn(Track(1)[0], 0.5, "child");
+}
+
 TEST_F(AnimExportTest, OneAnimatedGrandchildSetsTheRangeOfAll) {
   INode* first = scene.Node("First", scene.Node("Velto_AnimRoot_Wave"));
   INode* child = scene.Node("Child", first);
