@@ -187,6 +187,40 @@ TEST_F(AnimExportTest, SamplesAtStartPlusFrameSteps) {
   }
 }
 
+// The members on their own sample over the range and frame step the
+// exporter holds at the time, as an export does.
+TEST_F(AnimExportTest, BuildRotationTracksSamplesTheRangeItHolds) {
+  INode* first = scene.Node("First");
+  std::vector<Ticks> times;
+  scene.Animate(first, Interval(0, 640), [&times](Ticks t) {
+    times.push_back(t);
+    return TurnZ(t / 640.0);
+  });
+  const struct {
+    Interval range;
+    int step;
+    std::vector<Ticks> times;
+  } cases[] = {
+      {Interval(0, 640), 160, {0, 160, 320, 480, 640}},
+      {Interval(160, 480), 320, {160, 480}},
+      {Interval(0, 640), 0, {0}},  // no usable step: the start alone
+  };
+  for (const auto& c : cases) {
+    times.clear();
+    exporter.range = c.range;
+    exporter.ticksPerFrame = c.step;
+    exporter.BuildRotationTracks(first);
+    EXPECT_EQ(times, c.times) << c.step;
+    ASSERT_EQ(exporter.nodeSamples.nelements, 1u);
+    EXPECT_EQ(exporter.nodeSamples[0]->count, c.times.size());
+    EXPECT_EQ(exporter.animation.Frames.count, c.times.size());
+    ASSERT_GE(exporter.animation.nelements, 1u);
+    const V_AnimTrack& last = *exporter.animation[exporter.animation.nelements - 1];
+    ASSERT_EQ(last.count, c.times.size());
+    ExpectTurn(last[last.count - 1], c.times.back() / 640.0, "last key");
+  }
+}
+
 TEST_F(AnimExportTest, TracksInPreOrderRelativeToTheirParents) {
   INode* root = scene.Node("Velto_AnimRoot_Wave");
   INode* first = scene.Node("First", root, TurnZ(0.2, Point3(5, 0, 0)));
