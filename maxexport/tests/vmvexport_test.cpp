@@ -95,6 +95,16 @@ TEST_F(AnimExportTest, FrameStepsOfZeroOrLessAreRefused) {
   }
 }
 
+TEST_F(AnimExportTest, MoreFramesThanATrackCanCountAreRefused) {
+  // The whole tick range at one tick a frame: 2^32 samples.
+  INode* first = scene.Node("Bone", scene.Node("Velto_AnimRoot_Walk"));
+  scene.Animate(first, Interval(INT_MIN, INT_MAX), [](Ticks) { return Matrix3(); });
+  maxsdk::test::SetTicksPerFrame(1);
+  EXPECT_EQ(Export(), std::vector<std::string>{"Demasiados fotogramas para exportar: 4294967296"});
+  EXPECT_FALSE(FileExists("out.vmv"));
+  EXPECT_EQ(exporter.nodeSamples.nelements, 0u);
+}
+
 TEST_F(AnimExportTest, FilesThatCannotBeWrittenAreReported) {
   scene.Node("Bone", scene.Node("Velto_AnimRoot_Walk"));
   EXPECT_EQ(Export("no/such/folder/out.vmv"),
