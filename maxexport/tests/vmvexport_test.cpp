@@ -156,12 +156,15 @@ TEST(SampleCount, OverRangesAndFrameSteps) {
   }
 }
 
+// A range and frame step, and the ticks at which the samples are taken.
+struct SamplingCase {
+  Interval range;
+  int step;
+  std::vector<Ticks> times;
+};
+
 TEST_F(AnimExportTest, SamplesAtStartPlusFrameSteps) {
-  const struct {
-    Interval range;
-    int step;
-    std::vector<Ticks> times;
-  } cases[] = {
+  const SamplingCase cases[] = {
       {Interval(0, 640), 160, {0, 160, 320, 480, 640}},
       {Interval(0, 100), 160, {0}},
       {Interval(100, 500), 200, {100, 300, 500}},
@@ -206,11 +209,7 @@ TEST_F(AnimExportTest, BuildRotationTracksSamplesTheRangeItHolds) {
     times.push_back(t);
     return TurnZ(t / 640.0);
   });
-  const struct {
-    Interval range;
-    int step;
-    std::vector<Ticks> times;
-  } cases[] = {
+  const SamplingCase cases[] = {
       {Interval(0, 640), 160, {0, 160, 320, 480, 640}},
       {Interval(160, 480), 320, {160, 480}},
       {Interval(0, 640), 0, {0}},  // no usable step: the start alone
