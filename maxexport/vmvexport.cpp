@@ -4,6 +4,7 @@
 #include "maxexport/scenewalk.h"
 #include "model/quaternion.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -30,7 +31,7 @@ int64_t SampleCount(const Interval& range, int ticksPerFrame) {
   return span < 0 ? 1 : span / ticksPerFrame + 1;
 }
 
-VmvExport::VmvExport() : ticksPerFrame(0), samplesPerNode(1) {}
+VmvExport::VmvExport() : ticksPerFrame(0) {}
 
 VmvExport::~VmvExport() = default;
 
@@ -68,14 +69,19 @@ int VmvExport::DoExport(const char* path, ExpInterface* ei, Interface*, BOOL) {
     ShowExportError("Demasiados fotogramas para exportar: " + std::to_string(samples));
     return 1;
   }
-  samplesPerNode = static_cast<uint32_t>(samples);
   BuildRotationTracks(first);
   WriteExportFile(path, [this](V_ODataFile& file) { file << animation; });
   return 1;
 }
 
+uint32_t VmvExport::SamplesPerNode() const {
+  if (ticksPerFrame <= 0) return 1;
+  const int64_t samples = SampleCount(range, ticksPerFrame);
+  return static_cast<uint32_t>(std::min<int64_t>(samples, std::numeric_limits<uint32_t>::max()));
+}
+
 void VmvExport::SampleNodeTracks(INode* node, int parent) {
-  const uint32_t n = samplesPerNode;
+  const uint32_t n = SamplesPerNode();
   VmvSampleArray* samples = new VmvSampleArray;
   samples->SetSize(n, 0);
   const int k = static_cast<int>(nodeSamples.Add(samples));

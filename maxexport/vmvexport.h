@@ -93,6 +93,7 @@ public:
 private:
   // The animation and the samples as a new exporter has them.
   void Reset();
-  // Samples per node for the current range and frame step.
-  uint32_t samplesPerNode;
+  // Samples per node for the current range and frame step: the start alone
+  // without a positive step; at most what a track can count.
+  uint32_t SamplesPerNode() const;
 };

@@ -95,6 +95,16 @@ TEST_F(AnimExportTest, FrameStepsOfZeroOrLessAreRefused) {
   }
 }
 
+TEST_F(AnimExportTest, MoreFramesThanATrackCanCountAreRefused) {
+  // The whole tick range at one tick a frame: 2^32 samples.
+  INode* first = scene.Node("Bone", scene.Node("Velto_AnimRoot_Walk"));
+  scene.Animate(first, Interval(INT_MIN, INT_MAX), [](Ticks) { return Matrix3(); });
+  maxsdk::test::SetTicksPerFrame(1);
+  EXPECT_EQ(Export(), std::vector<std::string>{"Demasiados fotogramas para exportar: 4294967296"});
+  EXPECT_FALSE(FileExists("out.vmv"));
+  EXPECT_EQ(exporter.nodeSamples.nelements, 0u);
+}
+
 TEST_F(AnimExportTest, FilesThatCannotBeWrittenAreReported) {
   scene.Node("Bone", scene.Node("Velto_AnimRoot_Walk"));
   EXPECT_EQ(Export("no/such/folder/out.vmv"),
@@ -146,12 +156,15 @@ TEST(SampleCount, OverRangesAndFrameSteps) {
   }
 }
 
+// A range and frame step, and the ticks at which the samples are taken.
+struct SamplingCase {
+  Interval range;
+  int step;
+  std::vector<Ticks> times;
+};
+
 TEST_F(AnimExportTest, SamplesAtStartPlusFrameSteps) {
-  const struct {
-    Interval range;
-    int step;
-    std::vector<Ticks> times;
-  } cases[] = {
+  const SamplingCase cases[] = {
       {Interval(0, 640), 160, {0, 160, 320, 480, 640}},
       {Interval(0, 100), 160, {0}},
       {Interval(100, 500), 200, {100, 300, 500}},
@@ -187,6 +200,36 @@ TEST_F(AnimExportTest, SamplesAtStartPlusFrameSteps) {
   }
 }
 
+// The members on their own sample over the range and frame step the
+// exporter holds at the time, as an export does.
+TEST_F(AnimExportTest, BuildRotationTracksSamplesTheRangeItHolds) {
+  INode* first = scene.Node("First");
+  std::vector<Ticks> times;
+  scene.Animate(first, Interval(0, 640), [&times](Ticks t) {
+    times.push_back(t);
+    return TurnZ(t / 640.0);
+  });
+  const SamplingCase cases[] = {
+      {Interval(0, 640), 160, {0, 160, 320, 480, 640}},
+      {Interval(160, 480), 320, {160, 480}},
+      {Interval(0, 640), 0, {0}},  // no usable step: the start alone
+  };
+  for (const auto& c : cases) {
+    times.clear();
+    exporter.range = c.range;
+    exporter.ticksPerFrame = c.step;
+    exporter.BuildRotationTracks(first);
+    EXPECT_EQ(times, c.times) << c.step;
+    ASSERT_EQ(exporter.nodeSamples.nelements, 1u);
+    EXPECT_EQ(exporter.nodeSamples[0]->count, c.times.size());
+    EXPECT_EQ(exporter.animation.Frames.count, c.times.size());
+    ASSERT_GE(exporter.animation.nelements, 1u);
+    const V_AnimTrack& last = *exporter.animation[exporter.animation.nelements - 1];
+    ASSERT_EQ(last.count, c.times.size());
+    ExpectTurn(last[last.count - 1], c.times.back() / 640.0, "last key");
+  }
+}
+
 TEST_F(AnimExportTest, TracksInPreOrderRelativeToTheirParents) {
   INode* root = scene.Node("Velto_AnimRoot_Wave");
   INode* first = scene.Node("First", root, TurnZ(0.2, Point3(5, 0, 0)));
@@ -204,6 +247,17 @@ TEST_F(AnimExportTest, TracksInPreOrderRelativeToTheirParents) {
   }
   ASSERT_EQ(exporter.animation.Frames.count, 1u);
   EXPECT_EQ(exporter.animation.Frames[0].x, 0.0);
+}
+
+TEST_F(AnimExportTest, RelativeRotationsUnderATurnedParent) {
+  // First tipped about x; the child turned about z inside First's frame, so
+  // that its world rotation is the z turn followed by First's x turn.
+  INode* first = scene.Node("First", scene.Node("Velto_AnimRoot_Tip"), MakeRotationX(1.0f));
+  scene.Node("Child", first, MakeRotationZ(0.5f) * MakeRotationX(1.0f));
+  ASSERT_TRUE(Export().empty());
+  ASSERT_EQ(exporter.animation.nelements, 2u);
+  ExpectKey(Track(0)[0], std::cos(0.5), std::sin(0.5), 0, 0, "first");
+  ExpectTurn(Track(1)[0], 0.5, "child");
 }
 
 TEST_F(AnimExportTest, OneAnimatedGrandchildSetsTheRangeOfAll) {

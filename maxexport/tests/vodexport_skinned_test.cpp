@@ -137,6 +137,25 @@ TEST_F(ExportTest, BonesInPreOrderWithParentsAndMarkers) {
   ExpectSpheresHoldTheVertices(d());
 }
 
+TEST_F(ExportTest, ABoneUnderATurnedBoneIsPlacedInItsFrame) {
+  Skinned k = MakeSkinned(scene);
+  // A is turned a quarter about z: its x axis is the world's y axis.
+  Matrix3 turned = MakeRotationZ(kHalfPi);
+  turned.SetTranslation(Point3(1, 0, 0));
+  INode* a = scene.Mesh("A", k.skeleton, Tri(0, 0, 0), turned);
+  // B, not turned, 3 along the world's y from A's origin.
+  scene.Mesh("B", a, Tri(0, 0, 0), At(1, 3, 0));
+  ASSERT_TRUE(Export().empty());
+
+  ASSERT_EQ(d().Parts.nelements, 2u);
+  const V_Matrix& b = d().Parts[1]->Local;
+  ExpectVector(b.GetTranslation(), 3, 0, 0, 1e-6);  // along A's x axis
+  // B's x axis is A's -y axis.
+  ExpectVector(V_Vector(b.m[0][0], b.m[0][1], b.m[0][2]), 0, -1, 0, 1e-6);
+  // B's vertex (1, 0, 0) lands at its world place (2, 3, 0) through the parts.
+  ExpectVector(InSkeletonFrame(d(), 1, d().Vertices[4].Position), 2, 3, 0, 1e-6);
+}
+
 TEST_F(ExportTest, BonesWeldByTheirZeroPoseTwins) {
   Skinned k = MakeSkinned(scene);
   INode* zero = scene.Node("Velto_ZeroPos", k.object);

@@ -24,21 +24,34 @@ std::unique_ptr<SceneExport> MakeExporter(ClassDesc* desc) {
 
 }  // namespace
 
-Plugin::~Plugin() {
+Plugin::~Plugin() { Unload(); }
+
+void Plugin::Unload() {
+  describe = nullptr;
+  count = nullptr;
+  classAt = nullptr;
+  version = nullptr;
   if (handle) dlclose(handle);
+  handle = nullptr;
 }
 
 bool Plugin::Load(const std::string& file) {
+  Unload();
+  error.clear();
   handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* reason = dlerror();
     error = reason ? reason : "cannot load " + file;
     return false;
   }
-  return Find(handle, "LibDescription", &describe, &error) &&
-         Find(handle, "LibNumberClasses", &count, &error) &&
-         Find(handle, "LibClassDesc", &classAt, &error) &&
-         Find(handle, "LibVersion", &version, &error);
+  if (Find(handle, "LibDescription", &describe, &error) &&
+      Find(handle, "LibNumberClasses", &count, &error) &&
+      Find(handle, "LibClassDesc", &classAt, &error) &&
+      Find(handle, "LibVersion", &version, &error)) {
+    return true;
+  }
+  Unload();
+  return false;
 }
 
 ClassDesc* Plugin::ExporterFor(const std::string& ext) const {

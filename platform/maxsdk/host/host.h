@@ -18,20 +18,25 @@ public:
   Plugin& operator=(const Plugin&) = delete;
 
   // Loads the library file and finds its four exports; false (with the
-  // reason in Error) when it cannot be loaded or lacks one.
+  // reason in Error) when it cannot be loaded or lacks one. A library loaded
+  // before is let go first; a failed load leaves the plug-in unloaded.
   bool Load(const std::string& file);
   const std::string& Error() const { return error; }
 
-  const char* Description() const { return describe(); }
-  int NumberClasses() const { return count(); }
-  ClassDesc* Class(int i) const { return classAt(i); }
-  unsigned long Version() const { return version(); }
+  // Unloaded, the plug-in offers no classes, an empty description and
+  // version 0.
+  const char* Description() const { return describe ? describe() : ""; }
+  int NumberClasses() const { return count ? count() : 0; }
+  ClassDesc* Class(int i) const { return classAt ? classAt(i) : nullptr; }
+  unsigned long Version() const { return version ? version() : 0; }
 
   // The scene exporter whose first extension is ext (any letter case); null
   // when the plug-in has none.
   ClassDesc* ExporterFor(const std::string& ext) const;
 
 private:
+  void Unload();
+
   void* handle = nullptr;
   std::string error;
   const char* (*describe)() = nullptr;

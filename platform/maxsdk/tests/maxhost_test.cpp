@@ -83,6 +83,36 @@ TEST_F(HostTest, ListsThePluginClasses) {
   EXPECT_FALSE(missing.Error().empty());
 }
 
+// A plug-in that failed to load (or was never loaded) offers nothing: no
+// classes, no exporter, no description, rather than calls through exports it
+// does not have.
+TEST_F(HostTest, APluginThatFailedToLoadOffersNothing) {
+  const std::string file = VELTO_VMAXPLUG_FILE;
+  // A library of the same folder without the four exports.
+  const std::string other = file.substr(0, file.rfind('/')) + "/libVkitc.so";
+  Plugin lacking;
+  EXPECT_FALSE(lacking.Load(other));
+  EXPECT_EQ(lacking.Error(), "no export LibDescription");
+  Plugin never;
+  for (Plugin* p : {&lacking, &never}) {
+    EXPECT_EQ(p->NumberClasses(), 0);
+    EXPECT_EQ(p->Class(0), nullptr);
+    EXPECT_STREQ(p->Description(), "");
+    EXPECT_EQ(p->Version(), 0ul);
+    EXPECT_EQ(p->ExporterFor("vod"), nullptr);
+    EXPECT_TRUE(maxsdk::host::DescribeClasses(*p).empty());
+  }
+  // A failed load after a good one leaves nothing of the good one.
+  Plugin reloaded;
+  ASSERT_TRUE(reloaded.Load(file));
+  EXPECT_FALSE(reloaded.Load(other));
+  EXPECT_EQ(reloaded.NumberClasses(), 0);
+  // And a good load after a failed one keeps no old reason.
+  ASSERT_TRUE(reloaded.Load(file));
+  EXPECT_EQ(reloaded.Error(), "");
+  EXPECT_EQ(reloaded.NumberClasses(), 2);
+}
+
 TEST_F(HostTest, TheCrateReadsBack) {
   SceneBuilder scene;
   maxsdk::host::BuildCrateScene(scene);
