@@ -5,7 +5,8 @@
 # A product is a shared library, module or program defined outside the
 # folders of stand-ins, test helpers, benchmarks and fuzz targets (platform/,
 # testing/, bench/, fuzz/ and every tests/ folder), and not a test program
-# (velto_add_gtest marks those). Included once, after every subsystem.
+# (velto_add_gtest marks those) nor a demo host (marked VELTO_DEMO_HOST).
+# Included once, after every subsystem.
 
 function(_velto_collect_products dir out)
   file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${dir})
@@ -16,7 +17,8 @@ function(_velto_collect_products dir out)
     foreach(target IN LISTS targets)
       get_target_property(type ${target} TYPE)
       get_target_property(test ${target} VELTO_TEST_PROGRAM)
-      if(type MATCHES "^(SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$" AND NOT test)
+      get_target_property(demo ${target} VELTO_DEMO_HOST)
+      if(type MATCHES "^(SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$" AND NOT test AND NOT demo)
         list(APPEND found "$<PATH:RELATIVE_PATH,$<TARGET_FILE:${target}>,${CMAKE_BINARY_DIR}>")
       endif()
     endforeach()
