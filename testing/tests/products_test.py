@@ -24,7 +24,11 @@ class Products(velto_testing.ScratchTestCase):
         listed = products()
         for expected in ["lib/libVkitc_d.so", "lib/libVkit.so", "lib/1999/libVkitc.so",
                          "lib/Vkitc" + SUFFIX, "lib/1999/Vkitc" + SUFFIX,
-                         "lib/Cartox" + SUFFIX, "bin/texpaklist"]:
+                         "lib/Cartox" + SUFFIX, "bin/texpaklist",
+                         "lib/libVhudxc_d.so", "lib/1999/libVhudxc.so", "lib/Vhudxc" + SUFFIX,
+                         "lib/1999/libVmaxplug.so", "lib/libVctrlc_d.so", "lib/Vctrlc" + SUFFIX,
+                         "lib/libConsole_d.so", "lib/Console" + SUFFIX, "bin/Vtex",
+                         "lib/Vtexxc" + SUFFIX]:
             self.assertIn(expected, listed)
         self.assertEqual(len(listed), len(set(listed)))
         for path in listed:
@@ -42,7 +46,8 @@ class Products(velto_testing.ScratchTestCase):
             self.assertNotIn(os.path.realpath(os.path.join(BUILD, path)), programs, path)
         for stranger in ["bin/carto_host", "lib/libCarto_d.so", "lib/libvelto_win32.so",
                          "bin/crt_tests", "bin/base_log_child_vkit", "bin/texpaklist_tests",
-                         "bin/bitmap24_bench", "bin/quantize_bmp"]:
+                         "bin/bitmap24_bench", "bin/quantize_bmp", "bin/console_host",
+                         "lib/libVctrlc_demohost.so", "bin/max_host", "lib/libRaster_d.so"]:
             self.assertNotIn(stranger, listed)
 
 
