@@ -237,6 +237,9 @@ unsigned V_StackBarWidget::SetPosition(int p) {
   }
   if (!found) {
     for (uint32_t i = 0; i < bars.nelements; ++i) bars[i]->SetPositionPercentage(1.0f);
+    // Full: the last layer is the topmost filled one, however the stack got
+    // there (the index used to stay on a lower layer, which then drew alone).
+    if (bars.nelements > 0) current = static_cast<int>(bars.nelements) - 1;
   } else {
     for (int i = 0; i < current; ++i) bars[static_cast<unsigned>(i)]->SetPositionPercentage(1.0f);
   }

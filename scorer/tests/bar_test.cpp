@@ -212,6 +212,40 @@ TEST_F(BarTest, StackedBar) {
   EXPECT_EQ(B::V_BAR_Expand, health->GetMovementMode());
 }
 
+TEST_F(BarTest, AStackFilledAgainShowsItsLastLayer) {
+  V_StackBarWidget stack(nullptr, "Stack", 60, 8);
+  auto* health = new B(nullptr, "Health", 1, 1);
+  auto* shield = new B(nullptr, "Shield", 1, 1);
+  shield->SetLimits(0, 50);
+  stack.AddBar(health);
+  stack.AddBar(shield);
+  health->SetColor(1, 0, 0);
+  shield->SetColor(2, 0, 0);
+  // Down into the first layer, then full again by each way there is.
+  struct Refill {
+    const char* how;
+    void (*fill)(V_StackBarWidget&);
+  };
+  const Refill refills[] = {
+      {"SetPosition", [](V_StackBarWidget& s) { s.SetPosition(150); }},
+      {"SetPositionPercentage", [](V_StackBarWidget& s) { s.SetPositionPercentage(1.0f); }},
+      {"AddValue", [](V_StackBarWidget& s) { s.AddValue(500); }},
+  };
+  for (const Refill& r : refills) {
+    SCOPED_TRACE(r.how);
+    stack.SetPosition(40);
+    ASSERT_EQ(0, stack.GetCurrentBar());
+    r.fill(stack);
+    EXPECT_EQ(150, stack.GetPosition());
+    EXPECT_EQ(1, stack.GetCurrentBar());
+    device.Clear();
+    stack.Draw(0, 0, 0.0f);
+    EXPECT_EQ((Calls{"SetFillColor(1,0,0)", "SetFillColor(2,0,0)"}),
+              device.CallsNamed("SetFillColor"));
+    EXPECT_EQ((Calls{"FillRect(0,0,60,8)", "FillRect(0,0,60,8)"}), device.CallsNamed("FillRect"));
+  }
+}
+
 TEST_F(BarTest, EmptyStacks) {
   V_StackBarWidget stack(nullptr, "Stack", 60, 8);
   V_RectWidget label(nullptr, "L", 2, 2);
