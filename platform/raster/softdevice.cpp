@@ -41,9 +41,11 @@ int TruncToInt(double v) {
   return static_cast<int>(v);
 }
 
+// The texel index nearest t, within 0 .. n - 1; a coordinate that is not a
+// number takes the first texel (its cast used to index far outside).
 int ClampIndex(double t, int n) {
   const double f = std::floor(t);
-  if (f < 0.0) return 0;
+  if (!(f >= 0.0)) return 0;
   if (f >= n) return n - 1;
   return static_cast<int>(f);
 }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,33 @@ TEST(SoftDevice, UnknownNamesFromTheResourceManager) {
   EXPECT_EQ(V_3DRasterDevice::kNoTexture, device.GetTextureHandle("ladrillo.bmp"));
 #endif
   EXPECT_EQ(V_3DRasterDevice::kNoTexture, device.GetTextureHandle("nothing"));
+}
+
+}  // namespace
+
+namespace {
+
+// A texture mapping as the model library lays it out: the texture handle,
+// then u at the three corners, then v.
+struct MappingFields {
+  uint32_t texture;
+  float u[3];
+  float v[3];
+};
+
+TEST(SoftDevice, TextureCoordinatesThatAreNotANumberTakeTheFirstTexel) {
+  SoftRasterDevice device(2, 2);
+  const V_BitMap b = MakeBitmap(V_BMT_TrueColour, 2, 2,
+                                {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255});
+  const uint32_t handle = device.AddTexture(&b, V_Name("quad"));
+  device.SetTexture(handle);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  // Coordinates come from scripts and model files as they are.
+  device.DrawTexturedRect(0, 0, 2, 1, nan, nan, 1.0f, 1.0f);
+  const MappingFields m{handle, {nan, nan, nan}, {nan, nan, nan}};
+  device.DrawTriangle(0, 1, 0, 2, 1, 0, 0, 3, 0, 1.0f, 1.0f, 1.0f,
+                      reinterpret_cast<const V_TexMapping*>(&m));
+  EXPECT_EQ((Rows{"ff0000 ff0000", "ff0000 ff0000"}), SavedRows(device));
 }
 
 }  // namespace
