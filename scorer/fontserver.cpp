@@ -71,7 +71,10 @@ V_Font* V_FontServer::GetOrCreateBFont(const V_Name& name, const V_Name& format,
 unsigned V_FontServer::DestroyBFont(V_Font* font) {
   if (!font) return 0;
   const int i = IndexByName(font->Id());
-  if (i < 0) {
+  // A font of the same name from another server is not this server's to
+  // count down: deleting the entry of that name here freed a font its
+  // holders still drew with.
+  if (i < 0 || (*this)[static_cast<unsigned>(i)] != font) {
     mout << "V_FontServer::DestroyBFont() -> Error: trying to destroy a font not created here.\n";
     return 0;
   }
