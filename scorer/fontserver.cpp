@@ -44,6 +44,17 @@ V_FontServer::~V_FontServer() {
   std::vector<V_TextWidget*> left;
   left.swap(users);
   for (V_TextWidget* user : left) user->ForgetFontServer();
+  // Widgets of other servers that were handed one of these fonts lose it too.
+  for (V_TextWidget* widget : velto::scorer::LiveTextWidgets()) {
+    V_Font* font = widget->GetFont();
+    if (font && IndexOf(font) >= 0) widget->SetFont(nullptr);
+  }
+}
+
+int V_FontServer::IndexOf(const V_Font* font) const {
+  for (uint32_t i = 0; i < nelements; ++i)
+    if ((*this)[i] == font) return static_cast<int>(i);
+  return -1;
 }
 
 void V_FontServer::AddUser(V_TextWidget* user) { users.push_back(user); }
@@ -79,7 +90,7 @@ unsigned V_FontServer::DestroyBFont(V_Font* font) {
     return 0;
   }
   if (--font->refCount > 0) return 0;
-  for (V_TextWidget* user : users) {
+  for (V_TextWidget* user : velto::scorer::LiveTextWidgets()) {
     if (user->GetFont() == font) {
       // One release too many would leave the widget drawing a deleted font.
       font->refCount = 1;
