@@ -26,7 +26,8 @@ TexMappingFields ReadMapping(const V_TexMapping* mapping) {
   return m;
 }
 
-float Clamp01(float a) { return a < 0.0f ? 0.0f : (a > 1.0f ? 1.0f : a); }
+// An alpha that is not a number covers nothing (its blend was undefined).
+float Clamp01(float a) { return a > 1.0f ? 1.0f : (a >= 0.0f ? a : 0.0f); }
 
 unsigned char Blend(unsigned char dst, unsigned char src, float a) {
   // Never below 0 nor above 255.5, so the cast rounds to the nearest byte.

@@ -95,6 +95,8 @@ TEST(SoftDevice, FillBlendsAtTheAlpha) {
   const BlendCase cases[] = {
       {1.0f, "c80032"}, {0.5f, "96324b"}, {0.25f, "7d4b58"},
       {0.0f, "646464"}, {2.0f, "c80032"}, {-1.0f, "646464"},
+      // An alpha that is not a number covers nothing.
+      {std::numeric_limits<float>::quiet_NaN(), "646464"},
   };
   for (const BlendCase& c : cases) {
     SoftRasterDevice device(1, 1);
