@@ -352,3 +352,29 @@ TEST(SoftDevice, TextureCoordinatesThatAreNotANumberTakeTheFirstTexel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A corner far outside the canvas (a projection close to the eye) still
+// fills the part of the triangle that lies on it.
+TEST(SoftDevice, TriangleReachingFarOutsideIsCutToTheCanvas) {
+  struct Case {
+    const char* label;
+    float corners[6];
+  };
+  const Case cases[] = {
+      {"far right", {0, 0, 1e30f, 0, 0, 4}},
+      {"far down", {0, 0, 4, 0, 0, 1e30f}},
+      {"far left and up", {4, 4, -1e30f, 4, 4, -1e30f}},
+  };
+  for (const Case& c : cases) {
+    SoftRasterDevice device(4, 4);
+    const float* p = c.corners;
+    device.DrawTriangle(p[0], p[1], 0, p[2], p[3], 0, p[4], p[5], 0, 0.0f, 1.0f, 0.0f, nullptr);
+    unsigned char rgba[4] = {};
+    ASSERT_TRUE(device.GetPixel(1, 1, rgba)) << c.label;
+    EXPECT_EQ(255, rgba[1]) << c.label;
+  }
+}
+
+}  // namespace
