@@ -207,6 +207,13 @@ void V_StackBarWidget::AddBar(V_BarWidget* bar) {
     mout << "V_StackBarWidget::AddBar() -> Error: no bar to add.\n";
     return;
   }
+  // A stack owns its bars: one added twice, here or to another stack, was
+  // deleted twice.
+  if (bar->stack) {
+    mout << vararg("V_StackBarWidget::AddBar() -> Error: bar %s already belongs to stack %s.\n",
+                   bar->Id().String(), bar->stack->Id().String());
+    return;
+  }
   total += bar->GetValue();
   bar->SetBackgroundAlpha(0.0f);
   bar->SetSize(width, height);

@@ -246,6 +246,25 @@ TEST_F(BarTest, AStackFilledAgainShowsItsLastLayer) {
   }
 }
 
+// A bar belongs to one stack once: adding it again, to the same stack or to
+// another, would have it deleted twice.
+TEST_F(BarTest, ABarThatBelongsToAStackIsNotAddedAgain) {
+  V_StackBarWidget stack(nullptr, "Stack", 60, 8);
+  V_StackBarWidget other(nullptr, "Other", 60, 8);
+  auto* bar = new B(nullptr, "Health", 1, 1);
+  stack.AddBar(bar);
+  messages.Take();
+  stack.AddBar(bar);
+  other.AddBar(bar);
+  EXPECT_EQ("V_StackBarWidget::AddBar() -> Error: bar Health already belongs to stack Stack.\n"
+            "V_StackBarWidget::AddBar() -> Error: bar Health already belongs to stack Stack.\n",
+            messages.Take());
+  EXPECT_EQ(1, stack.GetnBars());
+  EXPECT_EQ(100, stack.GetTotal());
+  EXPECT_EQ(0, other.GetnBars());
+  EXPECT_EQ(0, other.GetTotal());
+}
+
 TEST_F(BarTest, EmptyStacks) {
   V_StackBarWidget stack(nullptr, "Stack", 60, 8);
   V_RectWidget label(nullptr, "L", 2, 2);
