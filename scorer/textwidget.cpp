@@ -12,8 +12,9 @@
 namespace velto::scorer {
 
 std::vector<V_TextWidget*>& LiveTextWidgets() {
-  static std::vector<V_TextWidget*> all;
-  return all;
+  // Never destroyed: a widget held by some other static may go after it.
+  static auto* all = new std::vector<V_TextWidget*>;
+  return *all;
 }
 
 }  // namespace velto::scorer
