@@ -46,9 +46,11 @@ void V_BarWidget::SetValue(int v) {
 unsigned V_BarWidget::SetPosition(int p) {
   if (p < lower || p > upper) return 0;
   position = p;
-  // Equal limits used to divide by zero.
+  // Equal limits used to divide by zero; the differences are taken wide, as
+  // limits far apart overflowed an int.
   percentage = upper == lower ? 0.0f
-                              : static_cast<float>(p - lower) / static_cast<float>(upper - lower);
+                              : static_cast<float>(int64_t{p} - lower) /
+                                    static_cast<float>(int64_t{upper} - lower);
   return 1;
 }
 

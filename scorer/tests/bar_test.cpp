@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,19 @@ TEST_F(BarTest, NewBarAndItsLimits) {
   // Equal limits once divided by zero.
   bar.SetLimits(7, 7);
   EXPECT_EQ(1u, bar.SetPosition(7));
+  EXPECT_EQ(0.0f, bar.GetPositionPercentage());
+}
+
+// Limits as far apart as an int allows: the percentage is still the share
+// of the range (its differences used to overflow).
+TEST_F(BarTest, PercentageOfTheWidestLimits) {
+  B bar(nullptr, "Bar", 100, 10);
+  bar.SetLimits(INT32_MIN, INT32_MAX);
+  EXPECT_EQ(1u, bar.SetPosition(0));
+  EXPECT_EQ(0.5f, bar.GetPositionPercentage());
+  EXPECT_EQ(1u, bar.SetPosition(INT32_MAX));
+  EXPECT_EQ(1.0f, bar.GetPositionPercentage());
+  EXPECT_EQ(1u, bar.SetPosition(INT32_MIN));
   EXPECT_EQ(0.0f, bar.GetPositionPercentage());
 }
 
