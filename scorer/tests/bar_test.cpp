@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -19,6 +20,17 @@ using B = V_BarWidget;
 
 class BarTest : public ::testing::Test {
 protected:
+  // Two bars of spans 100 and 50, handed to the stack in that order.
+  static std::pair<B*, B*> AddTwoBars(V_StackBarWidget& stack, const char* first,
+                                      const char* second) {
+    auto* lower = new B(nullptr, first, 1, 1);
+    auto* upper = new B(nullptr, second, 1, 1);
+    upper->SetLimits(0, 50);
+    stack.AddBar(lower);
+    stack.AddBar(upper);
+    return {lower, upper};
+  }
+
   RecordingRasterDevice device;
   ScopedRasterDevice guard{&device};
   CapturedMessages messages;
@@ -228,11 +240,7 @@ TEST_F(BarTest, StackedBar) {
 
 TEST_F(BarTest, AStackFilledAgainShowsItsLastLayer) {
   V_StackBarWidget stack(nullptr, "Stack", 60, 8);
-  auto* health = new B(nullptr, "Health", 1, 1);
-  auto* shield = new B(nullptr, "Shield", 1, 1);
-  shield->SetLimits(0, 50);
-  stack.AddBar(health);
-  stack.AddBar(shield);
+  auto [health, shield] = AddTwoBars(stack, "Health", "Shield");
   health->SetColor(1, 0, 0);
   shield->SetColor(2, 0, 0);
   // Down into the first layer, then full again by each way there is.
@@ -304,11 +312,7 @@ namespace {
 
 TEST_F(BarTest, ABarDeletedOutsideItsStackLeavesIt) {
   V_StackBarWidget stack(nullptr, "Stack", 60, 8);
-  auto* a = new B(nullptr, "A", 1, 1);
-  auto* b = new B(nullptr, "B", 1, 1);
-  b->SetLimits(0, 50);
-  stack.AddBar(a);
-  stack.AddBar(b);
+  B* b = AddTwoBars(stack, "A", "B").second;
   delete b;
   EXPECT_EQ(1, stack.GetnBars());
   EXPECT_EQ(100, stack.GetTotal());

@@ -209,12 +209,19 @@ TEST(SoftDevice, EachTextureTypeIsSampledAtTheNearestTexel) {
   }
 }
 
-TEST(SoftDevice, TexturedRectAndBitmapPosition) {
-  SoftRasterDevice device(4, 3);
+// A 2 x 2 true-colour texture (red, green / blue, white), added as "quad"
+// and selected.
+uint32_t AddQuad(SoftRasterDevice& device) {
   const V_BitMap b = MakeBitmap(V_BMT_TrueColour, 2, 2,
                                 {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255});
   const uint32_t handle = device.AddTexture(&b, V_Name("quad"));
   device.SetTexture(handle);
+  return handle;
+}
+
+TEST(SoftDevice, TexturedRectAndBitmapPosition) {
+  SoftRasterDevice device(4, 3);
+  const uint32_t handle = AddQuad(device);
   // The right half of the texture, upside down, over 2 x 2 texels.
   device.DrawTexturedRect(0, 0, 2, 2, 0.5f, 1.0f, 1.0f, 0.0f);
   device.MoveTo(2, 2);
@@ -338,10 +345,7 @@ struct MappingFields {
 
 TEST(SoftDevice, TextureCoordinatesThatAreNotANumberTakeTheFirstTexel) {
   SoftRasterDevice device(2, 2);
-  const V_BitMap b = MakeBitmap(V_BMT_TrueColour, 2, 2,
-                                {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255});
-  const uint32_t handle = device.AddTexture(&b, V_Name("quad"));
-  device.SetTexture(handle);
+  const uint32_t handle = AddQuad(device);
   const float nan = std::numeric_limits<float>::quiet_NaN();
   // Coordinates come from scripts and model files as they are.
   device.DrawTexturedRect(0, 0, 2, 1, nan, nan, 1.0f, 1.0f);
