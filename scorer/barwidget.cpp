@@ -46,9 +46,11 @@ void V_BarWidget::SetValue(int v) {
 unsigned V_BarWidget::SetPosition(int p) {
   if (p < lower || p > upper) return 0;
   position = p;
-  // Equal limits used to divide by zero.
+  // Equal limits used to divide by zero; the differences are taken wide, as
+  // limits far apart overflowed an int.
   percentage = upper == lower ? 0.0f
-                              : static_cast<float>(p - lower) / static_cast<float>(upper - lower);
+                              : static_cast<float>(int64_t{p} - lower) /
+                                    static_cast<float>(int64_t{upper} - lower);
   return 1;
 }
 
@@ -207,6 +209,13 @@ void V_StackBarWidget::AddBar(V_BarWidget* bar) {
     mout << "V_StackBarWidget::AddBar() -> Error: no bar to add.\n";
     return;
   }
+  // A stack owns its bars: one added twice, here or to another stack, was
+  // deleted twice.
+  if (bar->stack) {
+    mout << vararg("V_StackBarWidget::AddBar() -> Error: bar %s already belongs to stack %s.\n",
+                   bar->Id().String(), bar->stack->Id().String());
+    return;
+  }
   total += bar->GetValue();
   bar->SetBackgroundAlpha(0.0f);
   bar->SetSize(width, height);
@@ -237,6 +246,9 @@ unsigned V_StackBarWidget::SetPosition(int p) {
   }
   if (!found) {
     for (uint32_t i = 0; i < bars.nelements; ++i) bars[i]->SetPositionPercentage(1.0f);
+    // Full: the last layer is the topmost filled one, however the stack got
+    // there (the index used to stay on a lower layer, which then drew alone).
+    if (bars.nelements > 0) current = static_cast<int>(bars.nelements) - 1;
   } else {
     for (int i = 0; i < current; ++i) bars[static_cast<unsigned>(i)]->SetPositionPercentage(1.0f);
   }

@@ -44,6 +44,17 @@ V_FontServer::~V_FontServer() {
   std::vector<V_TextWidget*> left;
   left.swap(users);
   for (V_TextWidget* user : left) user->ForgetFontServer();
+  // Widgets of other servers that were handed one of these fonts lose it too.
+  for (V_TextWidget* widget : velto::scorer::LiveTextWidgets()) {
+    V_Font* font = widget->GetFont();
+    if (font && IndexOf(font) >= 0) widget->SetFont(nullptr);
+  }
+}
+
+int V_FontServer::IndexOf(const V_Font* font) const {
+  for (uint32_t i = 0; i < nelements; ++i)
+    if ((*this)[i] == font) return static_cast<int>(i);
+  return -1;
 }
 
 void V_FontServer::AddUser(V_TextWidget* user) { users.push_back(user); }
@@ -71,12 +82,15 @@ V_Font* V_FontServer::GetOrCreateBFont(const V_Name& name, const V_Name& format,
 unsigned V_FontServer::DestroyBFont(V_Font* font) {
   if (!font) return 0;
   const int i = IndexByName(font->Id());
-  if (i < 0) {
+  // A font of the same name from another server is not this server's to
+  // count down: deleting the entry of that name here freed a font its
+  // holders still drew with.
+  if (i < 0 || (*this)[static_cast<unsigned>(i)] != font) {
     mout << "V_FontServer::DestroyBFont() -> Error: trying to destroy a font not created here.\n";
     return 0;
   }
   if (--font->refCount > 0) return 0;
-  for (V_TextWidget* user : users) {
+  for (V_TextWidget* user : velto::scorer::LiveTextWidgets()) {
     if (user->GetFont() == font) {
       // One release too many would leave the widget drawing a deleted font.
       font->refCount = 1;

@@ -41,11 +41,15 @@ public:
   // cannot be allocated. Exposed for tests and the fuzz target.
   static V_Font::V_CharData* ScanGlyphs(const V_BitMap24& image);
 
-  // Text widgets that draw with this server's fonts: a server that goes
-  // leaves them without a font, and a font they still use is not deleted.
+  // Text widgets that got their fonts from this server: a server that goes
+  // leaves them without a font (and so every widget handed one of its fonts),
+  // and a font any text widget still uses is not deleted.
   void AddUser(V_TextWidget* user);
   void RemoveUser(V_TextWidget* user);
 
 private:
+  // The position of the font itself in the list, or -1.
+  int IndexOf(const V_Font* font) const;
+
   std::vector<V_TextWidget*> users;
 };

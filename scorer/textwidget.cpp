@@ -2,12 +2,22 @@
 #include "scorer/textwidget.h"
 
 #include "base/DEBUG/message.h"
+#include "scorer/fontserver_internal.h"
 #include "scorer/rasterdevice.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+namespace velto::scorer {
+
+std::vector<V_TextWidget*>& LiveTextWidgets() {
+  // Never destroyed: a widget held by some other static may go after it.
+  static auto* all = new std::vector<V_TextWidget*>;
+  return *all;
+}
+
+}  // namespace velto::scorer
 
 V_TextWidget::V_TextWidget(V_Widget* parentWidget, const char* name, const V_Name& textValue,
                            V_FontServer* server, const V_Name& fontName,
@@ -25,6 +35,7 @@ V_TextWidget::V_TextWidget(V_Widget* parentWidget, const char* name, const V_Nam
       AutoSize(1),
       originX(0),
       originY(0) {
+  velto::scorer::LiveTextWidgets().push_back(this);
   if (fontServer) fontServer->AddUser(this);
   SplitLines();
 #ifdef VELTO_EARLIER_HUD
@@ -36,6 +47,8 @@ V_TextWidget::~V_TextWidget() {
 #ifdef VELTO_EARLIER_HUD
   mout << vararg("Destroying TextWidget '%s' with text '%s'\n", Id().String(), text.String());
 #endif
+  auto& live = velto::scorer::LiveTextWidgets();
+  live.erase(std::find(live.begin(), live.end(), this));
   if (!fontServer) return;
   fontServer->RemoveUser(this);
   // A widget whose font could not be had has nothing to give back.

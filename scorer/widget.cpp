@@ -13,7 +13,8 @@ using velto::scorer::ReplaceScriptRef;
 
 namespace {
 
-float Clamp01(float a) { return a > 1.0f ? 1.0f : (a < 0.0f ? 0.0f : a); }
+// Within 0.0 to 1.0; a value that is not a number becomes 0.0.
+float Clamp01(float a) { return a > 1.0f ? 1.0f : (a >= 0.0f ? a : 0.0f); }
 
 }  // namespace
 

@@ -26,7 +26,8 @@ TexMappingFields ReadMapping(const V_TexMapping* mapping) {
   return m;
 }
 
-float Clamp01(float a) { return a < 0.0f ? 0.0f : (a > 1.0f ? 1.0f : a); }
+// An alpha that is not a number covers nothing (its blend was undefined).
+float Clamp01(float a) { return a > 1.0f ? 1.0f : (a >= 0.0f ? a : 0.0f); }
 
 unsigned char Blend(unsigned char dst, unsigned char src, float a) {
   // Never below 0 nor above 255.5, so the cast rounds to the nearest byte.
@@ -41,9 +42,11 @@ int TruncToInt(double v) {
   return static_cast<int>(v);
 }
 
+// The texel index nearest t, within 0 .. n - 1; a coordinate that is not a
+// number takes the first texel (its cast used to index far outside).
 int ClampIndex(double t, int n) {
   const double f = std::floor(t);
-  if (f < 0.0) return 0;
+  if (!(f >= 0.0)) return 0;
   if (f >= n) return n - 1;
   return static_cast<int>(f);
 }
@@ -363,10 +366,15 @@ void SoftRasterDevice::DrawTriangle(float x0, float y0, float, float x1, float y
     m = ReadMapping(mapping);
     t = Find(m.texture);
   }
-  const int xa = std::max(0, static_cast<int>(std::floor(std::min({x0, x1, x2}))));
-  const int xb = std::min(canvasW, static_cast<int>(std::ceil(std::max({x0, x1, x2}))));
-  const int ya = std::max(0, static_cast<int>(std::floor(std::min({y0, y1, y2}))));
-  const int yb = std::min(canvasH, static_cast<int>(std::ceil(std::max({y0, y1, y2}))));
+  // The bounds are cut to the canvas before they become ints: a corner far
+  // outside used to overflow the conversion and draw nothing.
+  const auto bound = [](double v, int limit) {
+    return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(limit)));
+  };
+  const int xa = bound(std::floor(std::min({x0, x1, x2})), canvasW);
+  const int xb = bound(std::ceil(std::max({x0, x1, x2})), canvasW);
+  const int ya = bound(std::floor(std::min({y0, y1, y2})), canvasH);
+  const int yb = bound(std::ceil(std::max({y0, y1, y2})), canvasH);
   for (int y = ya; y < yb; ++y) {
     const double py = y + 0.5;
     for (int x = xa; x < xb; ++x) {
@@ -374,7 +382,9 @@ void SoftRasterDevice::DrawTriangle(float x0, float y0, float, float x1, float y
       // Barycentric weights of the pixel centre; inside when none is negative.
       const double w0 = ((static_cast<double>(x1) - px) * (static_cast<double>(y2) - py) - (static_cast<double>(x2) - px) * (static_cast<double>(y1) - py)) / area;
       const double w1 = ((static_cast<double>(x2) - px) * (static_cast<double>(y0) - py) - (static_cast<double>(x0) - px) * (static_cast<double>(y2) - py)) / area;
-      const double w2 = 1.0 - w0 - w1;
+      // Each weight from its own edge: 1 - w0 - w1 lost the small ones of a
+      // triangle with a corner far away.
+      const double w2 = ((static_cast<double>(x0) - px) * (static_cast<double>(y1) - py) - (static_cast<double>(x1) - px) * (static_cast<double>(y0) - py)) / area;
       if (w0 < 0.0 || w1 < 0.0 || w2 < 0.0) continue;
       unsigned char rgb[3];
       float a = alpha;

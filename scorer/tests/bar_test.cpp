@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -18,6 +20,17 @@ using B = V_BarWidget;
 
 class BarTest : public ::testing::Test {
 protected:
+  // Two bars of spans 100 and 50, handed to the stack in that order.
+  static std::pair<B*, B*> AddTwoBars(V_StackBarWidget& stack, const char* first,
+                                      const char* second) {
+    auto* lower = new B(nullptr, first, 1, 1);
+    auto* upper = new B(nullptr, second, 1, 1);
+    upper->SetLimits(0, 50);
+    stack.AddBar(lower);
+    stack.AddBar(upper);
+    return {lower, upper};
+  }
+
   RecordingRasterDevice device;
   ScopedRasterDevice guard{&device};
   CapturedMessages messages;
@@ -125,6 +138,19 @@ TEST_F(BarTest, NewBarAndItsLimits) {
   EXPECT_EQ(0.0f, bar.GetPositionPercentage());
 }
 
+// Limits as far apart as an int allows: the percentage is still the share
+// of the range (its differences used to overflow).
+TEST_F(BarTest, PercentageOfTheWidestLimits) {
+  B bar(nullptr, "Bar", 100, 10);
+  bar.SetLimits(INT32_MIN, INT32_MAX);
+  EXPECT_EQ(1u, bar.SetPosition(0));
+  EXPECT_EQ(0.5f, bar.GetPositionPercentage());
+  EXPECT_EQ(1u, bar.SetPosition(INT32_MAX));
+  EXPECT_EQ(1.0f, bar.GetPositionPercentage());
+  EXPECT_EQ(1u, bar.SetPosition(INT32_MIN));
+  EXPECT_EQ(0.0f, bar.GetPositionPercentage());
+}
+
 TEST_F(BarTest, BackgroundAndUndefinedCases) {
   B bar(nullptr, "Bar", 100, 10);
   bar.SetBackgroundAlpha(0.5f);
@@ -212,6 +238,55 @@ TEST_F(BarTest, StackedBar) {
   EXPECT_EQ(B::V_BAR_Expand, health->GetMovementMode());
 }
 
+TEST_F(BarTest, AStackFilledAgainShowsItsLastLayer) {
+  V_StackBarWidget stack(nullptr, "Stack", 60, 8);
+  auto [health, shield] = AddTwoBars(stack, "Health", "Shield");
+  health->SetColor(1, 0, 0);
+  shield->SetColor(2, 0, 0);
+  // Down into the first layer, then full again by each way there is.
+  struct Refill {
+    const char* how;
+    void (*fill)(V_StackBarWidget&);
+  };
+  const Refill refills[] = {
+      {"SetPosition", [](V_StackBarWidget& s) { s.SetPosition(150); }},
+      {"SetPositionPercentage", [](V_StackBarWidget& s) { s.SetPositionPercentage(1.0f); }},
+      {"AddValue", [](V_StackBarWidget& s) { s.AddValue(500); }},
+  };
+  for (const Refill& r : refills) {
+    SCOPED_TRACE(r.how);
+    stack.SetPosition(40);
+    ASSERT_EQ(0, stack.GetCurrentBar());
+    r.fill(stack);
+    EXPECT_EQ(150, stack.GetPosition());
+    EXPECT_EQ(1, stack.GetCurrentBar());
+    device.Clear();
+    stack.Draw(0, 0, 0.0f);
+    EXPECT_EQ((Calls{"SetFillColor(1,0,0)", "SetFillColor(2,0,0)"}),
+              device.CallsNamed("SetFillColor"));
+    EXPECT_EQ((Calls{"FillRect(0,0,60,8)", "FillRect(0,0,60,8)"}), device.CallsNamed("FillRect"));
+  }
+}
+
+// A bar belongs to one stack once: adding it again, to the same stack or to
+// another, would have it deleted twice.
+TEST_F(BarTest, ABarThatBelongsToAStackIsNotAddedAgain) {
+  V_StackBarWidget stack(nullptr, "Stack", 60, 8);
+  V_StackBarWidget other(nullptr, "Other", 60, 8);
+  auto* bar = new B(nullptr, "Health", 1, 1);
+  stack.AddBar(bar);
+  messages.Take();
+  stack.AddBar(bar);
+  other.AddBar(bar);
+  EXPECT_EQ("V_StackBarWidget::AddBar() -> Error: bar Health already belongs to stack Stack.\n"
+            "V_StackBarWidget::AddBar() -> Error: bar Health already belongs to stack Stack.\n",
+            messages.Take());
+  EXPECT_EQ(1, stack.GetnBars());
+  EXPECT_EQ(100, stack.GetTotal());
+  EXPECT_EQ(0, other.GetnBars());
+  EXPECT_EQ(0, other.GetTotal());
+}
+
 TEST_F(BarTest, EmptyStacks) {
   V_StackBarWidget stack(nullptr, "Stack", 60, 8);
   V_RectWidget label(nullptr, "L", 2, 2);
@@ -237,11 +312,7 @@ namespace {
 
 TEST_F(BarTest, ABarDeletedOutsideItsStackLeavesIt) {
   V_StackBarWidget stack(nullptr, "Stack", 60, 8);
-  auto* a = new B(nullptr, "A", 1, 1);
-  auto* b = new B(nullptr, "B", 1, 1);
-  b->SetLimits(0, 50);
-  stack.AddBar(a);
-  stack.AddBar(b);
+  B* b = AddTwoBars(stack, "A", "B").second;
   delete b;
   EXPECT_EQ(1, stack.GetnBars());
   EXPECT_EQ(100, stack.GetTotal());

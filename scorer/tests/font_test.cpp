@@ -151,6 +151,33 @@ TEST(FontServer, UseCounts) {
   EXPECT_EQ(expected, text.substr(text.size() - expected.size()));
 }
 
+TEST(FontServer, AFontOfTheSameNameFromAnotherServerIsNotDestroyedHere) {
+  RecordingRasterDevice device;
+  ScopedRasterDevice guard(&device);
+  CapturedMessages messages;
+  const std::string file = Unique("font");
+  ASSERT_TRUE(SaveFontImage(file, 32, 32, {{6, {4}}}));
+  const V_Name name(file.c_str());
+  V_FontServer server;
+  V_FontServer other;
+  V_Font* mine = server.CreateBFont(name, V_Name("VeltoFile"), 0.0f);
+  V_Font* foreign = other.CreateBFont(name, V_Name("VeltoFile"), 0.0f);
+  ASSERT_NE(nullptr, mine);
+  ASSERT_NE(nullptr, foreign);
+  ASSERT_NE(mine, foreign);
+  messages.Take();
+  // The name matches, but this server's own font (still drawn with by its
+  // holder) must not be the one that goes.
+  EXPECT_EQ(0u, server.DestroyBFont(foreign));
+  EXPECT_EQ(
+      "V_FontServer::DestroyBFont() -> Error: trying to destroy a font not created here.\n",
+      messages.Take());
+  EXPECT_EQ(1u, server.nelements);
+  EXPECT_EQ(mine, server.GetBFont(name));
+  EXPECT_EQ(1u, other.DestroyBFont(foreign));
+  EXPECT_EQ(0u, other.nelements);
+}
+
 TEST(FontServer, RefusedFormatsAndFiles) {
   RecordingRasterDevice device;
   ScopedRasterDevice guard(&device);

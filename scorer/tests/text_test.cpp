@@ -285,3 +285,34 @@ TEST_F(TextTest, TextWidgetsOutliveTheirFontServer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A font handed over with SetFont may come from a server the widget does
+// not know; that server must not delete it under the widget either.
+TEST_F(TextTest, AFontFromAnotherServerStaysWhileTheWidgetDrawsWithIt) {
+  auto t = Make("ab");
+  V_Font* own = t->GetFont();
+  ASSERT_NE(nullptr, own);
+  auto* other = new V_FontServer;
+  V_Font* lent = other->CreateBFont(V_Name(file.c_str()), V_Name("VeltoFile"), 0.0f);
+  ASSERT_NE(nullptr, lent);
+  messages.Take();
+  EXPECT_EQ(own, t->SetFont(lent));
+  // The widget's own server gets its font back from the caller.
+  EXPECT_EQ(1u, server.DestroyBFont(own));
+  EXPECT_EQ(0u, other->DestroyBFont(lent));
+  EXPECT_EQ("V_FontServer::DestroyBFont() -> Error: font " + file + " is still in use.\n",
+            messages.Take());
+  EXPECT_EQ(1u, other->nelements);
+  EXPECT_EQ(lent, t->GetFont());
+  delete other;
+  EXPECT_EQ(nullptr, t->GetFont());
+  device.Clear();
+  t->Draw(0, 0, 0.0f);
+  EXPECT_EQ(Calls{}, device.CallsNamed("DrawText"));
+  t.reset();
+  EXPECT_EQ("", messages.Take());
+}
+
+}  // namespace

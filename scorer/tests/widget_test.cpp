@@ -391,6 +391,23 @@ TEST_F(WidgetTest, AlphaIsClampedAndWorksFromTheBase) {
   EXPECT_EQ(0.0f, label.GetAlpha());
 }
 
+// Scripts can hand over any float: one that is not a number still leaves
+// the drawing alpha within 0.0 to 1.0.
+TEST_F(WidgetTest, AlphaThatIsNotANumberIsClampedToo) {
+  const float nan = std::nanf("");
+  V_RectWidget w(nullptr, "W", 4, 4);
+  w.SetAlpha(nan);
+  EXPECT_EQ(0.0f, w.GetAlpha());
+  // The base alpha was clamped as well.
+  w.AddAlpha(0.25f);
+  EXPECT_EQ(0.25f, w.GetAlpha());
+  w.SetAlpha(0.5f);
+  w.MultiplyAlpha(nan);
+  EXPECT_EQ(0.0f, w.GetAlpha());
+  w.AddAlpha(nan);
+  EXPECT_EQ(0.0f, w.GetAlpha());
+}
+
 class NoFocus : public V_RectWidget {
 public:
   using V_RectWidget::V_RectWidget;

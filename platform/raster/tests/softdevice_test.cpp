@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,8 @@ TEST(SoftDevice, FillBlendsAtTheAlpha) {
   const BlendCase cases[] = {
       {1.0f, "c80032"}, {0.5f, "96324b"}, {0.25f, "7d4b58"},
       {0.0f, "646464"}, {2.0f, "c80032"}, {-1.0f, "646464"},
+      // An alpha that is not a number covers nothing.
+      {std::numeric_limits<float>::quiet_NaN(), "646464"},
   };
   for (const BlendCase& c : cases) {
     SoftRasterDevice device(1, 1);
@@ -206,12 +209,19 @@ TEST(SoftDevice, EachTextureTypeIsSampledAtTheNearestTexel) {
   }
 }
 
-TEST(SoftDevice, TexturedRectAndBitmapPosition) {
-  SoftRasterDevice device(4, 3);
+// A 2 x 2 true-colour texture (red, green / blue, white), added as "quad"
+// and selected.
+uint32_t AddQuad(SoftRasterDevice& device) {
   const V_BitMap b = MakeBitmap(V_BMT_TrueColour, 2, 2,
                                 {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255});
   const uint32_t handle = device.AddTexture(&b, V_Name("quad"));
   device.SetTexture(handle);
+  return handle;
+}
+
+TEST(SoftDevice, TexturedRectAndBitmapPosition) {
+  SoftRasterDevice device(4, 3);
+  const uint32_t handle = AddQuad(device);
   // The right half of the texture, upside down, over 2 x 2 texels.
   device.DrawTexturedRect(0, 0, 2, 2, 0.5f, 1.0f, 1.0f, 0.0f);
   device.MoveTo(2, 2);
@@ -319,6 +329,56 @@ TEST(SoftDevice, UnknownNamesFromTheResourceManager) {
   EXPECT_EQ(V_3DRasterDevice::kNoTexture, device.GetTextureHandle("ladrillo.bmp"));
 #endif
   EXPECT_EQ(V_3DRasterDevice::kNoTexture, device.GetTextureHandle("nothing"));
+}
+
+}  // namespace
+
+namespace {
+
+// A texture mapping as the model library lays it out: the texture handle,
+// then u at the three corners, then v.
+struct MappingFields {
+  uint32_t texture;
+  float u[3];
+  float v[3];
+};
+
+TEST(SoftDevice, TextureCoordinatesThatAreNotANumberTakeTheFirstTexel) {
+  SoftRasterDevice device(2, 2);
+  const uint32_t handle = AddQuad(device);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  // Coordinates come from scripts and model files as they are.
+  device.DrawTexturedRect(0, 0, 2, 1, nan, nan, 1.0f, 1.0f);
+  const MappingFields m{handle, {nan, nan, nan}, {nan, nan, nan}};
+  device.DrawTriangle(0, 1, 0, 2, 1, 0, 0, 3, 0, 1.0f, 1.0f, 1.0f,
+                      reinterpret_cast<const V_TexMapping*>(&m));
+  EXPECT_EQ((Rows{"ff0000 ff0000", "ff0000 ff0000"}), SavedRows(device));
+}
+
+}  // namespace
+
+namespace {
+
+// A corner far outside the canvas (a projection close to the eye) still
+// fills the part of the triangle that lies on it.
+TEST(SoftDevice, TriangleReachingFarOutsideIsCutToTheCanvas) {
+  struct Case {
+    const char* label;
+    float corners[6];
+  };
+  const Case cases[] = {
+      {"far right", {0, 0, 1e30f, 0, 0, 4}},
+      {"far down", {0, 0, 4, 0, 0, 1e30f}},
+      {"far left and up", {4, 4, -1e30f, 4, 4, -1e30f}},
+  };
+  for (const Case& c : cases) {
+    SoftRasterDevice device(4, 4);
+    const float* p = c.corners;
+    device.DrawTriangle(p[0], p[1], 0, p[2], p[3], 0, p[4], p[5], 0, 0.0f, 1.0f, 0.0f, nullptr);
+    unsigned char rgba[4] = {};
+    ASSERT_TRUE(device.GetPixel(1, 1, rgba)) << c.label;
+    EXPECT_EQ(255, rgba[1]) << c.label;
+  }
 }
 
 }  // namespace
