@@ -8,8 +8,8 @@ from velto_testing import ScratchTestCase, main
 
 import Vhudxc as V
 import hud_demo
-from vhudxc_tables import (EveryFunction, Equivalences, ModuleTables,  # noqa: F401 (run here too)
-                           NullArguments)
+from vhudxc_tables import (EveryFunction, Equivalences, FontOwnership,  # noqa: F401 (run here too)
+                           ModuleTables, NullArguments)
 
 REMOVED = [
     "V_Widget_SetAutoScale", "V_Widget_GetAutoScale", "V_Widget_GetPosition",

@@ -525,3 +525,21 @@ class NullArguments(Objects):
                 V.V_ListWidget_AddWidget(o["V_ListWidget"], "NULL")
             self.assertEqual("Type error in argument 2 of V_ListWidget_AddWidget. Expected "
                              "_V_Widget_p.", str(e.exception))
+
+
+class FontOwnership(Objects):
+    def test_a_server_releases_only_its_own_fonts(self):
+        # Two servers with a font of the same name: the other server's font
+        # is not this one's to release (this one's font, still drawn by a
+        # text widget, stays), and the other server still releases its own.
+        other = V.new_V_FontServer()
+        self.addCleanup(V.delete_V_FontServer, other)
+        foreign = V.V_FontServer_CreateBFont(other, "font.bmp")
+        self.assertNotEqual(foreign, self.objects["V_Font"])
+        self.assertEqual(0, V.V_FontServer_DestroyBFont(self.server, foreign))
+        self.assertEqual(0, V.V_FontServer_DestroyBFont(self.server, foreign))
+        self.assertEqual(self.objects["V_Font"], V.V_FontServer_GetBFont(self.server, "font.bmp"))
+        self.assertEqual(0, V.V_FontServer_DestroyBFont(self.server, self.objects["V_Font"]))
+        V.Draw(self.objects["V_TextWidget"], 0, 0, 0.0)
+        self.assertEqual(1, V.V_FontServer_DestroyBFont(other, foreign))
+        self.assertEqual("NULL", V.V_FontServer_GetBFont(other, "font.bmp"))

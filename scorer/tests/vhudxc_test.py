@@ -8,8 +8,8 @@ from velto_testing import ScratchTestCase, main
 
 import Vhudxc as V
 import hud_demo
-from vhudxc_tables import (EveryFunction, Equivalences, ModuleTables,  # noqa: F401 (run here too)
-                           NullArguments, Objects)
+from vhudxc_tables import (EveryFunction, Equivalences, FontOwnership,  # noqa: F401 (run here too)
+                           ModuleTables, NullArguments, Objects)
 
 
 class Shapes(Objects):
