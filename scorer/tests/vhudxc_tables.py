@@ -7,7 +7,9 @@ The family is the one on PYTHONPATH, named by VELTO_FAMILY ("later" or
 Both(later, earlier). The test classes at the end run in both families'
 test files.
 """
+import ctypes
 import re
+import sys
 import unittest
 
 from velto_testing import FAMILY, ScratchTestCase
@@ -213,6 +215,22 @@ class ModuleTables(unittest.TestCase):
             self.assertEqual(value, getattr(V, name), name)
         constants = [n for n in dir(V) if isinstance(getattr(V, n), int)]
         self.assertEqual(sorted(n for n, _ in CONSTANTS), sorted(constants))
+
+    def test_host_start_up_enters_the_module(self):
+        # A host that runs the interpreter starts the module with initVhudxc.
+        library = ctypes.PyDLL(V.__file__)
+        saved = sys.modules.pop("Vhudxc")
+        try:
+            library.initVhudxc.restype = None
+            library.initVhudxc()
+            hosted = sys.modules["Vhudxc"]
+            self.assertIsNot(hosted, saved)
+            self.assertEqual(2, hosted.V_BarWidget_V_BAR_Expand)
+            w = hosted.new_V_Widget("NULL", "Hosted", 3, 4)
+            self.assertEqual("[ Widget Hosted]", saved.V_Widget___str__(w))
+            hosted.delete_V_Widget(w)
+        finally:
+            sys.modules["Vhudxc"] = saved
 
     def test_argument_codes(self):
         # Each function takes exactly its codes: one argument fewer than its
