@@ -566,9 +566,6 @@ PyMethodDef kFunctions[] = {
 PyModuleDef kModule = {PyModuleDef_HEAD_INIT, "Vctrlc", nullptr, -1, kFunctions,
                        nullptr,               nullptr,  nullptr, nullptr};
 
-// The module's global-variables object: made at start-up and kept aside.
-PyObject* g_global_variables = nullptr;
-
 void RegisterEquivalences() {
   static bool registered = false;
   if (registered) return;
@@ -605,11 +602,7 @@ void RegisterEquivalences() {
 }  // namespace
 
 PyMODINIT_FUNC PyInit_Vctrlc() {
-  if (!g_global_variables) {
-    g_global_variables = NewGlobalVariables();
-    if (!g_global_variables) return nullptr;
-  }
-  PyObject* module = PyModule_Create(&kModule);
+  PyObject* module = CreateBindingModule(&kModule);
   if (!module) return nullptr;
   RegisterEquivalences();
   SetScriptHooks(&kScriptHooks);

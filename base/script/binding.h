@@ -71,4 +71,10 @@ PyObject* AppendOutputValue(PyObject* result, PyObject* value);
 // NAME not found.". No module links a variable, so none is ever found.
 PyObject* NewGlobalVariables();
 
+// The start of a module's PyInit function: the module's global-variables
+// object is made (once; kept aside, out of the module's namespace), then the
+// module is created from definition. Null with the exception set when either
+// fails. The module then enters its constants and type mappings.
+PyObject* CreateBindingModule(PyModuleDef* definition);
+
 }  // namespace velto::script

@@ -54,4 +54,15 @@ PyObject* NewGlobalVariables() {
   return reinterpret_cast<PyObject*>(PyObject_New(GlobalVariables, type));
 }
 
+PyObject* CreateBindingModule(PyModuleDef* definition) {
+  // This module's global-variables object: made once and kept here, where
+  // nothing reads it (it is not in the module's namespace).
+  static PyObject* globals = nullptr;
+  if (!globals) {
+    globals = NewGlobalVariables();
+    if (!globals) return nullptr;
+  }
+  return PyModule_Create(definition);
+}
+
 }  // namespace velto::script

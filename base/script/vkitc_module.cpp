@@ -139,10 +139,6 @@ PyMethodDef kFunctions[] = {
 PyModuleDef kModule = {PyModuleDef_HEAD_INIT, "Vkitc", nullptr, -1, kFunctions,
                        nullptr,               nullptr, nullptr, nullptr};
 
-// The module's global-variables object: made at start-up and kept aside
-// (nothing links a variable into it, and it is not in the module's namespace).
-PyObject* g_global_variables = nullptr;
-
 void RegisterEquivalences() {
   static bool registered = false;
   if (registered) return;
@@ -166,11 +162,7 @@ void RegisterEquivalences() {
 }  // namespace
 
 PyMODINIT_FUNC PyInit_Vkitc() {
-  if (!g_global_variables) {
-    g_global_variables = NewGlobalVariables();
-    if (!g_global_variables) return nullptr;
-  }
-  PyObject* module = PyModule_Create(&kModule);
+  PyObject* module = CreateBindingModule(&kModule);
   if (!module) return nullptr;
   RegisterEquivalences();
   return module;

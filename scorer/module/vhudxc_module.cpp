@@ -738,16 +738,10 @@ void RegisterEquivalences() {
   for (const Mapping& m : kMappings) RegisterTypeMapping(m.expected, m.accepted, m.cast);
 }
 
-PyObject* g_global_variables = nullptr;
-
 }  // namespace
 
 PyMODINIT_FUNC PyInit_Vhudxc() {
-  if (!g_global_variables) {
-    g_global_variables = NewGlobalVariables();
-    if (!g_global_variables) return nullptr;
-  }
-  PyObject* module = PyModule_Create(&kModule);
+  PyObject* module = CreateBindingModule(&kModule);
   if (!module) return nullptr;
   for (const Constant& c : kConstants) {
     if (PyModule_AddIntConstant(module, c.name, c.value) != 0) {
