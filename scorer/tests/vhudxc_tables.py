@@ -8,6 +8,7 @@ Both(later, earlier). The test classes at the end run in both families'
 test files.
 """
 import ctypes
+import os
 import re
 import sys
 import unittest
@@ -215,6 +216,18 @@ class ModuleTables(unittest.TestCase):
             self.assertEqual(value, getattr(V, name), name)
         constants = [n for n in dir(V) if isinstance(getattr(V, n), int)]
         self.assertEqual(sorted(n for n, _ in CONSTANTS), sorted(constants))
+
+    def test_one_family_per_process(self):
+        with open("/proc/self/maps") as maps:
+            loaded = {os.path.basename(line.split()[-1]) for line in maps if "/lib" in line}
+        own, other = pick(Both((["libVhudxc_d.so", "libRaster_d.so", "libVkitc_d.so"],
+                                ["libVhudxc.so", "libRaster.so", "libVkitc.so"]),
+                               (["libVhudxc.so", "libRaster.so", "libVkitc.so"],
+                                ["libVhudxc_d.so", "libRaster_d.so", "libVkitc_d.so"])))
+        for name in own:
+            self.assertIn(name, loaded)
+        for name in other:
+            self.assertNotIn(name, loaded)
 
     def test_host_start_up_enters_the_module(self):
         # A host that runs the interpreter starts the module with initVhudxc.
