@@ -8,26 +8,8 @@ from velto_testing import ScratchTestCase, main
 
 import Vhudxc as V
 import hud_demo
-from vhudxc_tables import (EveryFunction, Equivalences, FontOwnership,  # noqa: F401 (run here too)
-                           ModuleTables, NullArguments)
-
-REMOVED = [
-    "V_Widget_SetAutoScale", "V_Widget_GetAutoScale", "V_Widget_GetPosition",
-    "V_Widget_RecalcLabelLayout", "V_Widget_SetClipDraw", "V_Widget_GetClipDraw",
-    "V_Font_GetPointer", "CreateWidgetFromPtr", "CreateRectWidgetFromPtr",
-    "CreateFrameWidgetFromPtr", "CreateTextWidgetFromPtr", "V_FrameWidget_nWidgets",
-    "V_FrameWidget_GetWidget_Idx", "V_FrameWidget_RemoveWidget_Idx",
-    "V_FrameWidget_MoveWidgetTo_Idx", "V_FrameWidget_MoveWidgetRel",
-    "V_FrameWidget_MoveWidgetRel_Idx", "V_FrameWidget_GetWidgetPosition",
-    "V_TextWidget_SetTextOriginX", "V_TextWidget_GetTextOriginX", "V_TextWidget_SetTextOriginY",
-    "V_TextWidget_GetTextOriginY", "V_TextWidget_SetAutoSize", "V_TextWidget_GetAutoSize",
-    "V_TextWidget_SetBackgroundColor", "V_TextWidget_GetBackgroundColor",
-    "V_TextWidget_SetBackgroundAlpha", "V_TextWidget_GetBackgroundAlpha",
-    "V_TextWidget_SetJustification", "V_TextWidget_GetJustification",
-]
-ADDED = ["V_FrameWidget_SetFocus", "V_FrameWidget_GetFocus", "V_FrameWidget_NextFocus",
-         "V_FrameWidget_PrevFocus", "new_V_ListWidget", "delete_V_ListWidget",
-         "V_ListWidget_AddWidget", "V_ListWidget_SetOrientation", "V_ListWidget_GetOrientation"]
+from vhudxc_tables import (ADDED, REMOVED, EveryFunction, Equivalences,  # noqa: F401 (run here too)
+                           FontOwnership, ModuleTables, NullArguments)
 
 
 class Module(unittest.TestCase):
