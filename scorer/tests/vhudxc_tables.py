@@ -7,13 +7,11 @@ The family is the one on PYTHONPATH, named by VELTO_FAMILY ("later" or
 Both(later, earlier). The test classes at the end run in both families'
 test files.
 """
-import ctypes
 import os
 import re
-import sys
 import unittest
 
-from velto_testing import FAMILY, ScratchTestCase
+from velto_testing import FAMILY, ScratchTestCase, started_by_host
 
 import Vhudxc as V
 import hud_demo
@@ -231,19 +229,12 @@ class ModuleTables(unittest.TestCase):
 
     def test_host_start_up_enters_the_module(self):
         # A host that runs the interpreter starts the module with initVhudxc.
-        library = ctypes.PyDLL(V.__file__)
-        saved = sys.modules.pop("Vhudxc")
-        try:
-            library.initVhudxc.restype = None
-            library.initVhudxc()
-            hosted = sys.modules["Vhudxc"]
-            self.assertIsNot(hosted, saved)
+        with started_by_host(V) as hosted:
+            self.assertIsNot(hosted, V)
             self.assertEqual(2, hosted.V_BarWidget_V_BAR_Expand)
             w = hosted.new_V_Widget("NULL", "Hosted", 3, 4)
-            self.assertEqual("[ Widget Hosted]", saved.V_Widget___str__(w))
+            self.assertEqual("[ Widget Hosted]", V.V_Widget___str__(w))
             hosted.delete_V_Widget(w)
-        finally:
-            sys.modules["Vhudxc"] = saved
 
     def test_argument_codes(self):
         # Each function takes exactly its codes: one argument fewer than its
