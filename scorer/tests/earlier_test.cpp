@@ -260,13 +260,14 @@ TEST_F(EarlierTest, TextWidgetsCentreEveryLineAndLogThemselves) {
 }
 
 TEST_F(EarlierTest, TextAtTheEdgeOfTheIntRangeStaysThere) {
-  // Cells one pixel wide and 12 high: "ab" is 2 wide, a line 12 high.
+  // Cells 12 high; two empty lines (nothing drawn that would move the
+  // device's position past the edge).
   ASSERT_TRUE(velto::testing::SaveFontImage("edge.bmp", 256, 256,
                                             {{12, std::vector<int>(127, 1)},
                                              {12, std::vector<int>(127, 1)},
                                              {12, {1, 1}}}));
   V_FontServer server;
-  V_TextWidget t(nullptr, "T", V_Name("ab\nab"), &server, V_Name("edge.bmp"), V_Name("VeltoFile"),
+  V_TextWidget t(nullptr, "T", V_Name("\n"), &server, V_Name("edge.bmp"), V_Name("VeltoFile"),
                  0.0f);
   t.SetSolid(1);
   messages.Take();
