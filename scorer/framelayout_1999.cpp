@@ -1,6 +1,7 @@
 // Earlier build: frames pass the new size (not ratios) to their children as
 // resolutions, move a keyboard focus among them; grids
 // resize their cells; lists grow with their children.
+#include "scorer/clamp_1999.h"
 #include "scorer/framewidget.h"
 #include "scorer/gridwidget.h"
 
@@ -90,7 +91,7 @@ unsigned V_ListWidget::AddWidget(V_Widget* w) {
     return 0;
   int cw = 0, ch = 0;
   w->GetSize(cw, ch);
-  height += ch;
+  height = velto::scorer::ClampToInt(static_cast<double>(height) + ch);
   if (cw > width) width = cw;
   return 1;
 }

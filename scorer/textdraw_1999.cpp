@@ -3,6 +3,7 @@
 // part is drawn twice in every frame, as the earlier library did (kept: it
 // changes only how a translucent rectangle blends).
 #include "base/DEBUG/message.h"
+#include "scorer/clamp_1999.h"
 #include "scorer/rasterdevice.h"
 #include "scorer/textwidget.h"
 
@@ -16,8 +17,11 @@ void V_TextWidget::DefDraw(int px, int py, float t) {
   }
 }
 
+using velto::scorer::ClampToInt;
+
 void V_TextWidget::DrawHorizontalText(int px, int py, float) {
-  DrawRectangle(px, py, px + width, py + height);
+  DrawRectangle(px, py, ClampToInt(static_cast<double>(px) + width),
+                ClampToInt(static_cast<double>(py) + height));
   if (!font) return;
   V_3D_raster_device->SetFont(font);
   V_3D_raster_device->SetTextColor(color);
@@ -25,9 +29,9 @@ void V_TextWidget::DrawHorizontalText(int px, int py, float) {
   const int lineHeight = font->GetHeight('H');
   for (uint32_t i = 0; i < lines.nelements; ++i) {
     const V_Name& line = *lines[i];
-    const int lx = static_cast<int>(static_cast<float>(px) +
-                                    static_cast<float>(width - LineWidth(line)) * 0.5f);
-    V_3D_raster_device->MoveTo(lx, py + static_cast<int>(i) * lineHeight);
+    const float lx = static_cast<float>(px) + static_cast<float>(width - LineWidth(line)) * 0.5f;
+    V_3D_raster_device->MoveTo(ClampToInt(lx),
+                               ClampToInt(static_cast<double>(py) + static_cast<double>(i) * lineHeight));
     V_3D_raster_device->DrawText(line.String());
   }
 }

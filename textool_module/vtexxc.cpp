@@ -319,9 +319,6 @@ PyObject* ProcessBitmaps(PyObject*, PyObject* args) {
 PyModuleDef kModule = {PyModuleDef_HEAD_INIT, "Vtexxc", nullptr, -1, vtexxc::kFunctions,
                        nullptr,               nullptr, nullptr, nullptr};
 
-// Made at start-up and kept aside (nothing links a variable into it).
-PyObject* g_global_variables = nullptr;
-
 void RegisterEquivalences() {
   static bool registered = false;
   if (registered) return;
@@ -373,11 +370,7 @@ PyMODINIT_FUNC PyInit_Vtexxc() {
                  missing);
     return nullptr;
   }
-  if (!g_global_variables) {
-    g_global_variables = NewGlobalVariables();
-    if (!g_global_variables) return nullptr;
-  }
-  PyObject* module = PyModule_Create(&kModule);
+  PyObject* module = CreateBindingModule(&kModule);
   if (!module) return nullptr;
   RegisterEquivalences();
   return module;

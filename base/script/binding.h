@@ -96,4 +96,9 @@ PyObject* CreateBindingModule(PyModuleDef* definition, const TypeEquivalence (&e
   return CreateBindingModule(definition, equivalences, N);
 }
 
+// A module whose mappings carry casts registers them itself after start-up.
+inline PyObject* CreateBindingModule(PyModuleDef* definition) {
+  return CreateBindingModule(definition, nullptr, 0);
+}
+
 }  // namespace velto::script

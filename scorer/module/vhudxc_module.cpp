@@ -14,6 +14,7 @@
 // Compiled twice: with VELTO_EARLIER_HUD it is the earlier module (lib/1999)
 // over the earlier library: whole-pixel sizes, focus and list functions,
 // fewer text and frame functions, 34 constants and 90 type mappings.
+#include "base/DEBUG/message.h"
 #include "base/script/module.h"
 #include "scorer/module/bind.h"
 
@@ -92,6 +93,17 @@ PyObject* CreateBFont(PyObject*, PyObject* args) {
     return nullptr;
   return NewPointerString(server->CreateBFont(V_Name(name), V_Name(file), size),
                           Tag<V_Font>::value);
+}
+
+// A server releases only its own fonts: the library finds the font by its
+// name, so another server's font of the same name would release (and could
+// delete) this server's font while a text widget still draws with it.
+unsigned DestroyBFont(V_FontServer* server, V_Font* font) {
+  if (font && server->FindByName(font->Id()) != font) {
+    mout << "V_FontServer::DestroyBFont() -> Error: trying to destroy a font not created here.\n";
+    return 0;
+  }
+  return server->DestroyBFont(font);
 }
 
 // The widget text forms: "[ Widget NAME]", the name, and the text widget's.
@@ -311,7 +323,7 @@ PyMethodDef kFunctions[] = {
     ROW("delete_V_FontServer", (Delete<"s:delete_V_FontServer", V_FontServer>)),
     ROW("V_FontServer_CreateBFont", CreateBFont),
     ROW("V_FontServer_GetBFont", (Method<"ss:V_FontServer_GetBFont", V_FontServer, &V_FontServer::GetBFont>)),
-    ROW("V_FontServer_DestroyBFont", (Method<"ss:V_FontServer_DestroyBFont", V_FontServer, &V_FontServer::DestroyBFont>)),
+    ROW("V_FontServer_DestroyBFont", (Function<"ss:V_FontServer_DestroyBFont", &DestroyBFont>)),
     ROW("new_V_Widget", (Function<"ssii:new_V_Widget", +[](Parent p, const char* n, int w, int h) {
           return new V_Widget(p.p, n, w, h, -1, -1);
         }>)),
@@ -726,16 +738,10 @@ void RegisterEquivalences() {
   for (const Mapping& m : kMappings) RegisterTypeMapping(m.expected, m.accepted, m.cast);
 }
 
-PyObject* g_global_variables = nullptr;
-
 }  // namespace
 
 PyMODINIT_FUNC PyInit_Vhudxc() {
-  if (!g_global_variables) {
-    g_global_variables = NewGlobalVariables();
-    if (!g_global_variables) return nullptr;
-  }
-  PyObject* module = PyModule_Create(&kModule);
+  PyObject* module = CreateBindingModule(&kModule);
   if (!module) return nullptr;
   for (const Constant& c : kConstants) {
     if (PyModule_AddIntConstant(module, c.name, c.value) != 0) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,19 @@ TEST_F(EarlierTest, ListsGrowWithTheirChildren) {
   EXPECT_EQ(0.0f, list.GetSlot(1)->currentX);
 }
 
+TEST_F(EarlierTest, ListsStopGrowingAtTheLargestSize) {
+  // A script may give children any int size: the list's height stays at the
+  // largest int instead of wrapping to a negative one.
+  V_ListWidget list(nullptr, "L");
+  V_RectWidget a(nullptr, "A", 10, INT_MAX), b(nullptr, "B", 20, INT_MAX);
+  list.AddWidget(&a);
+  list.AddWidget(&b);
+  int w, h;
+  list.GetSize(w, h);
+  EXPECT_EQ(20, w);
+  EXPECT_EQ(INT_MAX, h);
+}
+
 TEST_F(EarlierTest, GridCellsFollowTheGridSize) {
   V_GridWidget grid(nullptr, "G", 2, 2, 100, 50);
   grid.DefSizeChanged(101, 51);
@@ -243,6 +257,29 @@ TEST_F(EarlierTest, TextWidgetsCentreEveryLineAndLogThemselves) {
   delete t;
   EXPECT_EQ("Destroying TextWidget 'T' with text '" + text + "'\n", messages.Take());
   EXPECT_EQ(0u, server.nelements);
+}
+
+TEST_F(EarlierTest, TextAtTheEdgeOfTheIntRangeStaysThere) {
+  // Cells 12 high; two empty lines (nothing drawn that would move the
+  // device's position past the edge).
+  ASSERT_TRUE(velto::testing::SaveFontImage("edge.bmp", 256, 256,
+                                            {{12, std::vector<int>(127, 1)},
+                                             {12, std::vector<int>(127, 1)},
+                                             {12, {1, 1}}}));
+  V_FontServer server;
+  V_TextWidget t(nullptr, "T", V_Name("\n"), &server, V_Name("edge.bmp"), V_Name("VeltoFile"),
+                 0.0f);
+  t.SetSolid(1);
+  messages.Take();
+  device.Clear();
+  t.Draw(INT_MAX, INT_MAX, 0.0f);
+  // The text's own rectangle (the second) and the lines' positions past the
+  // edge are held at it instead of wrapping around to the far negative side.
+  const Calls fills = device.CallsNamed("FillRect");
+  ASSERT_EQ(2u, fills.size());
+  EXPECT_EQ("FillRect(2147483647,2147483647,2147483647,2147483647)", fills[1]);
+  EXPECT_EQ((Calls{"MoveTo(2147483647,2147483647)", "MoveTo(2147483647,2147483647)"}),
+            device.CallsNamed("MoveTo"));
 }
 
 TEST_F(EarlierTest, LabelsAndVisibility) {

@@ -1,4 +1,5 @@
-"""The earlier module Vhudxc as scripts import it from lib/1999."""
+"""The earlier module Vhudxc as scripts import it from lib/1999: what only
+this family does (the shared tables of vhudxc_tables.py run here too)."""
 import ctypes
 import os
 import unittest
@@ -7,24 +8,8 @@ from velto_testing import ScratchTestCase, main
 
 import Vhudxc as V
 import hud_demo
-
-REMOVED = [
-    "V_Widget_SetAutoScale", "V_Widget_GetAutoScale", "V_Widget_GetPosition",
-    "V_Widget_RecalcLabelLayout", "V_Widget_SetClipDraw", "V_Widget_GetClipDraw",
-    "V_Font_GetPointer", "CreateWidgetFromPtr", "CreateRectWidgetFromPtr",
-    "CreateFrameWidgetFromPtr", "CreateTextWidgetFromPtr", "V_FrameWidget_nWidgets",
-    "V_FrameWidget_GetWidget_Idx", "V_FrameWidget_RemoveWidget_Idx",
-    "V_FrameWidget_MoveWidgetTo_Idx", "V_FrameWidget_MoveWidgetRel",
-    "V_FrameWidget_MoveWidgetRel_Idx", "V_FrameWidget_GetWidgetPosition",
-    "V_TextWidget_SetTextOriginX", "V_TextWidget_GetTextOriginX", "V_TextWidget_SetTextOriginY",
-    "V_TextWidget_GetTextOriginY", "V_TextWidget_SetAutoSize", "V_TextWidget_GetAutoSize",
-    "V_TextWidget_SetBackgroundColor", "V_TextWidget_GetBackgroundColor",
-    "V_TextWidget_SetBackgroundAlpha", "V_TextWidget_GetBackgroundAlpha",
-    "V_TextWidget_SetJustification", "V_TextWidget_GetJustification",
-]
-ADDED = ["V_FrameWidget_SetFocus", "V_FrameWidget_GetFocus", "V_FrameWidget_NextFocus",
-         "V_FrameWidget_PrevFocus", "new_V_ListWidget", "delete_V_ListWidget",
-         "V_ListWidget_AddWidget", "V_ListWidget_SetOrientation", "V_ListWidget_GetOrientation"]
+from vhudxc_tables import (ADDED, REMOVED, EveryFunction, Equivalences,  # noqa: F401 (run here too)
+                           FontOwnership, ModuleTables, NullArguments)
 
 
 class Module(unittest.TestCase):
@@ -109,10 +94,21 @@ class Earlier(ScratchTestCase):
                          "_V_GridWidget_p.", str(e.exception))
 
     def test_grid_cells_follow_a_size_change(self):
+        # A grid neither draws nor hands out its cells, so a script sees
+        # their new size (the program's test checks 50 x 25) only as the
+        # call's shape: whole pixels in, nothing out, the children kept.
         g = self.make("V_GridWidget", "NULL", "G", 2, 2, 100, 50)
-        V.V_GridWidget_DefSizeChanged(g, 101, 51)
-        cell = V.V_GridWidget_GetWidget(g, 0, 0, "x")
-        self.assertEqual("NULL", cell)
+        a = self.make("V_RectWidget", "NULL", "A", 10, 5)
+        self.assertEqual(1, V.V_GridWidget_AddWidget(g, a, 1, 1, 0.0, 0.0, 1, 1, 1, 1))
+        self.assertEqual(0, V.V_GridWidget_AddWidget(g, a, 2, 0, 0.0, 0.0, 0, 0, 0, 0))
+        self.assertIsNone(V.V_GridWidget_DefSizeChanged(g, 101, 51))
+        with self.assertRaises(TypeError):
+            V.V_GridWidget_DefSizeChanged(g, 101.5, 51)
+        self.assertEqual((100, 50), V.V_Widget_GetSize(g))
+        self.assertEqual(a.replace("_V_RectWidget_p", "_V_Widget_p"),
+                         V.V_GridWidget_GetWidget(g, 1, 1, "A"))
+        self.assertEqual("NULL", V.V_GridWidget_GetWidget(g, 0, 0, "A"))
+        self.assertEqual("NULL", V.V_GridWidget_GetWidget(g, 2, 1, "A"))
 
     def test_bar_limits_never_write_through_script_addresses(self):
         bar = self.make("V_BarWidget", "NULL", "Bar", 10, 10)
