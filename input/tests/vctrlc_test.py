@@ -6,7 +6,7 @@ import re
 import sys
 import unittest
 
-from velto_testing import main
+from velto_testing import main, started_by_host
 
 import Vctrlc
 from vctrlc_host import Host, KEY, LEFT_BUTTON, MOUSE_X, RIGHT_BUTTON, WHEEL
@@ -80,15 +80,9 @@ class Module(unittest.TestCase):
         self.assertEqual(Vctrlc.GetInputManager(), "NULL")
 
     def test_host_start_up_enters_the_module(self):
-        library = ctypes.PyDLL(Vctrlc.__file__)
-        saved = sys.modules.pop("Vctrlc")
-        try:
-            library.initVctrlc.restype = None
-            library.initVctrlc()
-            self.assertIsNot(sys.modules["Vctrlc"], saved)
-            self.assertEqual(sys.modules["Vctrlc"].GetInputManager(), "NULL")
-        finally:
-            sys.modules["Vctrlc"] = saved
+        with started_by_host(Vctrlc) as hosted:
+            self.assertIsNot(hosted, Vctrlc)
+            self.assertEqual(hosted.GetInputManager(), "NULL")
 
     def test_a_manager_of_the_scripts_own(self):
         manager = Vctrlc.new_V_InputManager()

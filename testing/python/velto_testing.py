@@ -4,8 +4,11 @@ The tests run under /usr/bin/python3 with one family's lib folder on
 PYTHONPATH (see velto_add_pytest in cmake/VeltoPython.cmake); VELTO_FAMILY
 names that family ("later" or "1999") for per-family expectations.
 """
+import contextlib
+import ctypes
 import os
 import shutil
+import sys
 import tempfile
 import unittest
 
@@ -26,6 +29,23 @@ class ScratchTestCase(unittest.TestCase):
             shutil.rmtree(self.scratch, ignore_errors=True)
 
         self.addCleanup(leave)
+
+
+@contextlib.contextmanager
+def started_by_host(module):
+    """Runs the start-up function a host calls (init<Name>) in an imported
+    module's library and yields the module it entered in sys.modules; the
+    imported module is put back there afterwards."""
+    name = module.__name__
+    library = ctypes.PyDLL(module.__file__)
+    saved = sys.modules.pop(name)
+    try:
+        start = getattr(library, "init" + name)
+        start.restype = None
+        start()
+        yield sys.modules[name]
+    finally:
+        sys.modules[name] = saved
 
 
 def main():

@@ -7,10 +7,9 @@ base library Vkitc).
 import ctypes
 import os
 import re
-import sys
 import unittest
 
-from velto_testing import FAMILY, ScratchTestCase, main
+from velto_testing import FAMILY, ScratchTestCase, main, started_by_host
 
 import Vkitc
 
@@ -65,18 +64,11 @@ class Module(unittest.TestCase):
             "new_V_BitMap24"]))
 
     def test_host_start_up_enters_the_module(self):
-        library = ctypes.PyDLL(Vkitc.__file__)
-        saved = sys.modules.pop("Vkitc")
-        try:
-            library.initVkitc.restype = None
-            library.initVkitc()
-            hosted = sys.modules["Vkitc"]
-            self.assertIsNot(hosted, saved)
+        with started_by_host(Vkitc) as hosted:
+            self.assertIsNot(hosted, Vkitc)
             bitmap = hosted.new_V_BitMap24(2, 3)
-            self.assertEqual(saved.V_BitMap24_GetDimension(bitmap), (2, 3))
+            self.assertEqual(Vkitc.V_BitMap24_GetDimension(bitmap), (2, 3))
             hosted.delete_V_BitMap24(bitmap)
-        finally:
-            sys.modules["Vkitc"] = saved
 
 
 class NewAndDimension(BitmapTestCase):
