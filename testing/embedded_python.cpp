@@ -117,4 +117,24 @@ std::string EmbeddedPythonTest::CallModuleFunction(const std::string& name,
   return ReprOrError(CallDirect(function, arguments));
 }
 
+void ModuleFunctionTest::SetUp() {
+  EmbeddedPythonTest::SetUp();
+  ASSERT_TRUE(registered_);
+  ASSERT_TRUE(Run("import " + module_));
+}
+
+PyCFunction ModuleFunctionTest::Function(const char* name) {
+  return ModuleFunction(module_ + "." + name);
+}
+
+std::string ModuleFunctionTest::Call(const char* name, const std::string& arguments) {
+  return CallModuleFunction(module_ + "." + name, arguments);
+}
+
+void ModuleFunctionTest::Keep(const char* as, const char* name, const std::string& arguments) {
+  PyRef result = CallDirect(Function(name), arguments);
+  ASSERT_TRUE(result) << TakeError();
+  ASSERT_EQ(PyDict_SetItemString(globals(), as, result.get()), 0);
+}
+
 }  // namespace velto::testing

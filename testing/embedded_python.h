@@ -77,4 +77,31 @@ private:
   PyRef globals_;
 };
 
+// Tests of one built-in module's functions called directly through its
+// table: the module (registered by the test file, which passes on what
+// AddBuiltinModule gave) is imported into each test's namespace, and the
+// names below are of functions inside it.
+class ModuleFunctionTest : public EmbeddedPythonTest {
+protected:
+  ModuleFunctionTest(const char* module, bool registered)
+      : module_(module), registered_(registered) {}
+
+  void SetUp() override;
+
+  // The C function behind a function of the module.
+  PyCFunction Function(const char* name);
+
+  // Calls a function of the module directly; its result as repr(), or its
+  // error.
+  std::string Call(const char* name, const std::string& arguments);
+
+  // Calls a function of the module directly and keeps its result in this
+  // test's namespace under `as`.
+  void Keep(const char* as, const char* name, const std::string& arguments);
+
+private:
+  std::string module_;
+  bool registered_;
+};
+
 }  // namespace velto::testing

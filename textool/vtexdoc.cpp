@@ -126,12 +126,7 @@ int CVtexDoc::BeginProcessing(int n, BitmapData** list) {
     records[i] = NewBitmapData(given.InternalName, given.BMPName, given.Weight, given.BMPName2);
     failed = !records[i];
   }
-  if (failed) {
-    mout << "CVtexDoc::BeginProcessing() -> Out of memory.\n";
-    FreeRecords();
-    busy.store(0, std::memory_order_release);
-    return 0;
-  }
+  if (failed) return DropJob("CVtexDoc::BeginProcessing() -> Out of memory.\n");
   return 1;
 }
 
@@ -194,14 +189,18 @@ int CVtexDoc::RenameBitmap(int index, const char* name) {
 
 int CVtexDoc::StartJob(int n, BitmapData** list, WorkerFunction function) {
   if (!BeginProcessing(n, list)) return 0;
-  if (!StartWorker(function)) {
-    // Nothing will end this job: drop it, or the document stays busy.
-    mout << "CVtexDoc::StartJob() -> Error starting the processing thread.\n";
-    FreeRecords();
-    busy.store(0, std::memory_order_release);
-    return 0;
-  }
+  // Nothing will end a job without its worker: drop it, or the document
+  // stays busy.
+  if (!StartWorker(function))
+    return DropJob("CVtexDoc::StartJob() -> Error starting the processing thread.\n");
   return 1;
+}
+
+int CVtexDoc::DropJob(const char* message) {
+  mout << message;
+  FreeRecords();
+  busy.store(0, std::memory_order_release);
+  return 0;
 }
 
 int CVtexDoc::ProcessPalette(int n, BitmapData** list) { return StartJob(n, list, PaletteThread); }

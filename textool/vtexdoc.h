@@ -108,6 +108,9 @@ protected:
 
 private:
   int StartJob(int n, BitmapData** list, WorkerFunction worker);
+  // Drops a job that cannot run: writes message, frees the records and
+  // clears the busy flag. Returns 0.
+  int DropJob(const char* message);
   // Appends and announces; the caller holds bitmapsLock.
   void AppendBitmap(V_BitmapResource* resource);
   // The worker's last step: appends its last result (when there is one),

@@ -319,25 +319,23 @@ PyObject* ProcessBitmaps(PyObject*, PyObject* args) {
 PyModuleDef kModule = {PyModuleDef_HEAD_INIT, "Vtexxc", nullptr, -1, vtexxc::kFunctions,
                        nullptr,               nullptr, nullptr, nullptr};
 
-void RegisterEquivalences() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  RegisterTypeMapping("_signed_long", "_long");
-  RegisterTypeMapping("_long", "_unsigned_long");
-  RegisterTypeMapping("_long", "_signed_long");
-  RegisterTypeMapping("_BitmapData", "_class_BitmapData");
-  RegisterTypeMapping("_unsigned_long", "_long");
-  RegisterTypeMapping("_signed_int", "_int");
-  RegisterTypeMapping("_unsigned_short", "_short");
-  RegisterTypeMapping("_signed_short", "_short");
-  RegisterTypeMapping("_class_BitmapData", "_BitmapData");
-  RegisterTypeMapping("_unsigned_int", "_int");
-  RegisterTypeMapping("_short", "_unsigned_short");
-  RegisterTypeMapping("_short", "_signed_short");
-  RegisterTypeMapping("_int", "_unsigned_int");
-  RegisterTypeMapping("_int", "_signed_int");
-}
+// The module's type equivalences, registered in this order.
+constexpr TypeEquivalence kEquivalences[] = {
+    {"_signed_long", "_long"},
+    {"_long", "_unsigned_long"},
+    {"_long", "_signed_long"},
+    {"_BitmapData", "_class_BitmapData"},
+    {"_unsigned_long", "_long"},
+    {"_signed_int", "_int"},
+    {"_unsigned_short", "_short"},
+    {"_signed_short", "_short"},
+    {"_class_BitmapData", "_BitmapData"},
+    {"_unsigned_int", "_int"},
+    {"_short", "_unsigned_short"},
+    {"_short", "_signed_short"},
+    {"_int", "_unsigned_int"},
+    {"_int", "_signed_int"},
+};
 
 }  // namespace
 
@@ -370,10 +368,7 @@ PyMODINIT_FUNC PyInit_Vtexxc() {
                  missing);
     return nullptr;
   }
-  PyObject* module = CreateBindingModule(&kModule);
-  if (!module) return nullptr;
-  RegisterEquivalences();
-  return module;
+  return CreateBindingModule(&kModule, kEquivalences);
 }
 
 extern "C" Py_EXPORTED_SYMBOL void initVtexxc() { InitModuleForHost("Vtexxc", PyInit_Vtexxc); }

@@ -17,23 +17,17 @@ extern "C" PyObject* PyInit_Vctrlc();
 
 namespace {
 
-using velto::testing::EmbeddedPythonTest;
 using velto::testing::PyRef;
 using velto::testing::ReprOrError;
-using velto::testing::TakeError;
 
 const bool kVctrlcRegistered = velto::testing::AddBuiltinModule("Vctrlc", PyInit_Vctrlc);
 
-class VctrlcModuleTest : public EmbeddedPythonTest {
+class VctrlcModuleTest : public velto::testing::ModuleFunctionTest {
 protected:
-  void SetUp() override {
-    EmbeddedPythonTest::SetUp();
-    ASSERT_TRUE(kVctrlcRegistered);
-    ASSERT_TRUE(Run("import Vctrlc"));
-  }
+  VctrlcModuleTest() : ModuleFunctionTest("Vctrlc", kVctrlcRegistered) {}
   void TearDown() override {
     StopHost();
-    EmbeddedPythonTest::TearDown();
+    ModuleFunctionTest::TearDown();
   }
 
   // This program as the host: a foreground window, a manager in the global,
@@ -53,17 +47,6 @@ protected:
     if (window_) DestroyWindow(window_);
     window_ = nullptr;
     win32::test::RunClock(win32::test::Clock::TickCount);
-  }
-
-  PyCFunction Function(const char* name) { return ModuleFunction(std::string("Vctrlc.") + name); }
-  std::string Call(const char* name, const std::string& arguments) {
-    return CallModuleFunction(std::string("Vctrlc.") + name, arguments);
-  }
-  // Calls and keeps the result in this test's namespace under `as`.
-  void Keep(const char* as, const char* name, const std::string& arguments) {
-    PyRef result = CallDirect(Function(name), arguments);
-    ASSERT_TRUE(result) << TakeError();
-    ASSERT_EQ(PyDict_SetItemString(globals(), as, result.get()), 0);
   }
 
   HWND window_ = nullptr;

@@ -1,6 +1,7 @@
 """The module Vctrlc as scripts import it, with the demo host (driven through
 ctypes) for the devices and the manager the host installs.
 """
+import contextlib
 import ctypes
 import re
 import sys
@@ -40,6 +41,19 @@ def class_form(pointer):
 def seconds(ms):
     """Milliseconds as the reader turns them into single-precision seconds."""
     return ctypes.c_float(float(ms) * ctypes.c_float(0.001).value).value
+
+
+@contextlib.contextmanager
+def unraisable_reports():
+    """Yields the list of the exception types reported as unraisable inside
+    the block."""
+    reported = []
+    saved = sys.unraisablehook
+    sys.unraisablehook = lambda report: reported.append(report.exc_type)
+    try:
+        yield reported
+    finally:
+        sys.unraisablehook = saved
 
 
 def type_error(index, function, tag):
@@ -119,10 +133,7 @@ class Module(unittest.TestCase):
         self.assertEqual(heard[-1], ("\xb4", 0.25, 0.5))
 
     def test_a_raising_callable_is_reported_and_cleared(self):
-        reported = []
-        saved = sys.unraisablehook
-        sys.unraisablehook = lambda report: reported.append(report.exc_type)
-        try:
+        with unraisable_reports() as reported:
             listener = Vctrlc.new_V_InputListener("Bad")
 
             def bad(*args):
@@ -130,8 +141,6 @@ class Module(unittest.TestCase):
 
             Vctrlc.V_InputListener_SetPythonFunc(listener, bad)
             self.assertEqual(Vctrlc.V_InputListener_EventCallback(listener, "A", 1.0, 0.0), 1)
-        finally:
-            sys.unraisablehook = saved
         self.assertEqual(reported, [RuntimeError])
 
     def test_a_callable_may_replace_itself(self):
@@ -326,14 +335,9 @@ class WithHost(HostTestCase):
         Vctrlc.V_InputListener_SetPythonFunc(bad, raising)
         Vctrlc.V_InputDevice_AddListener(self.keyboard, bad)
         _, heard = self.listener(self.keyboard, "Good")
-        reported = []
-        saved = sys.unraisablehook
-        sys.unraisablehook = lambda report: reported.append(report.exc_type)
-        try:
+        with unraisable_reports() as reported:
             self.host.key("Esc", True, 10010)
             self.host.frame()
-        finally:
-            sys.unraisablehook = saved
         self.assertEqual(reported, [ValueError])
         self.assertEqual(heard, [("Esc", 0.0, 1.0)])
 

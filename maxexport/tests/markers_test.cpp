@@ -1,4 +1,5 @@
 #include "maxexport/markers.h"
+#include "maxexport/tests/export_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +7,7 @@
 
 namespace {
 
-void ExpectVector(const V_Vector& v, double x, double y, double z) {
-  EXPECT_EQ(v.x, x);
-  EXPECT_EQ(v.y, y);
-  EXPECT_EQ(v.z, z);
-}
+using velto::testing::ExpectVector;
 
 // Triangles of an edge marker: f0 at z = 0 (shortest side b-c), f1 its copy
 // at z = 2, f2 beside f0 in its plane, f3 a copy at z = 4, and a face

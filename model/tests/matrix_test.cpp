@@ -1,5 +1,6 @@
 #include "model/matrix.h"
 #include "model/tests/stream_util.h"
+#include "model/tests/vector_util.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,6 @@
 using namespace velto::model_test;
 
 namespace {
-
-void ExpectVector(const V_Vector& v, const V_Vector& expected, double tolerance) {
-  EXPECT_NEAR(v.x, expected.x, tolerance);
-  EXPECT_NEAR(v.y, expected.y, tolerance);
-  EXPECT_NEAR(v.z, expected.z, tolerance);
-}
 
 void ExpectMatrix(const V_Matrix& a, const double (&expected)[4][4], double tolerance = 0.0) {
   for (int i = 0; i < 4; ++i) {

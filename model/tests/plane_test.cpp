@@ -1,5 +1,6 @@
 #include "model/plane.h"
 #include "model/tests/stream_util.h"
+#include "model/tests/vector_util.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,6 @@
 using namespace velto::model_test;
 
 namespace {
-
-void ExpectVector(const V_Vector& v, const V_Vector& expected, double tolerance = 0.0) {
-  EXPECT_NEAR(v.x, expected.x, tolerance);
-  EXPECT_NEAR(v.y, expected.y, tolerance);
-  EXPECT_NEAR(v.z, expected.z, tolerance);
-}
 
 TEST(Plane, ConstructionForms) {
   const V_Plane a(V_Vector(0, 0, 5), V_Vector(0, 0, 2));

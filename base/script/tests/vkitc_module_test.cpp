@@ -12,26 +12,14 @@ extern "C" PyObject* PyInit_Vkitc();
 
 namespace {
 
-using velto::testing::EmbeddedPythonTest;
 using velto::testing::PyRef;
 using velto::testing::TakeError;
 
 const bool kVkitcRegistered = velto::testing::AddBuiltinModule("Vkitc", PyInit_Vkitc);
 
-class VkitcModuleTest : public EmbeddedPythonTest {
+class VkitcModuleTest : public velto::testing::ModuleFunctionTest {
 protected:
-  void SetUp() override {
-    EmbeddedPythonTest::SetUp();
-    ASSERT_TRUE(kVkitcRegistered);
-    ASSERT_TRUE(Run("import Vkitc"));
-  }
-
-  PyCFunction Function(const char* name) { return ModuleFunction(std::string("Vkitc.") + name); }
-
-  // Calls a module function directly; its result as repr(), or its error.
-  std::string Call(const char* name, const std::string& arguments) {
-    return CallModuleFunction(std::string("Vkitc.") + name, arguments);
-  }
+  VkitcModuleTest() : ModuleFunctionTest("Vkitc", kVkitcRegistered) {}
 };
 
 TEST_F(VkitcModuleTest, NewDimensionDelete) {
