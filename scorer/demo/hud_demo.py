@@ -36,11 +36,34 @@ def write_bmp(path, width, height, pixel):
         f.write(header + info + data)
 
 
+# Glyphs of 5 x 7 pixels for the characters the demo writes; every other
+# character is a plain block.
+GLYPHS = {
+    " ": (".....",) * 7,
+    "0": (".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."),
+    "1": ("..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."),
+    "2": (".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"),
+    "3": ("####.", "....#", "....#", ".###.", "....#", "....#", "####."),
+    "4": ("...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."),
+    "5": ("#####", "#....", "####.", "....#", "....#", "#...#", ".###."),
+    "6": (".###.", "#....", "#....", "####.", "#...#", "#...#", ".###."),
+    "7": ("#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."),
+    "8": (".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."),
+    "9": (".###.", "#...#", "#...#", ".####", "....#", "....#", ".###."),
+    "C": (".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."),
+    "E": ("#####", "#....", "#....", "####.", "#....", "#....", "#####"),
+    "O": (".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."),
+    "R": ("####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"),
+    "S": (".###.", "#...#", "#....", ".###.", "....#", "#...#", ".###."),
+}
+
+
 def write_font(path):
     """256 glyph cells, 8 x 12 pixels, 28 to a row, between green lines.
 
-    Every glyph is a block with a notch, so a text shows one block per
-    character."""
+    The glyph of each character of GLYPHS stands at (1, 2) in its cell;
+    every other glyph is a block, so a text shows one block per such
+    character. White is the glyph, black the transparent rest."""
     cell_w, cell_h, per_row = 8, 12, 28
     size = 1 + 10 * (cell_h + 1)
     image_w = 1 + per_row * (cell_w + 1)
@@ -50,9 +73,14 @@ def write_font(path):
             return GREEN
         column, cx = divmod(x - 1, cell_w + 1)
         row, cy = divmod(y - 1, cell_h + 1)
-        if cx == cell_w or cy == cell_h or row * per_row + column > 255:
+        code = row * per_row + column
+        if cx == cell_w or cy == cell_h or code > 255:
             return GREEN
-        inside = 1 <= cx <= cell_w - 2 and 2 <= cy <= cell_h - 2 and not (cx == 3 and cy > 6)
+        glyph = GLYPHS.get(chr(code))
+        if glyph:
+            inside = 1 <= cx <= 5 and 2 <= cy <= 8 and glyph[cy - 2][cx - 1] == "#"
+        else:
+            inside = 1 <= cx <= cell_w - 2 and 2 <= cy <= cell_h - 2
         return (255, 255, 255) if inside else (0, 0, 0)
 
     write_bmp(path, image_w, size, pixel)

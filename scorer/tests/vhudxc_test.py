@@ -111,7 +111,8 @@ class Demo(ScratchTestCase):
 
         self.assertEqual((255, 255, 0), pixel(0, 0))        # border
         self.assertEqual((20, 30, 80), pixel(5, 100))       # frame fill
-        self.assertEqual((255, 255, 255), pixel(16, 16))    # the score's "S"
+        self.assertEqual((255, 255, 255), pixel(16, 12))    # the top of the score's "S"
+        self.assertEqual((20, 30, 80), pixel(16, 16))       # the gap inside the "S"
         self.assertEqual((20, 30, 80), pixel(25, 16))       # between "S" and "C"
         self.assertEqual((220, 30, 30), pixel(20, 45))      # health, filled
         self.assertEqual((128, 128, 128), pixel(200, 45))   # health, background
