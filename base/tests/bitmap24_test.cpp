@@ -629,7 +629,9 @@ TEST(BitMap24, LargeStorageIsAlignedForHugePages) {
   for (const V_BitMap24* image : {static_cast<const V_BitMap24*>(&made), &copy}) {
     ASSERT_NE(image->bits, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(image->bits) % (uintptr_t{2} << 20), 0u);
-    if (hugePages) EXPECT_NE(MappingFlags(image->bits).find(" hg"), std::string::npos);
+    if (hugePages) {
+      EXPECT_NE(MappingFlags(image->bits).find(" hg"), std::string::npos);
+    }
   }
   EXPECT_NE(small.bits, nullptr);
 }
