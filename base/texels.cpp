@@ -6,6 +6,17 @@
 #include <sys/mman.h>
 #include <unordered_set>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VELTO_TEXELS_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELTO_TEXELS_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef VELTO_TEXELS_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace velto::texels {
 namespace {
 
@@ -32,6 +43,12 @@ unsigned char* AllocateTexels(uint64_t n) {
   if (posix_memalign(&block, static_cast<size_t>(kLargeBlock), rounded) != 0) return nullptr;
   // Only advice: a kernel without huge pages keeps the small ones.
   madvise(block, rounded, MADV_HUGEPAGE);
+#ifdef VELTO_TEXELS_ADDRESS_SANITIZER
+  // The bytes behind the n asked for belong to no image: a texel read or
+  // written there is an overrun, reported as any other (the allocator makes
+  // them usable again when it hands the memory out anew).
+  __asan_poison_memory_region(static_cast<unsigned char*>(block) + n, rounded - n);
+#endif
   try {
     std::lock_guard<std::mutex> lock(Large().mutex);
     Large().live.insert(block);

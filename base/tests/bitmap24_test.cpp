@@ -629,9 +629,42 @@ TEST(BitMap24, LargeStorageIsAlignedForHugePages) {
   for (const V_BitMap24* image : {static_cast<const V_BitMap24*>(&made), &copy}) {
     ASSERT_NE(image->bits, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(image->bits) % (uintptr_t{2} << 20), 0u);
-    if (hugePages) EXPECT_NE(MappingFlags(image->bits).find(" hg"), std::string::npos);
+    if (hugePages) {
+      EXPECT_NE(MappingFlags(image->bits).find(" hg"), std::string::npos);
+    }
   }
   EXPECT_NE(small.bits, nullptr);
+}
+
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VELTO_TEST_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELTO_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// The address sanitizer sees a texel written past the image also when the
+// storage is a large block rounded up to whole huge pages: from the first
+// byte behind the image to the last byte of the rounded block.
+TEST(BitMap24, WritesPastLargeStorageAreSeenByTheAddressSanitizer) {
+#ifndef VELTO_TEST_ADDRESS_SANITIZER
+  GTEST_SKIP() << "built without the address sanitizer";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr int64_t kBytes = 1024 * 1024 * 3;  // 3 MiB, rounded up to 4 MiB
+  for (const int64_t past : {kBytes, kBytes + 4095, (int64_t{4} << 20) - 1}) {
+    EXPECT_DEATH(
+        {
+          V_BitMap24 image(1024, 1024);
+          volatile unsigned char* bits = image.bits;
+          bits[past] = 1;
+        },
+        "AddressSanitizer")
+        << "byte " << past;
+  }
+#endif
 }
 
 }  // namespace
