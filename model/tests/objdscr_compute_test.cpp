@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 #include <string>
@@ -388,6 +389,135 @@ TEST(BuildBsp, FacesThatSplitEachOtherEndlesslyAreRefused) {
             "tree.\n");
   EXPECT_EQ(d.Bsp.Front, nullptr);
   EXPECT_EQ(d.Bsp.Back, nullptr);
+}
+
+// The straightforward recursive builder, through the public steps, for
+// comparing trees node for node.
+void PlainBspNode(V_ObjDscr& d, const std::vector<uint32_t>& list,
+                  const std::vector<V_Plane>& planes, V_ObjBspNode& node) {
+  V_IndexArray candidates;
+  for (uint32_t c : list) candidates.Add(c);
+  const uint32_t splitter = d.ChooseSplitter(candidates);
+  const V_ObjFace& s = d.Faces[splitter];
+  const V_Vector& p0 = d.Vertices[s.V0].Position;
+  const V_Vector n = (d.Vertices[s.V1].Position - p0).Cross(d.Vertices[s.V2].Position - p0);
+  node.Splitter = splitter;
+  node.InvArea2 = 1.0 / n.Length();
+  std::vector<uint32_t> front, back;
+  for (uint32_t c : list) {
+    if (c == splitter) continue;
+    const int side = d.ClassifyFace(d.Faces[c], planes[splitter]);
+    if (side == 1 || side == 0) front.push_back(c);
+    if (side == -1 || side == 0) back.push_back(c);
+    if (side == 2) {
+      const V_ObjFace& f = d.Faces[c];
+      const V_Vector& q0 = d.Vertices[f.V0].Position;
+      const double dot =
+          (d.Vertices[f.V1].Position - q0).Cross(d.Vertices[f.V2].Position - q0).Dot(n);
+      node.Coplanar = new V_ObjBspFace{c, node.Coplanar, dot / std::fabs(dot)};
+    }
+  }
+  if (!front.empty()) PlainBspNode(d, front, planes, *(node.Front = new V_ObjBspNode));
+  if (!back.empty()) PlainBspNode(d, back, planes, *(node.Back = new V_ObjBspNode));
+}
+
+// Both trees alike node for node: splitters, areas, coplanar lists, shape.
+bool SameTree(const V_ObjBspNode* a, const V_ObjBspNode* b, std::string& where) {
+  std::vector<std::pair<const V_ObjBspNode*, const V_ObjBspNode*>> stack{{a, b}};
+  while (!stack.empty()) {
+    auto [x, y] = stack.back();
+    stack.pop_back();
+    if (!x || !y) {
+      if (x != y) return where = "a subtree on one side only", false;
+      continue;
+    }
+    if (x->Splitter != y->Splitter || x->InvArea2 != y->InvArea2) {
+      return where = "node of splitter " + std::to_string(x->Splitter), false;
+    }
+    const V_ObjBspFace *f = x->Coplanar, *g = y->Coplanar;
+    for (; f && g; f = f->Next, g = g->Next) {
+      // The poles' faces have no area: their Facing is not a number.
+      const bool sameFacing =
+          f->Facing == g->Facing || (std::isnan(f->Facing) && std::isnan(g->Facing));
+      if (f->FaceIndex != g->FaceIndex || !sameFacing) break;
+    }
+    if (f || g) return where = "coplanar faces of splitter " + std::to_string(x->Splitter), false;
+    stack.push_back({x->Front, y->Front});
+    stack.push_back({x->Back, y->Back});
+  }
+  return true;
+}
+
+// A sphere of radius 100 in `slices` x `rings` bands, bumped along the radius
+// by up to `bump`, with the face order shuffled when `shuffled`. Every pole
+// is a ring of vertices, so half its faces have no area.
+void MakeBumpySphere(V_ObjDscr& d, uint32_t slices, uint32_t rings, double bump, bool shuffled,
+                     uint32_t seed) {
+  uint32_t state = seed;
+  auto random = [&state] {  // a small fixed generator: the same model everywhere
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) / 16777216.0;
+  };
+  const double pi = 3.14159265358979323846;
+  for (uint32_t i = 0; i <= rings; ++i) {
+    for (uint32_t j = 0; j < slices; ++j) {
+      const double r = 100.0 + bump * (2.0 * random() - 1.0);
+      const double theta = pi * i / rings, phi = 2 * pi * j / slices;
+      AddVertex(d, r * std::sin(theta) * std::cos(phi), r * std::sin(theta) * std::sin(phi),
+                r * std::cos(theta));
+    }
+  }
+  std::vector<std::array<uint32_t, 3>> faces;
+  for (uint32_t i = 0; i < rings; ++i) {
+    for (uint32_t j = 0; j < slices; ++j) {
+      const uint32_t a = i * slices + j, b = i * slices + (j + 1) % slices;
+      faces.push_back({a, a + slices, b + slices});
+      faces.push_back({a, b + slices, b});
+    }
+  }
+  if (shuffled) {
+    for (size_t k = faces.size(); k > 1; --k) {
+      std::swap(faces[k - 1], faces[static_cast<size_t>(random() * k)]);
+    }
+  }
+  for (const auto& f : faces) AddFace(d, f[0], f[1], f[2]);
+  AddPart(d, 0, d.Vertices.count);
+}
+
+TEST(BuildBsp, TreesMatchThePlainRecursiveBuilder) {
+  struct Case {
+    const char* what;
+    uint32_t slices, rings;
+    double bump;
+    bool shuffled;
+    uint32_t counter;
+  };
+  for (const Case& c : {Case{"convex", 24, 12, 0.0, false, 0},
+                        Case{"bumpy", 24, 12, 8.0, false, 7},
+                        Case{"bumpy, faces shuffled", 20, 10, 8.0, true, 3},
+                        Case{"rough", 16, 8, 60.0, false, 11},
+                        Case{"small and rough", 6, 3, 60.0, true, 5}}) {
+    SCOPED_TRACE(c.what);
+    V_ObjDscr d;
+    MakeBumpySphere(d, c.slices, c.rings, c.bump, c.shuffled, 99);
+    std::vector<V_Plane> planes;
+    std::vector<uint32_t> all;
+    for (uint32_t i = 0; i < d.Faces.count; ++i) {
+      const V_ObjFace& f = d.Faces[i];
+      const V_Vector& p0 = d.Vertices[f.V0].Position;
+      planes.emplace_back(p0, d.Vertices[f.V1].Position - p0, d.Vertices[f.V2].Position - p0);
+      all.push_back(i);
+    }
+    V_ObjBspNode plain;
+    V_bsp_counter = c.counter;
+    PlainBspNode(d, all, planes, plain);
+    const uint32_t counterAfter = V_bsp_counter;
+    V_bsp_counter = c.counter;
+    ASSERT_EQ(d.BuildBsp(), 1);
+    EXPECT_EQ(V_bsp_counter, counterAfter);
+    std::string where;
+    EXPECT_TRUE(SameTree(&d.Bsp, &plain, where)) << where;
+  }
 }
 
 // ---- Draw -----------------------------------------------------------------------
