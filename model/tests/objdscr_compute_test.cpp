@@ -421,6 +421,9 @@ void PlainBspNode(V_ObjDscr& d, const std::vector<uint32_t>& list,
   if (!back.empty()) PlainBspNode(d, back, planes, *(node.Back = new V_ObjBspNode));
 }
 
+// Equal, or both not a number (faces of no area, or not-a-number corners).
+bool Same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
 // Both trees alike node for node: splitters, areas, coplanar lists, shape.
 bool SameTree(const V_ObjBspNode* a, const V_ObjBspNode* b, std::string& where) {
   std::vector<std::pair<const V_ObjBspNode*, const V_ObjBspNode*>> stack{{a, b}};
@@ -431,15 +434,12 @@ bool SameTree(const V_ObjBspNode* a, const V_ObjBspNode* b, std::string& where) 
       if (x != y) return where = "a subtree on one side only", false;
       continue;
     }
-    if (x->Splitter != y->Splitter || x->InvArea2 != y->InvArea2) {
+    if (x->Splitter != y->Splitter || !Same(x->InvArea2, y->InvArea2)) {
       return where = "node of splitter " + std::to_string(x->Splitter), false;
     }
     const V_ObjBspFace *f = x->Coplanar, *g = y->Coplanar;
     for (; f && g; f = f->Next, g = g->Next) {
-      // The poles' faces have no area: their Facing is not a number.
-      const bool sameFacing =
-          f->Facing == g->Facing || (std::isnan(f->Facing) && std::isnan(g->Facing));
-      if (f->FaceIndex != g->FaceIndex || !sameFacing) break;
+      if (f->FaceIndex != g->FaceIndex || !Same(f->Facing, g->Facing)) break;
     }
     if (f || g) return where = "coplanar faces of splitter " + std::to_string(x->Splitter), false;
     stack.push_back({x->Front, y->Front});
@@ -484,6 +484,34 @@ void MakeBumpySphere(V_ObjDscr& d, uint32_t slices, uint32_t rings, double bump,
   AddPart(d, 0, d.Vertices.count);
 }
 
+// Flat patches of 16 faces at heights about the coplanar distance from each
+// other, some facing down: faces that lie just within or just beyond 0.5 of
+// another patch's plane. With the counter at 345 the first splitter is face
+// 4 (height 0, facing down), at 360 face 19 (height 0.6, facing up).
+void MakeLayers(V_ObjDscr& d) {
+  const double heights[8] = {0.0, 0.4, -0.4, 0.6, -0.6, 0.45, -0.55, 3.0};
+  for (uint32_t b = 0; b < 32; ++b) {
+    const double x0 = (b % 8) * 10.0, y0 = (b / 8) * 10.0, z = heights[(b * 3) % 8];
+    const uint32_t first = d.Vertices.count;
+    for (uint32_t j = 0; j <= 2; ++j) {
+      for (uint32_t i = 0; i <= 4; ++i) AddVertex(d, x0 + i, y0 + j, z + 0.001 * i);
+    }
+    for (uint32_t j = 0; j < 2; ++j) {
+      for (uint32_t i = 0; i < 4; ++i) {
+        const uint32_t a = first + j * 5 + i;
+        if (b % 3 == 0) {  // facing down
+          AddFace(d, a, a + 5, a + 1);
+          AddFace(d, a + 1, a + 5, a + 6);
+        } else {
+          AddFace(d, a, a + 1, a + 5);
+          AddFace(d, a + 1, a + 6, a + 5);
+        }
+      }
+    }
+  }
+  AddPart(d, 0, d.Vertices.count);
+}
+
 TEST(BuildBsp, TreesMatchThePlainRecursiveBuilder) {
   struct Case {
     const char* what;
@@ -496,10 +524,15 @@ TEST(BuildBsp, TreesMatchThePlainRecursiveBuilder) {
                         Case{"bumpy", 24, 12, 8.0, false, 7},
                         Case{"bumpy, faces shuffled", 20, 10, 8.0, true, 3},
                         Case{"rough", 16, 8, 60.0, false, 11},
-                        Case{"small and rough", 6, 3, 60.0, true, 5}}) {
+                        Case{"small and rough", 6, 3, 60.0, true, 5},
+                        Case{"layers", 0, 0, 0.0, false, 345}, Case{"layers", 0, 0, 0.0, false, 360}}) {
     SCOPED_TRACE(c.what);
     V_ObjDscr d;
-    MakeBumpySphere(d, c.slices, c.rings, c.bump, c.shuffled, 99);
+    if (c.slices == 0) {
+      MakeLayers(d);
+    } else {
+      MakeBumpySphere(d, c.slices, c.rings, c.bump, c.shuffled, 99);
+    }
     std::vector<V_Plane> planes;
     std::vector<uint32_t> all;
     for (uint32_t i = 0; i < d.Faces.count; ++i) {
@@ -593,3 +626,4 @@ TEST(Draw, AnInvertedRectangleDrawsNothing) {
 }
 
 }  // namespace
+
