@@ -249,6 +249,8 @@ public:
   // a message on mout) when the faces split each other so often that the
   // tree would outgrow the memory a model of this size may take.
   int BuildBsp();
+  // Builds the tree of the candidate faces under node, in place of whatever
+  // the node held; 0 as for BuildBsp.
   int BuildBspNode(const V_IndexArray& candidates, const ValueArray<V_Plane>& planes,
                    V_ObjBspNode& node);
   int ClassifyFace(const V_ObjFace& face, const V_Plane& plane) const;

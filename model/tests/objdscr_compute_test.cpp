@@ -354,6 +354,37 @@ TEST(BuildBsp, SpanningFacesGoBothWaysAndReversedMatesFaceAway) {
   EXPECT_EQ(back, (std::multiset<uint32_t>{2, 3}));
 }
 
+TEST(BuildBsp, ANodeBuiltAgainHoldsOnlyTheNewTree) {
+  // Face 1 lies in front of face 0. Built from both with face 0 splitting,
+  // the node gets a front subtree; built again from face 0 alone, it must
+  // not keep that subtree (nor leak it).
+  V_ObjDscr d;
+  AddVertices(d, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 5}, {1, 0, 5}, {0, 1, 5}});
+  AddFace(d, 0, 1, 2);
+  AddFace(d, 3, 4, 5);
+  AddPart(d, 0, 6);
+  ValueArray<V_Plane> planes(1);
+  for (uint32_t i = 0; i < 2; ++i) {
+    const V_ObjFace& f = d.Faces[i];
+    const V_Vector& p0 = d.Vertices[f.V0].Position;
+    planes.Add(V_Plane(p0, d.Vertices[f.V1].Position - p0, d.Vertices[f.V2].Position - p0));
+  }
+  V_IndexArray both, first;
+  both.Add(0);
+  both.Add(1);
+  first.Add(0);
+  V_ObjBspNode node;
+  V_bsp_counter = 1;  // (1 + 0 + 1) mod 2 = 0: face 0 splits
+  ASSERT_EQ(d.BuildBspNode(both, planes, node), 1);
+  ASSERT_NE(node.Front, nullptr);
+  EXPECT_EQ(node.Front->Splitter, 1u);
+  ASSERT_EQ(d.BuildBspNode(first, planes, node), 1);
+  EXPECT_EQ(node.Splitter, 0u);
+  EXPECT_EQ(node.Front, nullptr);
+  EXPECT_EQ(node.Back, nullptr);
+  EXPECT_EQ(node.Coplanar, nullptr);
+}
+
 TEST(BuildBsp, ClassifyFaceTable) {
   V_ObjDscr d;
   const V_Plane ground(V_Vector(), V_Vector(0, 0, 1));
