@@ -383,6 +383,15 @@ TEST(BuildBsp, ANodeBuiltAgainHoldsOnlyTheNewTree) {
   EXPECT_EQ(node.Front, nullptr);
   EXPECT_EQ(node.Back, nullptr);
   EXPECT_EQ(node.Coplanar, nullptr);
+
+  // No candidates: no splitter to choose (the counter is taken modulo the
+  // count), so no tree, and the counter stays.
+  V_IndexArray none;
+  V_bsp_counter = 7;
+  ASSERT_EQ(d.BuildBspNode(none, planes, node), 1);
+  EXPECT_EQ(V_bsp_counter, 7u);
+  EXPECT_EQ(node.Splitter, 0u);
+  EXPECT_EQ(node.InvArea2, 0.0);
 }
 
 TEST(BuildBsp, ClassifyFaceTable) {
