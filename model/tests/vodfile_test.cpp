@@ -473,6 +473,30 @@ TEST_F(VodReader, SmoothingBytesMustMatchTheFaces) {
                         "0 smoothing bytes for 1 faces.\n");
 }
 
+TEST_F(VodReader, MutilationMasksMustBeNoneOrOnePerFace) {
+  // Level 3 ends with the mask count and one mask; two masks for one face
+  // are refused, none are fine.
+  testing::CapturedMessages log;
+  Bytes bytes = LevelFile("Tri", 3);
+  bytes.resize(bytes.size() - 8);
+  Bytes twoMasks = bytes;
+  const Bytes two = FileBytes().U32(2).U32(1).U32(2).bytes;
+  twoMasks.insert(twoMasks.end(), two.begin(), two.end());
+  V_ObjDscr d("Old");
+  d.Vertices.Add(V_ObjVertex());
+  ReadFromBytes(twoMasks, d);
+  ExpectUntouched(d);
+  EXPECT_EQ(log.Take(), "operator>>(V_IDataFile&, V_ObjDscr&) -> Damaged VOD file stored.bin: "
+                        "2 mutilation masks for 1 faces.\n");
+
+  const Bytes none = FileBytes().U32(0).bytes;
+  bytes.insert(bytes.end(), none.begin(), none.end());
+  ReadFromBytes(bytes, d);
+  EXPECT_EQ(d.ReadFailed(), 0u);
+  EXPECT_EQ(d.MutilationMasks.count, 0u);
+  EXPECT_EQ(log.Take(), "");
+}
+
 TEST_F(VodReader, AFileOfNoPartsReadsWithoutAPartMass) {
   FileBytes f;
   f.Name("Empty").U32(0).U32(0).U32(0).Vec(0, 0, 0).F64(0).U32(0).U32(0).U32(0).U32(0);
