@@ -275,6 +275,13 @@ TEST(SplitCrossingFaces, TwoBoneStrip) {
 
 // ---- BSP tree -------------------------------------------------------------------
 
+// The plane the BSP builder gives face i: through P0, along N.
+V_Plane PlaneOfFace(const V_ObjDscr& d, uint32_t i) {
+  const V_ObjFace& f = d.Faces[i];
+  const V_Vector& p0 = d.Vertices[f.V0].Position;
+  return V_Plane(p0, d.Vertices[f.V1].Position - p0, d.Vertices[f.V2].Position - p0);
+}
+
 // Every face index held in a subtree (splitters and coplanar faces).
 void Collect(const V_ObjBspNode* node, std::multiset<uint32_t>& faces) {
   if (!node) return;
@@ -364,11 +371,7 @@ TEST(BuildBsp, ANodeBuiltAgainHoldsOnlyTheNewTree) {
   AddFace(d, 3, 4, 5);
   AddPart(d, 0, 6);
   ValueArray<V_Plane> planes(1);
-  for (uint32_t i = 0; i < 2; ++i) {
-    const V_ObjFace& f = d.Faces[i];
-    const V_Vector& p0 = d.Vertices[f.V0].Position;
-    planes.Add(V_Plane(p0, d.Vertices[f.V1].Position - p0, d.Vertices[f.V2].Position - p0));
-  }
+  for (uint32_t i = 0; i < 2; ++i) planes.Add(PlaneOfFace(d, i));
   V_IndexArray both, first;
   both.Add(0);
   both.Add(1);
@@ -576,9 +579,7 @@ TEST(BuildBsp, TreesMatchThePlainRecursiveBuilder) {
     std::vector<V_Plane> planes;
     std::vector<uint32_t> all;
     for (uint32_t i = 0; i < d.Faces.count; ++i) {
-      const V_ObjFace& f = d.Faces[i];
-      const V_Vector& p0 = d.Vertices[f.V0].Position;
-      planes.emplace_back(p0, d.Vertices[f.V1].Position - p0, d.Vertices[f.V2].Position - p0);
+      planes.push_back(PlaneOfFace(d, i));
       all.push_back(i);
     }
     V_ObjBspNode plain;
