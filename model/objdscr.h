@@ -249,9 +249,12 @@ public:
   // a message on mout) when the faces split each other so often that the
   // tree would outgrow the memory a model of this size may take.
   int BuildBsp();
+  // Builds the tree of the candidate faces under node, in place of whatever
+  // the node held (nothing for no candidates); 0 as for BuildBsp.
   int BuildBspNode(const V_IndexArray& candidates, const ValueArray<V_Plane>& planes,
                    V_ObjBspNode& node);
   int ClassifyFace(const V_ObjFace& face, const V_Plane& plane) const;
+  // candidates must hold at least one face.
   uint32_t ChooseSplitter(const V_IndexArray& candidates);
 
   // Draws the front faces flat into the rectangle (objdscr_draw.cpp).

@@ -393,6 +393,11 @@ uint32_t V_ObjDscr::ChooseSplitter(const V_IndexArray& candidates) {
 
 int V_ObjDscr::BuildBspNode(const V_IndexArray& candidates, const ValueArray<V_Plane>& planes,
                             V_ObjBspNode& node) {
+  // A tree the node held before would stay attached where the new one has
+  // no subtree, and its records would be lost.
+  node.Clear();
+  // No candidates, no splitter (the counter is taken modulo their count).
+  if (candidates.count == 0) return 1;
   using List = std::vector<uint32_t>;
   struct Pending {
     List faces;

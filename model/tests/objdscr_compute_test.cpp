@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 #include <string>
@@ -274,6 +275,13 @@ TEST(SplitCrossingFaces, TwoBoneStrip) {
 
 // ---- BSP tree -------------------------------------------------------------------
 
+// The plane the BSP builder gives face i: through P0, along N.
+V_Plane PlaneOfFace(const V_ObjDscr& d, uint32_t i) {
+  const V_ObjFace& f = d.Faces[i];
+  const V_Vector& p0 = d.Vertices[f.V0].Position;
+  return V_Plane(p0, d.Vertices[f.V1].Position - p0, d.Vertices[f.V2].Position - p0);
+}
+
 // Every face index held in a subtree (splitters and coplanar faces).
 void Collect(const V_ObjBspNode* node, std::multiset<uint32_t>& faces) {
   if (!node) return;
@@ -353,6 +361,42 @@ TEST(BuildBsp, SpanningFacesGoBothWaysAndReversedMatesFaceAway) {
   EXPECT_EQ(back, (std::multiset<uint32_t>{2, 3}));
 }
 
+TEST(BuildBsp, ANodeBuiltAgainHoldsOnlyTheNewTree) {
+  // Face 1 lies in front of face 0. Built from both with face 0 splitting,
+  // the node gets a front subtree; built again from face 0 alone, it must
+  // not keep that subtree (nor leak it).
+  V_ObjDscr d;
+  AddVertices(d, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 5}, {1, 0, 5}, {0, 1, 5}});
+  AddFace(d, 0, 1, 2);
+  AddFace(d, 3, 4, 5);
+  AddPart(d, 0, 6);
+  ValueArray<V_Plane> planes(1);
+  for (uint32_t i = 0; i < 2; ++i) planes.Add(PlaneOfFace(d, i));
+  V_IndexArray both, first;
+  both.Add(0);
+  both.Add(1);
+  first.Add(0);
+  V_ObjBspNode node;
+  V_bsp_counter = 1;  // (1 + 0 + 1) mod 2 = 0: face 0 splits
+  ASSERT_EQ(d.BuildBspNode(both, planes, node), 1);
+  ASSERT_NE(node.Front, nullptr);
+  EXPECT_EQ(node.Front->Splitter, 1u);
+  ASSERT_EQ(d.BuildBspNode(first, planes, node), 1);
+  EXPECT_EQ(node.Splitter, 0u);
+  EXPECT_EQ(node.Front, nullptr);
+  EXPECT_EQ(node.Back, nullptr);
+  EXPECT_EQ(node.Coplanar, nullptr);
+
+  // No candidates: no splitter to choose (the counter is taken modulo the
+  // count), so no tree, and the counter stays.
+  V_IndexArray none;
+  V_bsp_counter = 7;
+  ASSERT_EQ(d.BuildBspNode(none, planes, node), 1);
+  EXPECT_EQ(V_bsp_counter, 7u);
+  EXPECT_EQ(node.Splitter, 0u);
+  EXPECT_EQ(node.InvArea2, 0.0);
+}
+
 TEST(BuildBsp, ClassifyFaceTable) {
   V_ObjDscr d;
   const V_Plane ground(V_Vector(), V_Vector(0, 0, 1));
@@ -388,6 +432,166 @@ TEST(BuildBsp, FacesThatSplitEachOtherEndlesslyAreRefused) {
             "tree.\n");
   EXPECT_EQ(d.Bsp.Front, nullptr);
   EXPECT_EQ(d.Bsp.Back, nullptr);
+}
+
+// The straightforward recursive builder, through the public steps, for
+// comparing trees node for node.
+void PlainBspNode(V_ObjDscr& d, const std::vector<uint32_t>& list,
+                  const std::vector<V_Plane>& planes, V_ObjBspNode& node) {
+  V_IndexArray candidates;
+  for (uint32_t c : list) candidates.Add(c);
+  const uint32_t splitter = d.ChooseSplitter(candidates);
+  const V_ObjFace& s = d.Faces[splitter];
+  const V_Vector& p0 = d.Vertices[s.V0].Position;
+  const V_Vector n = (d.Vertices[s.V1].Position - p0).Cross(d.Vertices[s.V2].Position - p0);
+  node.Splitter = splitter;
+  node.InvArea2 = 1.0 / n.Length();
+  std::vector<uint32_t> front, back;
+  for (uint32_t c : list) {
+    if (c == splitter) continue;
+    const int side = d.ClassifyFace(d.Faces[c], planes[splitter]);
+    if (side == 1 || side == 0) front.push_back(c);
+    if (side == -1 || side == 0) back.push_back(c);
+    if (side == 2) {
+      const V_ObjFace& f = d.Faces[c];
+      const V_Vector& q0 = d.Vertices[f.V0].Position;
+      const double dot =
+          (d.Vertices[f.V1].Position - q0).Cross(d.Vertices[f.V2].Position - q0).Dot(n);
+      node.Coplanar = new V_ObjBspFace{c, node.Coplanar, dot / std::fabs(dot)};
+    }
+  }
+  if (!front.empty()) PlainBspNode(d, front, planes, *(node.Front = new V_ObjBspNode));
+  if (!back.empty()) PlainBspNode(d, back, planes, *(node.Back = new V_ObjBspNode));
+}
+
+// Equal, or both not a number (faces of no area, or not-a-number corners).
+bool Same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+// Both trees alike node for node: splitters, areas, coplanar lists, shape.
+bool SameTree(const V_ObjBspNode* a, const V_ObjBspNode* b, std::string& where) {
+  std::vector<std::pair<const V_ObjBspNode*, const V_ObjBspNode*>> stack{{a, b}};
+  while (!stack.empty()) {
+    auto [x, y] = stack.back();
+    stack.pop_back();
+    if (!x || !y) {
+      if (x != y) return where = "a subtree on one side only", false;
+      continue;
+    }
+    if (x->Splitter != y->Splitter || !Same(x->InvArea2, y->InvArea2)) {
+      return where = "node of splitter " + std::to_string(x->Splitter), false;
+    }
+    const V_ObjBspFace *f = x->Coplanar, *g = y->Coplanar;
+    for (; f && g; f = f->Next, g = g->Next) {
+      if (f->FaceIndex != g->FaceIndex || !Same(f->Facing, g->Facing)) break;
+    }
+    if (f || g) return where = "coplanar faces of splitter " + std::to_string(x->Splitter), false;
+    stack.push_back({x->Front, y->Front});
+    stack.push_back({x->Back, y->Back});
+  }
+  return true;
+}
+
+// A sphere of radius 100 in `slices` x `rings` bands, bumped along the radius
+// by up to `bump`, with the face order shuffled when `shuffled`. Every pole
+// is a ring of vertices, so half its faces have no area.
+void MakeBumpySphere(V_ObjDscr& d, uint32_t slices, uint32_t rings, double bump, bool shuffled,
+                     uint32_t seed) {
+  uint32_t state = seed;
+  auto random = [&state] {  // a small fixed generator: the same model everywhere
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) / 16777216.0;
+  };
+  const double pi = 3.14159265358979323846;
+  for (uint32_t i = 0; i <= rings; ++i) {
+    for (uint32_t j = 0; j < slices; ++j) {
+      const double r = 100.0 + bump * (2.0 * random() - 1.0);
+      const double theta = pi * i / rings, phi = 2 * pi * j / slices;
+      AddVertex(d, r * std::sin(theta) * std::cos(phi), r * std::sin(theta) * std::sin(phi),
+                r * std::cos(theta));
+    }
+  }
+  std::vector<std::array<uint32_t, 3>> faces;
+  for (uint32_t i = 0; i < rings; ++i) {
+    for (uint32_t j = 0; j < slices; ++j) {
+      const uint32_t a = i * slices + j, b = i * slices + (j + 1) % slices;
+      faces.push_back({a, a + slices, b + slices});
+      faces.push_back({a, b + slices, b});
+    }
+  }
+  if (shuffled) {
+    for (size_t k = faces.size(); k > 1; --k) {
+      std::swap(faces[k - 1], faces[static_cast<size_t>(random() * k)]);
+    }
+  }
+  for (const auto& f : faces) AddFace(d, f[0], f[1], f[2]);
+  AddPart(d, 0, d.Vertices.count);
+}
+
+// Flat patches of 16 faces at heights about the coplanar distance from each
+// other, some facing down: faces that lie just within or just beyond 0.5 of
+// another patch's plane. With the counter at 345 the first splitter is face
+// 4 (height 0, facing down), at 360 face 19 (height 0.6, facing up).
+void MakeLayers(V_ObjDscr& d) {
+  const double heights[8] = {0.0, 0.4, -0.4, 0.6, -0.6, 0.45, -0.55, 3.0};
+  for (uint32_t b = 0; b < 32; ++b) {
+    const double x0 = (b % 8) * 10.0, y0 = (b / 8) * 10.0, z = heights[(b * 3) % 8];
+    const uint32_t first = d.Vertices.count;
+    for (uint32_t j = 0; j <= 2; ++j) {
+      for (uint32_t i = 0; i <= 4; ++i) AddVertex(d, x0 + i, y0 + j, z + 0.001 * i);
+    }
+    for (uint32_t j = 0; j < 2; ++j) {
+      for (uint32_t i = 0; i < 4; ++i) {
+        const uint32_t a = first + j * 5 + i;
+        if (b % 3 == 0) {  // facing down
+          AddFace(d, a, a + 5, a + 1);
+          AddFace(d, a + 1, a + 5, a + 6);
+        } else {
+          AddFace(d, a, a + 1, a + 5);
+          AddFace(d, a + 1, a + 6, a + 5);
+        }
+      }
+    }
+  }
+  AddPart(d, 0, d.Vertices.count);
+}
+
+TEST(BuildBsp, TreesMatchThePlainRecursiveBuilder) {
+  struct Case {
+    const char* what;
+    uint32_t slices, rings;
+    double bump;
+    bool shuffled;
+    uint32_t counter;
+  };
+  for (const Case& c : {Case{"convex", 24, 12, 0.0, false, 0},
+                        Case{"bumpy", 24, 12, 8.0, false, 7},
+                        Case{"bumpy, faces shuffled", 20, 10, 8.0, true, 3},
+                        Case{"rough", 16, 8, 60.0, false, 11},
+                        Case{"small and rough", 6, 3, 60.0, true, 5},
+                        Case{"layers", 0, 0, 0.0, false, 345}, Case{"layers", 0, 0, 0.0, false, 360}}) {
+    SCOPED_TRACE(c.what);
+    V_ObjDscr d;
+    if (c.slices == 0) {
+      MakeLayers(d);
+    } else {
+      MakeBumpySphere(d, c.slices, c.rings, c.bump, c.shuffled, 99);
+    }
+    std::vector<V_Plane> planes;
+    std::vector<uint32_t> all;
+    for (uint32_t i = 0; i < d.Faces.count; ++i) {
+      planes.push_back(PlaneOfFace(d, i));
+      all.push_back(i);
+    }
+    V_ObjBspNode plain;
+    V_bsp_counter = c.counter;
+    PlainBspNode(d, all, planes, plain);
+    const uint32_t counterAfter = V_bsp_counter;
+    V_bsp_counter = c.counter;
+    ASSERT_EQ(d.BuildBsp(), 1);
+    EXPECT_EQ(V_bsp_counter, counterAfter);
+    std::string where;
+    EXPECT_TRUE(SameTree(&d.Bsp, &plain, where)) << where;
+  }
 }
 
 // ---- Draw -----------------------------------------------------------------------
@@ -463,3 +667,4 @@ TEST(Draw, AnInvertedRectangleDrawsNothing) {
 }
 
 }  // namespace
+

@@ -406,6 +406,18 @@ void ExpectUntouched(const V_ObjDscr& d) {
   EXPECT_EQ(d.Parts.nelements, 0u);
 }
 
+// Reads bytes into a used descriptor and expects the read refused with the
+// fault named, the descriptor left as it was.
+void ExpectRefused(const Bytes& bytes, const std::string& fault) {
+  testing::CapturedMessages log;
+  V_ObjDscr d("Old");
+  d.Vertices.Add(V_ObjVertex());
+  ReadFromBytes(bytes, d);
+  ExpectUntouched(d);
+  EXPECT_EQ(log.Take(),
+            "operator>>(V_IDataFile&, V_ObjDscr&) -> Damaged VOD file stored.bin: " + fault + ".\n");
+}
+
 TEST_F(VodReader, EveryTruncationIsReportedAndLeavesTheDescriptor) {
   const Bytes whole = LevelFile("Tri", 4);
   testing::CapturedMessages log;
@@ -464,13 +476,27 @@ TEST_F(VodReader, SmoothingBytesMustMatchTheFaces) {
   bytes.resize(bytes.size() - 5);
   const Bytes noBytes = FileBytes().U32(0).bytes;
   bytes.insert(bytes.end(), noBytes.begin(), noBytes.end());
+  ExpectRefused(bytes, "0 smoothing bytes for 1 faces");
+}
+
+TEST_F(VodReader, MutilationMasksMustBeNoneOrOnePerFace) {
+  // Level 3 ends with the mask count and one mask; two masks for one face
+  // are refused, none are fine.
+  Bytes bytes = LevelFile("Tri", 3);
+  bytes.resize(bytes.size() - 8);
+  Bytes twoMasks = bytes;
+  const Bytes two = FileBytes().U32(2).U32(1).U32(2).bytes;
+  twoMasks.insert(twoMasks.end(), two.begin(), two.end());
+  ExpectRefused(twoMasks, "2 mutilation masks for 1 faces");
+
+  const Bytes none = FileBytes().U32(0).bytes;
+  bytes.insert(bytes.end(), none.begin(), none.end());
   testing::CapturedMessages log;
-  V_ObjDscr d("Old");
-  d.Vertices.Add(V_ObjVertex());
+  V_ObjDscr d;
   ReadFromBytes(bytes, d);
-  ExpectUntouched(d);
-  EXPECT_EQ(log.Take(), "operator>>(V_IDataFile&, V_ObjDscr&) -> Damaged VOD file stored.bin: "
-                        "0 smoothing bytes for 1 faces.\n");
+  EXPECT_EQ(d.ReadFailed(), 0u);
+  EXPECT_EQ(d.MutilationMasks.count, 0u);
+  EXPECT_EQ(log.Take(), "");
 }
 
 TEST_F(VodReader, AFileOfNoPartsReadsWithoutAPartMass) {
