@@ -1,6 +1,7 @@
 // Later build: bitmap widgets find their texture by name, or have the
 // resource manager locate the file, and draw the labels over the image.
 #include "base/DEBUG/message.h"
+#include "scorer/int_range.h"
 #include "resources/resourcemanager.h"
 #include "scorer/bitmapwidget.h"
 #include "scorer/rasterdevice.h"
@@ -47,6 +48,6 @@ void V_BitmapWidget::DefDraw(int px, int py, float t) {
   V_3D_raster_device->SetColor(color);
   V_3D_raster_device->SetAlpha(alpha);
   V_3D_raster_device->SetRenderMode(V_RENDER_Bitmap);
-  V_3D_raster_device->DrawBitmap(bitmap, static_cast<int>(width), static_cast<int>(height));
+  V_3D_raster_device->DrawBitmap(bitmap, velto::scorer::ClampToInt(width), velto::scorer::ClampToInt(height));
   V_Widget::DefDraw(px, py, t);
 }

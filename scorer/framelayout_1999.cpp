@@ -1,7 +1,7 @@
 // Earlier build: frames pass the new size (not ratios) to their children as
 // resolutions, move a keyboard focus among them; grids
 // resize their cells; lists grow with their children.
-#include "scorer/clamp_1999.h"
+#include "scorer/int_range.h"
 #include "scorer/framewidget.h"
 #include "scorer/gridwidget.h"
 

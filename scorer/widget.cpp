@@ -1,6 +1,7 @@
 // Widgets (widget.h): state, colour, alpha, focus, script objects and labels.
 // Drawing and size changes are in widgetdraw.cpp.
 #include "scorer/widget.h"
+#include "scorer/int_range.h"
 
 #include "base/DEBUG/message.h"
 #include "scorer/framewidget.h"
@@ -9,6 +10,7 @@
 #include <string>
 #include <type_traits>
 
+using velto::scorer::ClampToInt;
 using velto::scorer::ReplaceScriptRef;
 
 namespace {
@@ -212,8 +214,8 @@ void V_Widget::AddLabel(V_Widget* label, float lx, float ly, LabelHPos hp, Label
   if (!Labels[slot]) {
     // Built without a fixed buffer: a long widget name once overflowed it.
     const std::string name = "LabelFrame" + std::string(Id().String()) + std::to_string(slot);
-    Labels[slot] = new V_FrameWidget(this, name.c_str(), static_cast<int>(width),
-                                     static_cast<int>(height));
+    Labels[slot] = new V_FrameWidget(this, name.c_str(), ClampToInt(width),
+                                     ClampToInt(height));
   }
   Labels[slot]->AddWidget(label, lx, ly, hi, ha, vi, va);
 }
@@ -231,8 +233,8 @@ void V_Widget::DrawLabels(int px, int py, float t) {
       Labels[slot]->Draw(px + dx, py + dy, t);  // whole pixels
     } else {
       // Formed in float from the int position and the float size.
-      Labels[slot]->Draw(static_cast<int>(static_cast<float>(px) + dx),
-                         static_cast<int>(static_cast<float>(py) + dy), t);
+      Labels[slot]->Draw(ClampToInt(static_cast<float>(px) + dx),
+                         ClampToInt(static_cast<float>(py) + dy), t);
     }
   }
 }
