@@ -227,11 +227,15 @@ void V_Widget::DrawLabels(int px, int py, float t) {
     if (!Labels[slot]) continue;
     const int column = slot % 3;
     const int row = slot / 3;
-    const V_WidgetSize dx = column == 0 ? -width : (column == 2 ? width : 0);
-    const V_WidgetSize dy = row == 0 ? -height : (row == 2 ? height : 0);
     if constexpr (std::is_same_v<V_WidgetSize, int>) {
-      Labels[slot]->Draw(px + dx, py + dy, t);  // whole pixels
+      // Whole pixels, held within the int range (the sizes and the position
+      // are any int a script passes).
+      const double dx = column == 0 ? -static_cast<double>(width) : (column == 2 ? width : 0);
+      const double dy = row == 0 ? -static_cast<double>(height) : (row == 2 ? height : 0);
+      Labels[slot]->Draw(ClampToInt(px + dx), ClampToInt(py + dy), t);
     } else {
+      const V_WidgetSize dx = column == 0 ? -width : (column == 2 ? width : 0);
+      const V_WidgetSize dy = row == 0 ? -height : (row == 2 ? height : 0);
       // Formed in float from the int position and the float size.
       Labels[slot]->Draw(ClampToInt(static_cast<float>(px) + dx),
                          ClampToInt(static_cast<float>(py) + dy), t);
