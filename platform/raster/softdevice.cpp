@@ -225,7 +225,8 @@ void SoftRasterDevice::DrawLine(int x0, int y0, int x1, int y1) {
     const double dxf = static_cast<double>(x1) - x0;
     const double dyf = static_cast<double>(y1) - y0;
     const double p[4] = {-dxf, dxf, -dyf, dyf};
-    const double q[4] = {x0 + 1.0, canvasW - x0 + 0.0, y0 + 1.0, canvasH - y0 + 0.0};
+    const double q[4] = {x0 + 1.0, static_cast<double>(canvasW) - x0, y0 + 1.0,
+                         static_cast<double>(canvasH) - y0};
     for (int i = 0; i < 4; ++i) {
       if (p[i] == 0.0) {
         if (q[i] < 0.0) return;
