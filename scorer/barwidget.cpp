@@ -1,8 +1,8 @@
 // Bar and stacked-bar widgets (barwidget.h).
 #include "scorer/barwidget.h"
-#include "scorer/int_range.h"
 
 #include "base/DEBUG/message.h"
+#include "scorer/int_range.h"
 #include "scorer/rasterdevice.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Later build: bitmap widgets find their texture by name, or have the
 // resource manager locate the file, and draw the labels over the image.
 #include "base/DEBUG/message.h"
-#include "scorer/int_range.h"
 #include "resources/resourcemanager.h"
 #include "scorer/bitmapwidget.h"
+#include "scorer/int_range.h"
 #include "scorer/rasterdevice.h"
 
 #include <cctype>

@@ -1,5 +1,6 @@
 // Bitmap fonts (font.h).
 #include "scorer/font.h"
+
 #include "scorer/int_range.h"
 
 #include <cstring>

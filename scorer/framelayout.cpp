@@ -1,8 +1,8 @@
 // Later build: frames resize their children by ratios, draw them with the
 // clip-draw cull, re-lay their labels, and are reached by index.
 #include "scorer/framewidget.h"
-#include "scorer/int_range.h"
 #include "scorer/gridwidget.h"
+#include "scorer/int_range.h"
 #include "scorer/rasterdevice.h"
 
 #include <cmath>

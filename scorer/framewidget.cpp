@@ -1,8 +1,8 @@
 // Frames and anchored placement (framewidget.h).
 #include "scorer/framewidget.h"
-#include "scorer/int_range.h"
 
 #include "base/DEBUG/message.h"
+#include "scorer/int_range.h"
 #include "scorer/rasterdevice.h"
 
 #include <cmath>

@@ -1,5 +1,6 @@
 // The renderer device's own state and built-in bodies (rasterdevice.h).
 #include "scorer/rasterdevice.h"
+
 #include "scorer/int_range.h"
 
 V_3DRasterDevice::V_3DRasterDevice()

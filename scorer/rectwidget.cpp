@@ -1,8 +1,8 @@
 // Rectangle widgets (rectwidget.h).
 #include "scorer/rectwidget.h"
-#include "scorer/int_range.h"
 
 #include "base/DEBUG/message.h"
+#include "scorer/int_range.h"
 #include "scorer/rasterdevice.h"
 
 V_RectWidget::V_RectWidget(V_Widget* parentWidget, const char* name, int w, int h)

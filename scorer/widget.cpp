@@ -1,10 +1,10 @@
 // Widgets (widget.h): state, colour, alpha, focus, script objects and labels.
 // Drawing and size changes are in widgetdraw.cpp.
 #include "scorer/widget.h"
-#include "scorer/int_range.h"
 
 #include "base/DEBUG/message.h"
 #include "scorer/framewidget.h"
+#include "scorer/int_range.h"
 #include "scorer/scriptcall.h"
 
 #include <string>

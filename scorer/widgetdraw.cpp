@@ -1,9 +1,9 @@
 // Widgets (widget.h): drawing, clipping and size changes.
 #include "scorer/widget.h"
-#include "scorer/int_range.h"
 
 #include "base/DEBUG/message.h"
 #include "scorer/framewidget.h"
+#include "scorer/int_range.h"
 #include "scorer/rasterdevice.h"
 #include "scorer/scriptcall.h"
 

@@ -2,6 +2,7 @@
 #include "testing/recording_device.h"
 #include "scorer/int_range.h"
 
+
 #include <cstdio>
 #include <string>
 

@@ -1,9 +1,9 @@
 // The software renderer device (softdevice.h).
 #include "platform/raster/softdevice.h"
-#include "scorer/int_range.h"
 
 #include "base/BITMAP24/bitmap24.h"
 #include "base/bitmap.h"
+#include "scorer/int_range.h"
 
 #include <algorithm>
 #include <cmath>
