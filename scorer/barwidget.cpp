@@ -2,10 +2,14 @@
 #include "scorer/barwidget.h"
 
 #include "base/DEBUG/message.h"
+#include "scorer/int_range.h"
 #include "scorer/rasterdevice.h"
 
 namespace {
-int T(float v) { return static_cast<int>(v); }
+// A float pixel value as an int (truncated; held at the int range).
+int T(float v) { return velto::scorer::ClampToInt(v); }
+// x + d without leaving the int range.
+int Add(int x, int d) { return velto::scorer::ClampToInt(static_cast<double>(x) + d); }
 }  // namespace
 
 V_BarWidget::V_BarWidget(V_Widget* parentWidget, const char* name, int w, int h)
@@ -37,7 +41,10 @@ void V_BarWidget::GetLimits(int& lo, int& up) {
   up = upper;
 }
 
-int V_BarWidget::GetValue() { return upper - lower; }
+int V_BarWidget::GetValue() {
+  // Limits further apart than the int range give the largest span.
+  return velto::scorer::ClampToInt(static_cast<double>(upper) - lower);
+}
 
 void V_BarWidget::SetValue(int v) {
   if (v >= 0 && v <= GetValue()) SetPosition(lower + v);
@@ -93,7 +100,7 @@ void V_BarWidget::DrawHorizontalBar(int x, int y, float) {
   const float fx = static_cast<float>(x);
   const float fy = static_cast<float>(y);
   const int hw = T(width * 0.5f);
-  const float cx = static_cast<float>(x + hw);
+  const float cx = static_cast<float>(Add(x, hw));
   switch (movementMode) {
     case V_BAR_Fordward: DrawFill(0, 0, p, 1, x, y, T(fx + p * width), T(fy + height)); break;
     case V_BAR_Backward: DrawFill(p, 0, 1, 1, T(fx + p * width), y, T(fx + width), T(fy + height)); break;
@@ -110,7 +117,7 @@ void V_BarWidget::DrawVerticalBar(int x, int y, float) {
   const float fx = static_cast<float>(x);
   const float fy = static_cast<float>(y);
   const int hh = T(height * 0.5f);
-  const float cy = static_cast<float>(y + hh);
+  const float cy = static_cast<float>(Add(y, hh));
   switch (movementMode) {
     case V_BAR_Fordward: DrawFill(0, 0, 1, p, x, y, T(fx + width), T(fy + p * height)); break;
     case V_BAR_Backward: DrawFill(0, p, 1, 1, x, T(fy + p * height), T(fx + width), T(fy + height)); break;
@@ -128,12 +135,12 @@ void V_BarWidget::DrawBothBar(int x, int y, float) {
   const float fy = static_cast<float>(y);
   const int hw = T(width * 0.5f);
   const int hh = T(height * 0.5f);
-  const float cx = static_cast<float>(x + hw);
-  const float cy = static_cast<float>(y + hh);
+  const float cx = static_cast<float>(Add(x, hw));
+  const float cy = static_cast<float>(Add(y, hh));
   switch (movementMode) {
     case V_BAR_Fordward: DrawFill(0, 0, p, p, x, y, T(fx + p * width), T(fy + p * height)); break;
     case V_BAR_Backward:
-      DrawFill(p, p, 1, 1, x + T(p * width), T(fy + p * height), T(fx + width), T(fy + height));
+      DrawFill(p, p, 1, 1, Add(x, T(p * width)), T(fy + p * height), T(fx + width), T(fy + height));
       break;
     case V_BAR_Expand:
       DrawFill(p * 0.5f, p * 0.5f, 1 - p * 0.5f, 1 - p * 0.5f, T(cx - static_cast<float>(hw) * p),
@@ -191,7 +198,7 @@ void V_StackBarWidget::ForgetBar(V_BarWidget* bar) {
   bar->stack = nullptr;
   bars.Remove(static_cast<unsigned>(i), 0);
   total = 0;
-  for (uint32_t k = 0; k < bars.nelements; ++k) total += bars[k]->GetValue();
+  for (uint32_t k = 0; k < bars.nelements; ++k) total = Add(total, bars[k]->GetValue());
   if (current >= static_cast<int>(bars.nelements)) current = static_cast<int>(bars.nelements) - 1;
   SetPosition(position);
 }
@@ -216,7 +223,7 @@ void V_StackBarWidget::AddBar(V_BarWidget* bar) {
                    bar->Id().String(), bar->stack->Id().String());
     return;
   }
-  total += bar->GetValue();
+  total = Add(total, bar->GetValue());
   bar->SetBackgroundAlpha(0.0f);
   bar->SetSize(width, height);
   bar->SetOrientation(orientation);

@@ -3,6 +3,7 @@
 #include "base/DEBUG/message.h"
 #include "resources/resourcemanager.h"
 #include "scorer/bitmapwidget.h"
+#include "scorer/int_range.h"
 #include "scorer/rasterdevice.h"
 
 #include <cctype>
@@ -47,6 +48,6 @@ void V_BitmapWidget::DefDraw(int px, int py, float t) {
   V_3D_raster_device->SetColor(color);
   V_3D_raster_device->SetAlpha(alpha);
   V_3D_raster_device->SetRenderMode(V_RENDER_Bitmap);
-  V_3D_raster_device->DrawBitmap(bitmap, static_cast<int>(width), static_cast<int>(height));
+  V_3D_raster_device->DrawBitmap(bitmap, velto::scorer::ClampToInt(width), velto::scorer::ClampToInt(height));
   V_Widget::DefDraw(px, py, t);
 }

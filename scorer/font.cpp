@@ -1,6 +1,8 @@
 // Bitmap fonts (font.h).
 #include "scorer/font.h"
 
+#include "scorer/int_range.h"
+
 #include <cstring>
 
 V_Font::V_Font(const V_Name& name, uint32_t handle, V_CharData* cells, int bmpW, int bmpH,
@@ -16,7 +18,7 @@ V_Font::V_Font(const V_Name& name, uint32_t handle, V_CharData* cells, int bmpW,
       chars(cells) {
   if (chars) {
     for (int c = first < 0 ? 0 : first; c <= last && c < kCells; ++c) {
-      const int h = static_cast<int>(chars[c].h * 256.0f);
+      const int h = velto::scorer::ClampToInt(chars[c].h * 256.0f);
       if (h > height) height = h;
     }
   }
@@ -61,7 +63,7 @@ V_Font::~V_Font() { delete[] chars; }
 
 int V_Font::GetHeight(char c) const {
   if (!chars) return 0;
-  return static_cast<int>(chars[static_cast<unsigned char>(c)].h * 256.0f);
+  return velto::scorer::ClampToInt(chars[static_cast<unsigned char>(c)].h * 256.0f);
 }
 
 int V_Font::GetTextWidth(const V_Name& text) const {
@@ -69,5 +71,5 @@ int V_Font::GetTextWidth(const V_Name& text) const {
   float width = 0.0f;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text.String());
   for (unsigned int i = 0; i < text.Length() && p[i]; ++i) width += chars[p[i]].w;
-  return static_cast<int>(width * 256.0f);
+  return velto::scorer::ClampToInt(width * 256.0f);
 }

@@ -41,10 +41,11 @@ public:
   // The largest glyph height in pixels over the codes first .. last.
   int GetHeight() const { return height; }
 #endif
-  // The cell height of c in pixels, truncated toward zero.
+  // The cell height of c in pixels, truncated toward zero (held within the
+  // int range).
   int GetHeight(char c) const;
   // The sum of the cell widths of the text's characters, formed in float,
-  // in pixels, truncated toward zero.
+  // in pixels, truncated toward zero (held within the int range).
   int GetTextWidth(const V_Name& text) const;
 
 protected:

@@ -2,6 +2,7 @@
 // clip-draw cull, re-lay their labels, and are reached by index.
 #include "scorer/framewidget.h"
 #include "scorer/gridwidget.h"
+#include "scorer/int_range.h"
 #include "scorer/rasterdevice.h"
 
 #include <cmath>
@@ -72,8 +73,8 @@ void V_FrameWidget::DefSizeChanged(float sx, float sy) {
   if (AutoScale == 0) return;
   scaleX = scaleX * sx;
   scaleY = scaleY * sy;
-  const int keptWidth = static_cast<int>(width);
-  const int keptHeight = static_cast<int>(height);
+  const int keptWidth = velto::scorer::ClampToInt(width);
+  const int keptHeight = velto::scorer::ClampToInt(height);
   for (uint32_t i = 0; i < slots.nelements; ++i) {
     if (sx != 1.0f || sy != 1.0f) slots[i]->widget->SizeChanged(sx, sy);
     if (i >= slots.nelements) break;
@@ -110,6 +111,6 @@ unsigned V_ListWidget::AddWidget(V_Widget* w) {
     return 0;
   float cw = 0.0f, ch = 0.0f;
   w->GetSize(cw, ch);
-  nextY = static_cast<int>(static_cast<float>(nextY) + ch);
+  nextY = velto::scorer::ClampToInt(static_cast<float>(nextY) + ch);
   return 1;
 }

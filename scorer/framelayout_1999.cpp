@@ -1,9 +1,9 @@
 // Earlier build: frames pass the new size (not ratios) to their children as
 // resolutions, move a keyboard focus among them; grids
 // resize their cells; lists grow with their children.
-#include "scorer/clamp_1999.h"
 #include "scorer/framewidget.h"
 #include "scorer/gridwidget.h"
+#include "scorer/int_range.h"
 
 unsigned V_FrameWidget::SetSize(V_WidgetSize w, V_WidgetSize h) {
   if (w == width && h == height) return 0;

@@ -2,6 +2,7 @@
 #include "scorer/framewidget.h"
 
 #include "base/DEBUG/message.h"
+#include "scorer/int_range.h"
 #include "scorer/rasterdevice.h"
 
 #include <cmath>
@@ -174,8 +175,8 @@ void V_FrameWidget::DefDraw(int px, int py, float t) {
     }
     const FrameSlot* slot = slots[n - 1];
     V_Widget* child = slot->widget;
-    const int cx = static_cast<int>(static_cast<float>(px) + slot->currentX);
-    const int cy = static_cast<int>(static_cast<float>(py) + slot->currentY);
+    const int cx = velto::scorer::ClampToInt(static_cast<float>(px) + slot->currentX);
+    const int cy = velto::scorer::ClampToInt(static_cast<float>(py) + slot->currentY);
 #ifdef VELTO_EARLIER_HUD
     // No clipping of the children in this build.
     child->Draw(cx, cy, t);

@@ -1,6 +1,8 @@
 // The renderer device's own state and built-in bodies (rasterdevice.h).
 #include "scorer/rasterdevice.h"
 
+#include "scorer/int_range.h"
+
 V_3DRasterDevice::V_3DRasterDevice()
     : deviceValue(0),
       positionX(0),
@@ -71,7 +73,7 @@ void V_3DRasterDevice::MoveTo(int x, int y) {
 }
 
 void V_3DRasterDevice::MoveTo(float x, float y) {
-  MoveTo(static_cast<int>(x), static_cast<int>(y));
+  MoveTo(velto::scorer::ClampToInt(x), velto::scorer::ClampToInt(y));
 }
 
 void V_3DRasterDevice::GetPosition(int* x, int* y) {
@@ -146,7 +148,8 @@ int V_3DRasterDevice::DrawText(const char* text) {
     int x = 0;
     int y = 0;
     GetPosition(&x, &y);
-    MoveTo(x + shadowDx, y + shadowDy);
+    MoveTo(velto::scorer::ClampToInt(static_cast<double>(x) + shadowDx),
+           velto::scorer::ClampToInt(static_cast<double>(y) + shadowDy));
     SetTextColor(V_Color(0, 0, 0));
     SetRenderMode(V_RENDER_Bitmap);
     DrawGlyphs(cells, text, sx, sy, 0);

@@ -2,6 +2,7 @@
 #include "scorer/rectwidget.h"
 
 #include "base/DEBUG/message.h"
+#include "scorer/int_range.h"
 #include "scorer/rasterdevice.h"
 
 V_RectWidget::V_RectWidget(V_Widget* parentWidget, const char* name, int w, int h)
@@ -23,8 +24,8 @@ unsigned V_RectWidget::SetSize(V_WidgetSize w, V_WidgetSize h) {
 void V_RectWidget::DefDraw(int px, int py, float t) {
   if (!Visible) return;
   V_Widget::DefDraw(px, py, t);
-  DrawRectangle(px, py, static_cast<int>(static_cast<float>(px) + width),
-                static_cast<int>(static_cast<float>(py) + height));
+  DrawRectangle(px, py, velto::scorer::ClampToInt(static_cast<float>(px) + width),
+                velto::scorer::ClampToInt(static_cast<float>(py) + height));
 }
 
 void V_RectWidget::DrawRectangle(int x0, int y0, int x1, int y1) {

@@ -1,6 +1,7 @@
 // Later build: text widgets with a background, justification, a text
 // origin and automatic sizing, drawn with the device's text flags.
 #include "base/DEBUG/message.h"
+#include "scorer/int_range.h"
 #include "scorer/rasterdevice.h"
 #include "scorer/textwidget.h"
 
@@ -10,6 +11,8 @@
 namespace {
 constexpr float kEpsilon = 0.000001f;
 }  // namespace
+
+using velto::scorer::ClampToInt;
 
 unsigned V_TextWidget::GetSize(float& w, float& h) const {
   w = initWidth * scaleX;
@@ -48,8 +51,8 @@ int V_TextWidget::GetXPos(int x, int lineWidth) {
   const float drawn = static_cast<float>(lineWidth) * scaleX;
   switch (justification) {
     case V_TEXT_Left: return x;
-    case V_TEXT_HCenter: return static_cast<int>(static_cast<float>(x) + (width - drawn) * 0.5f);
-    case V_TEXT_Right: return static_cast<int>(static_cast<float>(x) + width - drawn);
+    case V_TEXT_HCenter: return ClampToInt(static_cast<float>(x) + (width - drawn) * 0.5f);
+    case V_TEXT_Right: return ClampToInt(static_cast<float>(x) + width - drawn);
     default:
       // Placed as V_TEXT_Left.
       mout << "Error V_TextWidget::GetXPos() -> Undefined case.\n";
@@ -58,7 +61,7 @@ int V_TextWidget::GetXPos(int x, int lineWidth) {
 }
 
 int V_TextWidget::GetYPos(int y, int textHeight) {
-  return static_cast<int>(static_cast<float>(y) + (height - static_cast<float>(textHeight)) * 0.5f);
+  return ClampToInt(static_cast<float>(y) + (height - static_cast<float>(textHeight)) * 0.5f);
 }
 
 void V_TextWidget::DefDraw(int px, int py, float t) {
@@ -82,15 +85,15 @@ void V_TextWidget::DrawHorizontalText(int px, int py, float) {
   int cx = 0, cy = 0, cw = 0, ch = 0;
   if (!AutoSize) {
     V_3D_raster_device->GetClipRect(&cx, &cy, &cw, &ch);
-    V_3D_raster_device->SetClipRect(px, py, static_cast<int>(width), static_cast<int>(height));
+    V_3D_raster_device->SetClipRect(px, py, ClampToInt(width), ClampToInt(height));
   }
-  const int top = GetYPos(py, static_cast<int>(height));
+  const int top = GetYPos(py, ClampToInt(height));
   V_3D_raster_device->SetFont(font);
   V_3D_raster_device->SetTextColor(color);
   V_3D_raster_device->SetTextAlpha(alpha);
   V_3D_raster_device->SetTextScale(scaleX, scaleY);
   V_3D_raster_device->SetTextFlags(7);
-  const int lineHeight = static_cast<int>(static_cast<float>(font->GetHeight()) * scaleY);
+  const int lineHeight = ClampToInt(static_cast<float>(font->GetHeight()) * scaleY);
   const int64_t count = lines.nelements;
   int64_t first = 0;
   int64_t end = count;

@@ -3,7 +3,7 @@
 // part is drawn twice in every frame, as the earlier library did (kept: it
 // changes only how a translucent rectangle blends).
 #include "base/DEBUG/message.h"
-#include "scorer/clamp_1999.h"
+#include "scorer/int_range.h"
 #include "scorer/rasterdevice.h"
 #include "scorer/textwidget.h"
 

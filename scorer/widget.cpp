@@ -4,11 +4,13 @@
 
 #include "base/DEBUG/message.h"
 #include "scorer/framewidget.h"
+#include "scorer/int_range.h"
 #include "scorer/scriptcall.h"
 
 #include <string>
 #include <type_traits>
 
+using velto::scorer::ClampToInt;
 using velto::scorer::ReplaceScriptRef;
 
 namespace {
@@ -212,8 +214,8 @@ void V_Widget::AddLabel(V_Widget* label, float lx, float ly, LabelHPos hp, Label
   if (!Labels[slot]) {
     // Built without a fixed buffer: a long widget name once overflowed it.
     const std::string name = "LabelFrame" + std::string(Id().String()) + std::to_string(slot);
-    Labels[slot] = new V_FrameWidget(this, name.c_str(), static_cast<int>(width),
-                                     static_cast<int>(height));
+    Labels[slot] = new V_FrameWidget(this, name.c_str(), ClampToInt(width),
+                                     ClampToInt(height));
   }
   Labels[slot]->AddWidget(label, lx, ly, hi, ha, vi, va);
 }
@@ -225,14 +227,18 @@ void V_Widget::DrawLabels(int px, int py, float t) {
     if (!Labels[slot]) continue;
     const int column = slot % 3;
     const int row = slot / 3;
-    const V_WidgetSize dx = column == 0 ? -width : (column == 2 ? width : 0);
-    const V_WidgetSize dy = row == 0 ? -height : (row == 2 ? height : 0);
     if constexpr (std::is_same_v<V_WidgetSize, int>) {
-      Labels[slot]->Draw(px + dx, py + dy, t);  // whole pixels
+      // Whole pixels, held within the int range (the sizes and the position
+      // are any int a script passes).
+      const double dx = column == 0 ? -static_cast<double>(width) : (column == 2 ? width : 0);
+      const double dy = row == 0 ? -static_cast<double>(height) : (row == 2 ? height : 0);
+      Labels[slot]->Draw(ClampToInt(px + dx), ClampToInt(py + dy), t);
     } else {
+      const V_WidgetSize dx = column == 0 ? -width : (column == 2 ? width : 0);
+      const V_WidgetSize dy = row == 0 ? -height : (row == 2 ? height : 0);
       // Formed in float from the int position and the float size.
-      Labels[slot]->Draw(static_cast<int>(static_cast<float>(px) + dx),
-                         static_cast<int>(static_cast<float>(py) + dy), t);
+      Labels[slot]->Draw(ClampToInt(static_cast<float>(px) + dx),
+                         ClampToInt(static_cast<float>(py) + dy), t);
     }
   }
 }

@@ -3,6 +3,7 @@
 
 #include "base/DEBUG/message.h"
 #include "scorer/framewidget.h"
+#include "scorer/int_range.h"
 #include "scorer/rasterdevice.h"
 #include "scorer/scriptcall.h"
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 
 using velto::scorer::CallScript;
+using velto::scorer::ClampToInt;
 
 namespace {
 
@@ -47,7 +49,7 @@ void V_Widget::Draw(int px, int py, float t) {
   int cx = 0, cy = 0, cw = 0, ch = 0;
   V_3D_raster_device->GetClipRect(&cx, &cy, &cw, &ch);
   ClipBox overlap;
-  if (!Intersect({px, py, static_cast<int>(width), static_cast<int>(height)}, {cx, cy, cw, ch},
+  if (!Intersect({px, py, ClampToInt(width), ClampToInt(height)}, {cx, cy, cw, ch},
                  &overlap))
     return;
   V_3D_raster_device->SetClipping(1);
@@ -102,8 +104,8 @@ void V_Widget::SetClipDraw(unsigned c) { ClipDraw = c; }
 unsigned V_Widget::GetClipDraw() { return ClipDraw; }
 
 void V_Widget::GetPosition(int& px, int& py) const {
-  px = static_cast<int>(posX);
-  py = static_cast<int>(posY);
+  px = ClampToInt(posX);
+  py = ClampToInt(posY);
 }
 
 void V_Widget::RecalcLabelLayout(LabelHPos hp, LabelVPos vp) {

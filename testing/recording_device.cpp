@@ -1,5 +1,7 @@
 // The recording renderer device (recording_device.h).
 #include "testing/recording_device.h"
+#include "scorer/int_range.h"
+
 
 #include <cstdio>
 #include <string>
@@ -207,8 +209,8 @@ void RecordingRasterDevice::MoveTo(int x, int y) {
 
 void RecordingRasterDevice::MoveTo(float x, float y) {
   Log("MoveTo(" + FormatFloat(x) + "f," + FormatFloat(y) + "f)");
-  positionX = static_cast<int>(x);
-  positionY = static_cast<int>(y);
+  positionX = velto::scorer::ClampToInt(x);
+  positionY = velto::scorer::ClampToInt(y);
 }
 
 void RecordingRasterDevice::GetPosition(int* x, int* y) {
@@ -313,7 +315,8 @@ V_Color RecordingRasterDevice::GetTextColor() {
 
 void RecordingRasterDevice::DrawChar(V_Font::V_CharData cell, float sx, float sy, int flags) {
   Log("DrawChar(" + Floats({cell.u, cell.v, cell.w, cell.h, sx, sy}) + "," + Ints({flags}) + ")");
-  positionX += static_cast<int>(cell.w * 256.0f * sx);
+  positionX = velto::scorer::ClampToInt(static_cast<double>(positionX) +
+                                        velto::scorer::ClampToInt(cell.w * 256.0f * sx));
 }
 
 int RecordingRasterDevice::DrawText(const char* text) {

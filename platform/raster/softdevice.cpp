@@ -3,6 +3,7 @@
 
 #include "base/BITMAP24/bitmap24.h"
 #include "base/bitmap.h"
+#include "scorer/int_range.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,14 +33,6 @@ float Clamp01(float a) { return a > 1.0f ? 1.0f : (a >= 0.0f ? a : 0.0f); }
 unsigned char Blend(unsigned char dst, unsigned char src, float a) {
   // Never below 0 nor above 255.5, so the cast rounds to the nearest byte.
   return static_cast<unsigned char>(dst + (src - dst) * a + 0.5f);
-}
-
-// Truncation toward zero, limited to the int range (a huge scale must not
-// overflow).
-int TruncToInt(double v) {
-  if (!(v > -2147483648.0)) return v != v ? 0 : INT32_MIN;
-  if (v >= 2147483647.0) return INT32_MAX;
-  return static_cast<int>(v);
 }
 
 // The texel index nearest t, within 0 .. n - 1; a coordinate that is not a
@@ -232,7 +225,8 @@ void SoftRasterDevice::DrawLine(int x0, int y0, int x1, int y1) {
     const double dxf = static_cast<double>(x1) - x0;
     const double dyf = static_cast<double>(y1) - y0;
     const double p[4] = {-dxf, dxf, -dyf, dyf};
-    const double q[4] = {x0 + 1.0, canvasW - x0 + 0.0, y0 + 1.0, canvasH - y0 + 0.0};
+    const double q[4] = {x0 + 1.0, static_cast<double>(canvasW) - x0, y0 + 1.0,
+                         static_cast<double>(canvasH) - y0};
     for (int i = 0; i < 4; ++i) {
       if (p[i] == 0.0) {
         if (q[i] < 0.0) return;
@@ -327,8 +321,8 @@ void SoftRasterDevice::DrawBitmap(uint32_t handle, int w, int h) {
 }
 
 void SoftRasterDevice::DrawChar(V_Font::V_CharData cell, float sx, float sy, int) {
-  const int gw = TruncToInt(cell.w * 256.0f * sx);
-  const int gh = TruncToInt(cell.h * 256.0f * sy);
+  const int gw = velto::scorer::ClampToInt(cell.w * 256.0f * sx);
+  const int gh = velto::scorer::ClampToInt(cell.h * 256.0f * sy);
   const Texture* t = Find(texture);
   if (t && gw > 0 && gh > 0) {
     const unsigned char rgb[3] = {textColor.r, textColor.g, textColor.b};

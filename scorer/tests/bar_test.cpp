@@ -151,6 +151,41 @@ TEST_F(BarTest, PercentageOfTheWidestLimits) {
   EXPECT_EQ(0.0f, bar.GetPositionPercentage());
 }
 
+TEST_F(BarTest, SpansAndGeometryPastTheIntRangeStayAtItsEdge) {
+  // Limits further apart than the int range give the largest span; two such
+  // bars make the largest total.
+  V_StackBarWidget stack(nullptr, "S", 1, 1);
+  for (const char* name : {"Lower", "Upper"}) {
+    auto* bar = new B(nullptr, name, 1, 1);
+    bar->SetLimits(INT32_MIN, INT32_MAX);
+    EXPECT_EQ(INT32_MAX, bar->GetValue());
+    stack.AddBar(bar);
+  }
+  EXPECT_EQ(INT32_MAX, stack.GetTotal());
+  EXPECT_EQ(INT32_MAX, stack.GetPosition());
+  // A 200 x 100 bar at a quarter, drawn at the edge: the centre and the
+  // offset edge are held there instead of wrapping to the far negative side.
+  struct Case {
+    B::V_Orientation o;
+    B::V_MovementMode m;
+  };
+  const Case cases[] = {{B::V_BAR_Horizontal, B::V_BAR_Expand},
+                        {B::V_BAR_Vertical, B::V_BAR_Expand},
+                        {B::V_BAR_Both, B::V_BAR_Expand},
+                        {B::V_BAR_Both, B::V_BAR_Backward}};
+  for (const Case& c : cases) {
+    B bar(nullptr, "Bar", 200, 100);
+    bar.SetOrientation(c.o);
+    bar.SetMovementMode(c.m);
+    ASSERT_EQ(1u, bar.SetPositionPercentage(0.25f));
+    device.Clear();
+    bar.Draw(INT32_MAX, INT32_MAX, 0.0f);
+    EXPECT_EQ((Calls{"FillRect(2147483647,2147483647,2147483647,2147483647)"}),
+              device.CallsNamed("FillRect"))
+        << c.o << " " << c.m;
+  }
+}
+
 TEST_F(BarTest, BackgroundAndUndefinedCases) {
   B bar(nullptr, "Bar", 100, 10);
   bar.SetBackgroundAlpha(0.5f);

@@ -311,4 +311,34 @@ TEST_F(EarlierTest, LabelsAndVisibility) {
   EXPECT_EQ((Calls{"FillRect(0,0,1,1)", "FillRect(0,0,10,2)"}), device.CallsNamed("FillRect"));
 }
 
+TEST_F(EarlierTest, LabelsAtTheEdgeOfTheIntRangeStayThere) {
+  // A label left of its widget (its frame one widget wide, the label at the
+  // frame's right edge, see above). Positions and sizes are any int a
+  // script passes: the label frame's position is held within the int range
+  // instead of wrapping around to the other side.
+  struct Case {
+    int x, w;
+    const char* fill;
+  };
+  const Case cases[] = {
+      // The frame at -2147483148 - 1000, held at the edge; the label 1000
+      // right of it, in float.
+      {INT_MIN + 500, 1000, "FillRect(-2147482624,0,-2147482624,2)"},
+      // As wide as an int goes negative: the frame 2147483648 right, held at
+      // 2147483647; the label at its right edge, -2147483648 from there.
+      {0, INT_MIN, "FillRect(0,0,2,2)"},
+  };
+  for (const Case& c : cases) {
+    V_Widget base(nullptr, "Base", c.w, 10, 640, 480);
+    V_RectWidget label(nullptr, "Named", 2, 2);
+    label.SetSolid(1);
+    base.AddLabel(&label, 0, 0, W::V_LAB_Left, W::V_LAB_VCenter, W::V_FR_AbsoluteLeft,
+                  W::V_FR_Left, W::V_FR_AbsoluteTop, W::V_FR_Top);
+    messages.Take();
+    device.Clear();
+    base.Draw(c.x, 0, 0.0f);
+    EXPECT_EQ(Calls{c.fill}, device.CallsNamed("FillRect")) << c.fill;
+  }
+}
+
 }  // namespace

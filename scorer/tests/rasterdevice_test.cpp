@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,27 @@ TEST(RasterDevice, GettersGiveWhatTheSettersStored) {
   EXPECT_EQ(3, y);
   device.SetFont(nullptr);
   delete font;
+}
+
+TEST(RasterDevice, MeasuresPastTheIntRangeStayAtItsEdge) {
+  // Cells are measured in units of the image's height, so a wide, low image
+  // gives glyphs wider and higher than an int holds in pixels.
+  TestFont font("F", 0);
+  font.Cell('a') = {0.0f, 0.0f, 1e7f, 1e7f};
+  font.Cell('b') = {0.0f, 0.0f, 0.5f, 0.25f};
+  EXPECT_EQ(INT_MAX, font.GetTextWidth(V_Name("a")));
+  EXPECT_EQ(INT_MAX, font.GetHeight('a'));
+  EXPECT_EQ(256, font.GetTextWidth(V_Name("bb")));
+  EXPECT_EQ(64, font.GetHeight('b'));
+  // The text's position and the shadow's offset stay at the edge.
+  RecordingRasterDevice device;
+  device.SetFont(&font);
+  device.SetTextFlags(1);  // the shadow pass alone
+  device.MoveTo(INT_MAX, INT_MAX);
+  device.Clear();
+  device.DrawText("ab");
+  EXPECT_EQ((Calls{"MoveTo(2147483647,2147483647)", "MoveTo(2147483647,2147483647)"}),
+            device.CallsNamed("MoveTo"));
 }
 
 TEST(RasterDevice, DrawRectDrawsFourLinesAndKeepsThePosition) {

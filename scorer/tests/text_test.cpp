@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +83,22 @@ TEST_F(TextTest, SplitsAtLineFeedsAndSizesToTheText) {
   EXPECT_EQ("3x12", Size(*t));
   EXPECT_EQ(3, t->GetLineCount());
   EXPECT_STREQ("much longer\ntext\nhere", t->GetTextData());
+}
+
+TEST_F(TextTest, TextAtTheEdgeOfTheIntRangeStaysThere) {
+  // The line's position, the shadow's offset and the advance of each glyph
+  // are held at the edge instead of wrapping to the far negative side.
+  auto t = Make("ab");
+  device.Clear();
+  t->Draw(INT_MAX, INT_MAX, 0.0f);
+  Calls moves;
+  for (const auto& m : device.CallsNamed("MoveTo"))
+    if (m.find('f') == std::string::npos) moves.push_back(m);
+  EXPECT_EQ(Calls(2, "MoveTo(2147483647,2147483647)"), moves);
+  int x = 0, y = 0;
+  device.GetPosition(&x, &y);
+  EXPECT_EQ(INT_MAX, x);
+  EXPECT_EQ(INT_MAX, y);
 }
 
 TEST_F(TextTest, DrawSequence) {

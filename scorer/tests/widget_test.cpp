@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -295,6 +296,53 @@ TEST_F(WidgetTest, FloatSumsRoundAsFloats) {
   w.SetSolid(1);
   w.Draw(16777217, 0, 0.0f);
   EXPECT_EQ((Calls{"FillRect(16777217,0,16777316,100)"}), device.CallsNamed("FillRect"));
+}
+
+TEST_F(WidgetTest, RectanglesPastTheIntRangeStayAtItsEdge) {
+  // A script passes any int position and any float size; edges beyond the
+  // int range are held at its edge, and a size that is not a number gives 0.
+  struct Case {
+    int x, y;
+    float w, h;
+    const char* fill;
+  };
+  const Case cases[] = {
+      {INT_MAX, INT_MAX, 10.0f, 10.0f, "FillRect(2147483647,2147483647,2147483647,2147483647)"},
+      {INT_MIN, INT_MIN, -10.0f, -10.0f, "FillRect(-2147483648,-2147483648,-2147483648,-2147483648)"},
+      {0, 0, 1e30f, -1e30f, "FillRect(0,0,2147483647,-2147483648)"},
+      {5, 6, NAN, NAN, "FillRect(5,6,0,0)"},
+      {5, 6, 10.9f, -10.9f, "FillRect(5,6,15,-4)"},
+  };
+  for (const Case& c : cases) {
+    V_RectWidget w(nullptr, "W", 1, 1);
+    w.SetSolid(1);
+    w.SetSize(c.w, c.h);
+    device.Clear();
+    w.Draw(c.x, c.y, 0.0f);
+    EXPECT_EQ((Calls{c.fill}), device.CallsNamed("FillRect")) << c.fill;
+  }
+}
+
+TEST_F(WidgetTest, ChildrenAndListsPastTheIntRangeStayAtItsEdge) {
+  // A child placed far right of a frame at the edge, and a list grown past
+  // the int range.
+  V_RectWidget child(nullptr, "C", 1, 1);
+  child.SetSolid(1);
+  V_FrameWidget frame(nullptr, "F", 10, 10);
+  ASSERT_EQ(1u, frame.AddWidget(&child, 3e9f, -3e9f, V_FrameWidget::V_FR_AbsoluteLeft,
+                                V_FrameWidget::V_FR_Left, V_FrameWidget::V_FR_AbsoluteTop,
+                                V_FrameWidget::V_FR_Top));
+  device.Clear();
+  frame.Draw(INT_MAX, 0, 0.0f);
+  EXPECT_EQ((Calls{"FillRect(2147483647,-2147483648,2147483647,-2147483648)"}),
+            device.CallsNamed("FillRect"));
+  V_ListWidget list(nullptr, "List");
+  V_RectWidget a(nullptr, "A", 5, 10), b(nullptr, "B", 5, 10);
+  a.SetSize(5.0f, 3e9f);
+  EXPECT_EQ(1u, list.AddWidget(&a));
+  EXPECT_EQ(INT_MAX, list.GetNextY());
+  EXPECT_EQ(1u, list.AddWidget(&b));
+  EXPECT_EQ(INT_MAX, list.GetNextY());
 }
 
 // --- rectangles --------------------------------------------------------------

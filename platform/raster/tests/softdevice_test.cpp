@@ -176,6 +176,18 @@ TEST(SoftDevice, ClippedLineStopsAtTheRectangle) {
   EXPECT_EQ((Rows{"000000 ffff00 ffff00 000000"}), SavedRows(device));
 }
 
+TEST(SoftDevice, OutlinesFromTheEdgesOfTheIntRange) {
+  // Corners as far out as an int goes: only the parts on the canvas show.
+  SoftRasterDevice device(4, 3);
+  device.SetColor(V_Color(0, 255, 0));
+  device.DrawRect(std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), 2, 1);
+  device.DrawLine(std::numeric_limits<int>::max(), 2, std::numeric_limits<int>::min(), 2);
+  EXPECT_EQ((Rows{"000000 000000 00ff00 000000",
+                  "00ff00 00ff00 00ff00 000000",
+                  "00ff00 00ff00 00ff00 00ff00"}),
+            SavedRows(device));
+}
+
 TEST(SoftDevice, EachTextureTypeIsSampledAtTheNearestTexel) {
   V_Pal pal;
   pal.SetRed(1, 63);
