@@ -81,16 +81,8 @@ std::string OutOfMemoryText(const char* path) {
   return std::string("No hay memoria suficiente para exportar el fichero: ") + path;
 }
 
-class AllocExportTest : public ::testing::Test {
+class AllocExportTest : public QuietExportTest {
 protected:
-  void SetUp() override {
-    win32::test::SetMessageBoxEcho(false);
-    win32::test::TakeMessageBoxes();
-  }
-  void TearDown() override {
-    win32::test::SetMessageBoxEcho(true);
-    maxsdk::test::SetTicksPerFrame(160);
-  }
   SceneBuilder scene;
 };
 
