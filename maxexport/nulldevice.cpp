@@ -1,6 +1,8 @@
 // The export plug-in's null renderer device (nulldevice.h).
 #include "maxexport/nulldevice.h"
 
+#include "maxexport/ownedlist.h"
+
 NullTextureEntry::~NullTextureEntry() = default;
 NullTextureList::~NullTextureList() = default;
 
@@ -13,11 +15,11 @@ void NullRasterDevice::SetDeviceValue(int value) { deviceValue = value; }
 uint32_t NullRasterDevice::AddTexture(const V_BitMap*, const V_Name& name) {
   const int found = textures.IndexByName(name);
   if (found >= 0) return static_cast<uint32_t>(found);
-  return textures.Add(new NullTextureEntry(name));
+  return AppendOwned(textures, std::make_unique<NullTextureEntry>(name));
 }
 
 uint32_t NullRasterDevice::AddExtra(const V_Name& name, int32_t, int32_t) {
-  return extras.Add(new NullTextureEntry(name));
+  return AppendOwned(extras, std::make_unique<NullTextureEntry>(name));
 }
 
 uint32_t NullRasterDevice::GetTextureHandle(const char*) { return 0; }

@@ -1,6 +1,7 @@
 #include "maxexport/vmvexport.h"
 
 #include "maxexport/exportfile.h"
+#include "maxexport/ownedlist.h"
 #include "maxexport/scenewalk.h"
 #include "model/quaternion.h"
 
@@ -43,35 +44,39 @@ void VmvExport::Reset() {
 }
 
 int VmvExport::DoExport(const char* path, ExpInterface* ei, Interface*, BOOL) {
+  RunExport(path, [&] { Export(path, ei); }, [this] { Reset(); });
+  return 1;
+}
+
+void VmvExport::Export(const char* path, ExpInterface* ei) {
   Reset();
   AnimRootFinder finder(ei ? ei->theScene : nullptr);
   if (!finder.node) {
     ShowExportError("El objeto a exportar debe pertenecer al grupo: Velto_RootAnim_");
-    return 1;
+    return;
   }
   INode* root = finder.node;
   static_cast<V_NamedObj&>(animation) =
       V_NamedObj(V_Name(root->GetName() + std::strlen(kAnimRootPrefix)));
   if (root->NumberOfChildren() != 1) {
     ShowExportError("Solo el objeto raiz de colgar de: Velto_RootAnim_");
-    return 1;
+    return;
   }
   INode* first = root->GetChildNode(0);
   range = AnimTimeRange(root);
   ticksPerFrame = GetTicksPerFrame();
   if (ticksPerFrame <= 0) {
     ShowExportError("Ticks por fotograma no validos: " + std::to_string(ticksPerFrame));
-    return 1;
+    return;
   }
   const int64_t samples = SampleCount(range, ticksPerFrame);
   // A track stores its key count in 32 bits.
   if (samples > std::numeric_limits<uint32_t>::max()) {
     ShowExportError("Demasiados fotogramas para exportar: " + std::to_string(samples));
-    return 1;
+    return;
   }
   BuildRotationTracks(first);
   WriteExportFile(path, [this](V_ODataFile& file) { file << animation; });
-  return 1;
 }
 
 uint32_t VmvExport::SamplesPerNode() const {
@@ -82,9 +87,11 @@ uint32_t VmvExport::SamplesPerNode() const {
 
 void VmvExport::SampleNodeTracks(INode* node, int parent) {
   const uint32_t n = SamplesPerNode();
-  VmvSampleArray* samples = new VmvSampleArray;
-  samples->SetSize(n, 0);
-  const int k = static_cast<int>(nodeSamples.Add(samples));
+  // Held until the list owns it: the block of n matrices may not be had.
+  auto owned = std::make_unique<VmvSampleArray>();
+  owned->SetSize(n, 0);
+  VmvSampleArray* samples = owned.get();
+  const int k = static_cast<int>(AppendOwned(nodeSamples, std::move(owned)));
   for (uint32_t j = 0; j < n; ++j) {
     // Never past the range's end, so the sum fits the tick type.
     const Ticks t = static_cast<Ticks>(range.Start() + static_cast<int64_t>(j) * ticksPerFrame);
@@ -120,7 +127,7 @@ void VmvExport::BuildRotationTracks(INode* first) {
   SampleNodeTracks(first, -1);
   for (uint32_t i = 0; i < nodeSamples.nelements; ++i) {
     const VmvSampleArray& samples = *nodeSamples[i];
-    V_AnimTrack* track = new V_AnimTrack;
+    auto track = std::make_unique<V_AnimTrack>();
     track->SetSize(samples.count, 0);
     for (uint32_t j = 0; j < samples.count; ++j) {
       V_Quaternion q(samples[j]);
@@ -129,6 +136,6 @@ void VmvExport::BuildRotationTracks(INode* first) {
       if (j > 0 && (*track)[j - 1].DistanceSquared(-q) < (*track)[j - 1].DistanceSquared(q)) q = -q;
       (*track)[j] = q;
     }
-    animation.Add(track);
+    AppendOwned(animation, std::move(track));
   }
 }

@@ -12,9 +12,9 @@
 //
 // Sample j is taken at range start + j × ticks per frame, counted in 64 bits,
 // so no time overflows however wide the range. Errors (no node, not one
-// child, a frame step of 0 or less, more frames than a track can hold, a file
-// that cannot be written) are shown in a message box captioned "Error";
-// DoExport gives the host 1 in every case. Every export starts from an empty
+// child, a frame step of 0 or less, more frames than a track can hold, more
+// frames than memory holds, a file that cannot be written) are shown in a
+// message box captioned "Error"; DoExport gives the host 1 in every case. Every export starts from an empty
 // animation. The renderer device global is not touched.
 #pragma once
 
@@ -91,6 +91,8 @@ public:
   V_Animation animation;
 
 private:
+  // DoExport's work; a block that cannot be had ends it with std::bad_alloc.
+  void Export(const char* path, ExpInterface* ei);
   // The animation and the samples as a new exporter has them.
   void Reset();
   // Samples per node for the current range and frame step: the start alone

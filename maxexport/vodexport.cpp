@@ -5,6 +5,7 @@
 
 #include "maxexport/exportfile.h"
 #include "maxexport/markers.h"
+#include "maxexport/ownedlist.h"
 #include "maxexport/scenewalk.h"
 #include "maxexport/spheres.h"
 #include "maxexport/vodexport_internal.h"
@@ -106,10 +107,15 @@ void VodExport::Reset() {
 }
 
 int VodExport::DoExport(const char* path, ExpInterface* ei, Interface*, BOOL) {
+  RunExport(path, [&] { Export(path, ei); }, [this] { Reset(); });
+  return 1;
+}
+
+void VodExport::Export(const char* path, ExpInterface* ei) {
   ExportNodeFinder finder(ei ? ei->theScene : nullptr);
   if (!finder.node) {
     ShowExportError("El objeto a exportar debe pertenecer al grupo: Velto_Object");
-    return 1;
+    return;
   }
   Reset();
   INode* object = finder.node;
@@ -133,20 +139,22 @@ int VodExport::DoExport(const char* path, ExpInterface* ei, Interface*, BOOL) {
 
   // The writer names each face's texture through the current device, which
   // must be this exporter's whatever the host installed meanwhile.
-  V_3DRasterDevice* const current = V_3D_raster_device;
+  // The host's device is put back however the writing ends.
+  struct DeviceSwap {
+    V_3DRasterDevice* const current = V_3D_raster_device;
+    ~DeviceSwap() { V_3D_raster_device = current; }
+  } swap;
   V_3D_raster_device = &nullDevice;
   WriteExportFile(path, [this](V_ODataFile& file) { file << descriptor; });
-  V_3D_raster_device = current;
-  return 1;
 }
 
 void VodExport::ExportRigid(INode* object) {
   descriptor.Parts.DeleteAll(1);
-  V_ObjPart* part = new V_ObjPart(V_Name(""));
+  auto part = std::make_unique<V_ObjPart>(V_Name(""));
   part->Parent = -1;
   part->FirstVertex = descriptor.Vertices.count;
   part->VertexCount = 0;
-  descriptor.Parts.Add(part);
+  AppendOwned(descriptor.Parts, std::move(part));
 
   objectInverse = Inverse(object->GetNodeTM(0));
   currentTransform = objectInverse;

@@ -12,8 +12,8 @@
 //
 // While an exporter exists its null device is the current renderer device;
 // destroying it puts back the device it replaced. Errors (no object node, a
-// file that cannot be written) are shown in a message box captioned "Error";
-// DoExport gives the host 1 in every case.
+// file that cannot be written, memory that runs out) are shown in a message
+// box captioned "Error"; DoExport gives the host 1 in every case.
 //
 // Not thread safe; one export per exporter is the host's way, but DoExport
 // starts every export from an empty descriptor, so a second one is sound.
@@ -100,6 +100,8 @@ public:
   V_Sphere runningSphere;
 
 private:
+  // DoExport's work; a block that cannot be had ends it with std::bad_alloc.
+  void Export(const char* path, ExpInterface* ei);
   // Back to a new exporter's state: empty descriptor, tables and device names.
   void Reset();
   // The faces of a node whose object converts to a triangle mesh, with its

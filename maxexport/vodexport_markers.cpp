@@ -3,6 +3,7 @@
 // their point lists from the lights' "V_Fire_" children. Every position is
 // taken into the frame that currentTransform selects.
 #include "maxexport/markers.h"
+#include "maxexport/ownedlist.h"
 #include "maxexport/scenewalk.h"
 #include "maxexport/vodexport.h"
 #include "maxexport/vodexport_internal.h"
@@ -37,20 +38,20 @@ bool ReadMarkerMesh(INode* node, const Matrix3& currentTransform, MarkerMesh* ou
 void VodExport::ExportAnchor(INode* node, int bone) {
   const char* name = node->GetName();
   const size_t skip = HasPrefix(kAnchorPrefix, name) ? std::strlen(kAnchorPrefix) : 0;
-  V_ObjAnchor* anchor = new V_ObjAnchor(V_Name(name + skip));
+  auto anchor = std::make_unique<V_ObjAnchor>(V_Name(name + skip));
   anchor->Frame = ToMatrix(node->GetNodeTM(0) * currentTransform);
   anchor->Bone = bone;
-  descriptor.Anchors.Add(anchor);
+  AppendOwned(descriptor.Anchors, std::move(anchor));
 }
 
 void VodExport::ExportTrail(INode* node, int bone) {
   MarkerMesh m;
   if (!ReadMarkerMesh(node, currentTransform, &m) || m.points.size() < 2) return;
-  V_ObjTrail* trail = new V_ObjTrail(V_Name(""));
+  auto trail = std::make_unique<V_ObjTrail>(V_Name(""));
   trail->Bone = static_cast<uint32_t>(bone);
   trail->Points[0] = m.points[0];
   trail->Points[1] = m.points[1] - m.points[0];
-  descriptor.Trails.Add(trail);
+  AppendOwned(descriptor.Trails, std::move(trail));
 }
 
 void VodExport::ExportEdge(INode* node, int bone) {
@@ -60,10 +61,10 @@ void VodExport::ExportEdge(INode* node, int bone) {
   if (!ReadMarkerMesh(node, currentTransform, &m) || !EdgeMarkerPoints(m.points, m.faces, points)) {
     return;
   }
-  V_ObjEdge* edge = new V_ObjEdge(V_Name(""));
+  auto edge = std::make_unique<V_ObjEdge>(V_Name(""));
   edge->Bone = static_cast<uint32_t>(bone);
   for (int i = 0; i < 3; ++i) edge->Points[i] = points[i];
-  descriptor.Edges.Add(edge);
+  AppendOwned(descriptor.Edges, std::move(edge));
 }
 
 void VodExport::ExportSpike(INode* node, int bone) {
@@ -74,16 +75,17 @@ void VodExport::ExportSpike(INode* node, int bone) {
       !SpikeMarkerPoints(m.points, m.faces, points)) {
     return;
   }
-  V_ObjSpike* spike = new V_ObjSpike(V_Name(""));
+  auto spike = std::make_unique<V_ObjSpike>(V_Name(""));
   spike->Bone = static_cast<uint32_t>(bone);
   spike->Points[0] = points[0];
   spike->Points[1] = points[1];
-  descriptor.Spikes.Add(spike);
+  AppendOwned(descriptor.Spikes, std::move(spike));
 }
 
 void VodExport::ExportFire(LightObject* light, INode* node, int bone) {
-  V_ObjFire* fire = new V_ObjFire;
-  const int index = static_cast<int>(descriptor.Fires.Add(fire));
+  auto owned = std::make_unique<V_ObjFire>();
+  V_ObjFire* fire = owned.get();
+  const int index = static_cast<int>(AppendOwned(descriptor.Fires, std::move(owned)));
   LightState state;
   Interval valid;
   light->EvalLightState(0, valid, &state);
@@ -102,13 +104,13 @@ void VodExport::ExportFirePoints(INode* node, int bone, int fire) {
   ConvertedObject m(node, triObjectClassID);
   const TriObject* tri = m.As<TriObject>();
   if (!tri) return;
-  V_ObjPointList* list = new V_ObjPointList;
+  auto list = std::make_unique<V_ObjPointList>();
   list->Bone = bone;
   list->Fire = fire;
   const Matrix3 tm = node->GetObjTMAfterWSM(0) * currentTransform;
   const Mesh& mesh = tri->mesh;
   for (int i = 0; i < mesh.numVerts; ++i) {
-    list->Points.Add(new V_ObjPoint(3, ToVector(mesh.verts[i] * tm)));
+    AppendOwned(list->Points, std::make_unique<V_ObjPoint>(3, ToVector(mesh.verts[i] * tm)));
   }
-  descriptor.PointLists.Add(list);
+  AppendOwned(descriptor.PointLists, std::move(list));
 }

@@ -9,6 +9,8 @@
 // above it a sphere in its parent's frame that encloses it and its subtree.
 #include "maxexport/scenewalk.h"
 #include "maxexport/vodexport.h"
+
+#include "maxexport/ownedlist.h"
 #include "maxexport/vodexport_internal.h"
 
 #include <algorithm>
@@ -73,12 +75,13 @@ void VodExport::ExportBone(INode* bone, INode* zeroBone, int parent) {
 
   const int k = static_cast<int>(descriptor.Parts.nelements);
   const Matrix3 boneTM = bone->GetNodeTM(0);
-  V_ObjPart* part = new V_ObjPart(V_Name(bone->GetName()));
+  auto owned = std::make_unique<V_ObjPart>(V_Name(bone->GetName()));
+  V_ObjPart* part = owned.get();
   part->Local = ToMatrix(boneTM * currentTransform);
   part->Parent = parent;
   part->FirstVertex = descriptor.Vertices.count;
   part->VertexCount = 0;
-  descriptor.Parts.Add(part);
+  AppendOwned(descriptor.Parts, std::move(owned));
 
   const Matrix3 saved = currentTransform;
   currentTransform = Inverse(boneTM);

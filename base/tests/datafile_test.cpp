@@ -226,6 +226,25 @@ TEST(ODataFile, WriteFailuresAreSticky) {
   EXPECT_TRUE(nowhere.WriteFailed());
 }
 
+#ifndef VELTO_EARLY_BUILD
+// A device takes every byte and has nothing to commit: the save succeeded.
+// A device that refuses the bytes still fails.
+TEST(ODataFile, FlushToADeviceSucceedsWhenTheBytesWentOut) {
+  std::vector<unsigned char> block(40000, 0x5A);
+  V_ODataFile null("/dev/null", kBinary);
+  ASSERT_TRUE(null.OK());
+  null.Write(block.data(), static_cast<unsigned int>(block.size()));
+  null.Flush();
+  EXPECT_FALSE(null.WriteFailed());
+
+  V_ODataFile full("/dev/full", kBinary);
+  ASSERT_TRUE(full.OK());
+  full << 1;
+  full.Flush();
+  EXPECT_TRUE(full.WriteFailed());
+}
+#endif
+
 TEST(Streams, ScalarsAreLittleEndianWithoutPadding) {
   {
     V_ODataFile out("s.bin", kBinary);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "maxexport/vodexport.h"
+#include "platform/maxsdk/maxsdk_test.h"
 #include "platform/win32/win32_test.h"
 #include "testing/scene_builder.h"
 
@@ -26,6 +27,20 @@ inline std::vector<std::string> ExportWithBoxes(SceneExport& exporter, SceneBuil
   }
   return texts;
 }
+
+// Boxes are recorded without being echoed; the host's frame step is back at
+// 160 after each test.
+class QuietExportTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    win32::test::SetMessageBoxEcho(false);
+    win32::test::TakeMessageBoxes();
+  }
+  void TearDown() override {
+    win32::test::SetMessageBoxEcho(true);
+    maxsdk::test::SetTicksPerFrame(160);
+  }
+};
 
 class ExportTest : public ::testing::Test {
 protected:

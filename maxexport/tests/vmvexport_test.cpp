@@ -41,17 +41,8 @@ void ExpectTurn(const V_Quaternion& q, double angle, const std::string& where) {
   ExpectKey(q, std::cos(angle / 2), 0, 0, std::sin(angle / 2), where);
 }
 
-class AnimExportTest : public ::testing::Test {
+class AnimExportTest : public QuietExportTest {
 protected:
-  void SetUp() override {
-    win32::test::SetMessageBoxEcho(false);
-    win32::test::TakeMessageBoxes();
-  }
-  void TearDown() override {
-    win32::test::SetMessageBoxEcho(true);
-    maxsdk::test::SetTicksPerFrame(160);
-  }
-
   // Exports the scene to path and gives the texts of the boxes shown.
   std::vector<std::string> Export(const char* path = "out.vmv") {
     return ExportWithBoxes(exporter, scene, path);

@@ -163,6 +163,18 @@ int32_t _filelength(int fd) {
   return static_cast<int32_t>(info.st_size);
 }
 
-int _commit(int fd) { return ::fsync(fd) == 0 ? 0 : -1; }
+int _commit(int fd) {
+  if (::fsync(fd) == 0) return 0;
+  // A pipe, socket or character device cannot be synced (EINVAL, or
+  // ENOTSUP on some), yet every byte written to it has gone out: nothing is
+  // left to commit. A regular file that cannot be synced keeps its failure.
+  if (errno == EINVAL || errno == ENOTSUP) {
+    const int syncError = errno;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) return 0;
+    errno = syncError;
+  }
+  return -1;
+}
 
 }  // namespace crt

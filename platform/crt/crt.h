@@ -41,6 +41,9 @@ int _read(int fd, void* buffer, unsigned int count);
 int _write(int fd, const void* buffer, unsigned int count);
 int32_t _lseek(int fd, int32_t offset, int origin);
 int32_t _filelength(int fd);
+// Commits what was written to fd to the disk. A descriptor that is not a
+// regular file and cannot be synced (a pipe, a socket, /dev/null) counts as
+// committed; any other failure of the sync is -1.
 int _commit(int fd);
 
 }  // namespace crt

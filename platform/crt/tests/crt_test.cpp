@@ -104,4 +104,37 @@ TEST(Crt, ReadAndWriteCompleteTheirCount) {
   ::close(packetFds[0]);
 }
 
+// Committing a pipe or a character device has nothing to sync, and the bytes
+// have gone out: that is success. A descriptor that is not open still fails.
+TEST(Crt, CommitSucceedsWhereThereIsNothingToSync) {
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  EXPECT_EQ(crt::_write(pipeFds[1], "abc", 3), 3);
+  EXPECT_EQ(crt::_commit(pipeFds[1]), 0);
+  char buffer[4] = {};
+  EXPECT_EQ(crt::_read(pipeFds[0], buffer, 3), 3);
+  EXPECT_STREQ(buffer, "abc");
+  ::close(pipeFds[0]);
+  ::close(pipeFds[1]);
+
+  const int null = crt::_open("/dev/null", 0x8000 | 0x0001);
+  ASSERT_GE(null, 0);
+  EXPECT_EQ(crt::_write(null, "abc", 3), 3);
+  EXPECT_EQ(crt::_commit(null), 0);
+  EXPECT_EQ(crt::_close(null), 0);
+
+  const int file = crt::_open("c", 0x8000 | 0x301, 0x180);
+  ASSERT_GE(file, 0);
+  EXPECT_EQ(crt::_write(file, "abc", 3), 3);
+  EXPECT_EQ(crt::_commit(file), 0);
+  EXPECT_EQ(crt::_close(file), 0);
+
+  errno = 0;
+  EXPECT_EQ(crt::_commit(file), -1);  // closed now
+  EXPECT_EQ(errno, EBADF);
+  errno = 0;
+  EXPECT_EQ(crt::_commit(-1), -1);
+  EXPECT_EQ(errno, EBADF);
+}
+
 }  // namespace

@@ -5,8 +5,9 @@
 // Loads the export plug-in PLUGIN (by default lib/1999/libVmaxplug.so beside
 // the program's bin folder), lists its classes, and exports the demo scenes
 // into FOLDER (by default the current one): the crate as crate.vod, the arm
-// as arm.vod and its wave as wave.vmv. Exit status 0 when every file was
-// written, 1 otherwise.
+// as arm.vod and its wave as wave.vmv. An output name that is a folder (or
+// any name that cannot be cleared) is reported and that file skipped. Exit
+// status 0 when every file was written, 1 otherwise.
 #include "platform/maxsdk/host/demo_scenes.h"
 #include "platform/maxsdk/host/host.h"
 
@@ -30,7 +31,19 @@ bool Export(const maxsdk::host::Plugin& plugin, const char* ext, IScene& scene,
     std::fprintf(stderr, "max_host: the plug-in has no exporter for .%s\n", ext);
     return false;
   }
-  std::filesystem::remove(file);
+  // A file left from an earlier run goes first, so that a failed export
+  // cannot pass for a written one. Anything else under that name is the
+  // user's: it is reported and kept.
+  std::error_code removeError;
+  if (std::filesystem::is_directory(file, removeError)) {
+    std::fprintf(stderr, "max_host: cannot replace %s: it is a directory\n", file.c_str());
+    return false;
+  }
+  if (!std::filesystem::remove(file, removeError) && removeError) {
+    std::fprintf(stderr, "max_host: cannot replace %s: %s\n", file.c_str(),
+                 removeError.message().c_str());
+    return false;
+  }
   maxsdk::host::ExportScene(exporter, &scene, file.string());
   std::error_code error;
   const auto size = std::filesystem::file_size(file, error);

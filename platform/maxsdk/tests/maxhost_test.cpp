@@ -13,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -219,6 +222,32 @@ TEST_F(HostTest, TheWaveReadsBack) {
     EXPECT_NEAR((*wave[1])[j].w, std::cos(half), 1e-6) << at;
     EXPECT_NEAR((*wave[1])[j].z, std::sin(half), 1e-6) << at;
   }
+}
+
+// The program, run with an output folder in which crate.vod is a folder of
+// the user's: it is reported and kept, the other files are still written,
+// and the exit status says that not every file was.
+TEST(HostProgram, AnOutputNameThatIsAFolderIsReported) {
+  ASSERT_EQ(::mkdir("out", 0700), 0);
+  ASSERT_EQ(::mkdir("out/crate.vod", 0700), 0);
+  velto::testing::WriteFileText("out/crate.vod/keep", "mine");
+  const std::string command =
+      std::string(VELTO_MAX_HOST_FILE) + " " + VELTO_VMAXPLUG_FILE + " out 2>&1";
+  FILE* program = ::popen(command.c_str(), "r");
+  ASSERT_NE(program, nullptr);
+  std::string output;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, program)) output += buffer;
+  const int status = ::pclose(program);
+  ASSERT_TRUE(WIFEXITED(status)) << output;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+  EXPECT_NE(output.find("max_host: cannot replace out/crate.vod: it is a directory\n"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("crate.vod  "), std::string::npos) << output;
+  EXPECT_NE(output.find("  arm.vod "), std::string::npos) << output;
+  EXPECT_NE(output.find("  wave.vmv "), std::string::npos) << output;
+  EXPECT_EQ(velto::testing::ReadFileText("out/crate.vod/keep"), "mine");
 }
 
 }  // namespace
