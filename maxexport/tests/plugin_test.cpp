@@ -54,8 +54,11 @@ TEST(PluginExports, ClassDescriptorsAnswer) {
 
     std::unique_ptr<SceneExport> e(static_cast<SceneExport*>(desc->Create(TRUE)));
     ASSERT_NE(e, nullptr);
-    if (i == 0) EXPECT_NE(dynamic_cast<VodExport*>(e.get()), nullptr);
-    if (i == 1) EXPECT_NE(dynamic_cast<VmvExport*>(e.get()), nullptr);
+    if (i == 0) {
+      EXPECT_NE(dynamic_cast<VodExport*>(e.get()), nullptr);
+    } else {
+      EXPECT_NE(dynamic_cast<VmvExport*>(e.get()), nullptr);
+    }
     EXPECT_EQ(e->ExtCount(), 1);
     EXPECT_STREQ(e->Ext(0), expected[i].ext);
     ASSERT_NE(e->Ext(1), nullptr);
