@@ -88,6 +88,7 @@ protected:
   int32_t splitterThickness;
   int32_t inputHeight;
   bool dragging;
+  DWORD windowThread;  // the thread that made the window and serves it
 };
 
 // The console whose window is hwnd; null when no console has it (also for the

@@ -115,7 +115,7 @@ V_Console* FindConsole(HWND hwnd) {
 
 V_ConsoleWindow::V_ConsoleWindow(V_Name name, HWND parent, int x, int y, int w, int h, int child)
     : V_Console(name), window(nullptr), output(nullptr), input(nullptr), splitterThickness(8),
-      inputHeight(0), dragging(false) {
+      inputHeight(0), dragging(false), windowThread(GetCurrentThreadId()) {
   const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongA(parent, GWL_HINSTANCE));
   WNDCLASSA wc{};
   wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
@@ -191,11 +191,26 @@ int V_ConsoleWindow::Hide() {
 
 int V_ConsoleWindow::IsVisible() { return window ? IsWindowVisible(window) : 0; }
 
-// The send may wait for the window's thread, with `mout` given up meanwhile;
-// `mout` keeps the channel alive until the delivery is over.
+// From another thread the send waits for the window's thread, with `mout`
+// given up meanwhile; `mout` keeps the channel alive until the delivery is
+// over. The window's thread may itself be waiting for the interpreter (a
+// typed line that sleeps or joins), so a caller holding it gives it up too.
+// It gives `mout` up first and takes the interpreter back before `mout`, the
+// order every thread that logs from a script takes them in.
 unsigned int V_ConsoleWindow::Message(const char* text) {
   if (closed) return 0;
-  SendMessageA(window, kAppendText, 0, reinterpret_cast<LPARAM>(text));
+  const LPARAM lParam = reinterpret_cast<LPARAM>(text);
+  // Py_IsInitialized first: without an interpreter PyGILState_Check answers 1.
+  if (GetCurrentThreadId() == windowThread || !Py_IsInitialized() || !PyGILState_Check()) {
+    SendMessageA(window, kAppendText, 0, lParam);
+  } else {
+    const win32::WaitHook hook = win32::GetCrossThreadWaitHook();
+    const intptr_t held = hook.release ? hook.release() : 0;
+    PyThreadState* state = PyEval_SaveThread();
+    SendMessageA(window, kAppendText, 0, lParam);
+    PyEval_RestoreThread(state);
+    if (hook.reacquire) hook.reacquire(held);
+  }
   OutputDebugStringA(text);
   return 1;
 }

@@ -2,6 +2,7 @@
 // (initConsole), in the embedded interpreter.
 #include "console/tests/console_fixture.h"
 
+#include "base/script/pyref.h"
 #include "testing/recording_channel.h"
 #include "testing/scratch.h"
 
@@ -14,6 +15,7 @@
 namespace {
 
 using namespace console_test;
+using velto::script::PyRef;
 using velto::testing::CapturedMessages;
 using velto::testing::ReprOrError;
 
@@ -38,6 +40,7 @@ protected:
     ASSERT_TRUE(Run("import Console"));
   }
   std::string Call(const std::string& expression) { return ReprOrError(Eval(expression)); }
+  void ExpectAScriptThreadLeavesTheInterpreterFree(V_Console* c, const std::string& write);
 };
 
 TEST_F(Exports, TheModuleHasItsThreeFunctionsWithTheirDocStrings) {
@@ -153,20 +156,30 @@ TEST_F(Exports, AChildConsoleStaysHiddenUntilItIsOpened) {
 }
 #endif
 
+// A module function that logs through `mout` while it holds the interpreter,
+// as library errors are reported from other modules' functions.
+PyObject* LogHoldingTheInterpreter(PyObject*, PyObject* text) {
+  const char* bytes = PyUnicode_AsUTF8(text);
+  if (!bytes) return nullptr;
+  mout << bytes;
+  Py_RETURN_NONE;
+}
+PyMethodDef g_logHoldingTheInterpreter = {"log_holding_the_interpreter", LogHoldingTheInterpreter,
+                                          METH_O, nullptr};
+
 // A script thread's text waits for the window's thread; meanwhile that thread
 // may need the interpreter (a typed line that sleeps or waits), so the writer
-// must leave the interpreter free while it waits.
-TEST_F(Exports, ConsoleOutputOfAScriptThreadLeavesTheInterpreterFree) {
-  V_Console* c = Make("Threads");
-  mout.Add(c);
-  mout.OpenChannel(V_Name("Threads"));
+// must leave the interpreter free while it waits, whichever way its text
+// reaches `mout`.
+void Exports::ExpectAScriptThreadLeavesTheInterpreterFree(V_Console* c, const std::string& write) {
+  SCOPED_TRACE(write);
   // The writer writes once it is told to, so that starting it cannot wait
   // for a writer that already waits.
   ASSERT_TRUE(Run("import threading\n"
                   "go = threading.Event()\n"
                   "def write():\n"
                   "    go.wait()\n"
-                  "    Console.ConsoleOutput('from a script thread\\n')\n"
+                  "    " + write + "('from a script thread\\n')\n"
                   "writer = threading.Thread(target=write)\n"
                   "writer.start()\n"
                   "go.set()\n"));
@@ -196,6 +209,27 @@ TEST_F(Exports, ConsoleOutputOfAScriptThreadLeavesTheInterpreterFree) {
   ASSERT_TRUE(Run("writer.join()"));
   EXPECT_TRUE(takenWhileWriterWaited);
   EXPECT_EQ(Output(c), "from a script thread\n");
+}
+
+TEST_F(Exports, ConsoleOutputOfAScriptThreadLeavesTheInterpreterFree) {
+  V_Console* c = Make("Threads");
+  mout.Add(c);
+  mout.OpenChannel(V_Name("Threads"));
+  ExpectAScriptThreadLeavesTheInterpreterFree(c, "Console.ConsoleOutput");
+  mout.DisconnectChannel(V_Name("Threads"));
+  DestroyConsole(c);
+}
+
+// Not only ConsoleOutput: any function that logs while it holds the
+// interpreter, called from a script thread.
+TEST_F(Exports, AnyLogOfAScriptThreadLeavesTheInterpreterFree) {
+  V_Console* c = Make("Threads");
+  mout.Add(c);
+  mout.OpenChannel(V_Name("Threads"));
+  PyRef log(PyCFunction_New(&g_logHoldingTheInterpreter, nullptr));
+  ASSERT_TRUE(log);
+  ASSERT_EQ(PyDict_SetItemString(globals(), "log_holding_the_interpreter", log.get()), 0);
+  ExpectAScriptThreadLeavesTheInterpreterFree(c, "log_holding_the_interpreter");
   mout.DisconnectChannel(V_Name("Threads"));
   DestroyConsole(c);
 }

@@ -434,6 +434,9 @@ struct WaitHook {
   void (*reacquire)(intptr_t state);
 };
 VELTO_WIN32_API void SetCrossThreadWaitHook(WaitHook hook);
+// The hook set last (empty when none), for a caller that must give up and
+// take back its own lock around the hook's.
+VELTO_WIN32_API WaitHook GetCrossThreadWaitHook();
 
 // Waits until done(context) holds, serving the sends made to the calling
 // thread meanwhile (so a thread that waits for a sender to finish cannot

@@ -595,6 +595,11 @@ void win32::SetCrossThreadWaitHook(WaitHook hook) {
   GetState().hook = hook;
 }
 
+win32::WaitHook win32::GetCrossThreadWaitHook() {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  return GetState().hook;
+}
+
 // --- test views ---------------------------------------------------------------
 
 namespace win32::test {
