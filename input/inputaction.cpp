@@ -40,7 +40,10 @@ bool V_InputListener::EventCallback(const char* name, float a, float b, int extr
 V_InputAction::V_InputAction(const char* name, int constFlag)
     : V_InputListener(name), events(16, 1), procs(16, 1), isConst(constFlag) {}
 
+// However it leaves (its set removes it or is deleted, its manager goes), no
+// reader may keep a procedure that calls it.
 V_InputAction::~V_InputAction() {
+  V_InputReader::ForgetActionEverywhere(this);
   procs.DeleteAll(1);
   events.DeleteAll(1);
 }
@@ -150,27 +153,13 @@ int V_InputActions::RemoveAction(const char* name) {
   const int index = name ? actions.IndexByName(V_Name(name)) : -1;
   if (index < 0) return 0;
   V_InputAction* a = actions[index];
-  // Compound procedures name the action too, and nothing else clears them.
-  Forget(a);
+  // Compound procedures name the action too, and its inputs (which may be
+  // gone already) do not say where they are: every reader forgets it.
+  V_InputReader::ForgetActionEverywhere(a);
   a->RemoveAllEvents();
   a->RemoveAllProcs();
   actions.Remove(static_cast<unsigned int>(index), 1);
   return 1;
-}
-
-// The manager's reader, and the reader of every device the action's inputs
-// came from: a device of another manager has a reader of its own.
-void V_InputActions::Forget(V_InputAction* a) {
-  if (reader) reader->ForgetAction(a);
-  for (unsigned int i = 0; i < a->nInputEvents(); ++i) {
-    V_InputDevice* d = a->GetnInputEvent(i)->device;
-    if (d && d->GetInputReader() && d->GetInputReader() != reader)
-      d->GetInputReader()->ForgetAction(a);
-  }
-}
-
-void V_InputActions::ForgetAll() {
-  for (uint32_t i = 0; i < actions.nelements; ++i) Forget(actions[i]);
 }
 
 int V_InputActions::AssocKey(const char* action, V_InputDevice* d, const char* key, int press) {

@@ -16,7 +16,6 @@
 #include <cstdint>
 
 class V_InputDevice;
-class V_InputReader;
 
 class VELTO_INPUT_API V_InputListener : public V_NamedObj {
 public:
@@ -107,24 +106,12 @@ public:
   V_InputAction* Find(const char* name) const;
   V_InputAction* GetAction(unsigned int i) const;
   unsigned int nElements() const { return actions.nelements; }
-  // Forgets the action in the binding reader (compound procedures included),
-  // unbinds its inputs, drops its procedures, then deletes it.
+  // Forgets the action in every binding reader (compound procedures
+  // included), unbinds its inputs, drops its procedures, then deletes it.
   int RemoveAction(const char* name);
   int AssocKey(const char* action, V_InputDevice* d, const char* key, int press);
   int Bind2(const char* action, const char* action1, const char* action2, uint32_t window);
 
-  // The reader whose procedures may name this set's actions (the manager's);
-  // null for a set of its own.
-  void SetReader(V_InputReader* r) { reader = r; }
-  // Forgets every action of the set in every reader that may name it, before
-  // the set is deleted with its actions.
-  void ForgetAll();
-
 private:
-  // Clears the procedures that name a in the set's reader and in the reader
-  // of every device its inputs came from.
-  void Forget(V_InputAction* a);
-
   NamedPtrArray<V_InputAction> actions;
-  V_InputReader* reader = nullptr;
 };

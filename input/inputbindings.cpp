@@ -6,9 +6,11 @@
 #include "base/DEBUG/vassert.h"
 #include "input/inputaction.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 // --- helpers ------------------------------------------------------------------
 
@@ -40,6 +42,13 @@ uint32_t MeanTime(uint32_t a, uint32_t b) {
   return earlier + (later - earlier) / 2;
 }
 
+// Every reader that exists, so that a leaving action reaches them all. Never
+// destroyed: a reader may outlive the other statics. The host's thread only.
+std::vector<V_InputReader*>& LiveReaders() {
+  static auto* readers = new std::vector<V_InputReader*>;
+  return *readers;
+}
+
 bool HasAnyAction(const InputBinding& b) {
   return b.press.action || b.release.action || b.pressCompounds.nelements ||
          b.releaseCompounds.nelements;
@@ -62,9 +71,13 @@ V_InputReader::V_InputReader()
       stale(0) {
   AddBindingSet("Default");
   SetBindingSet("Default");
+  LiveReaders().push_back(this);
 }
 
-V_InputReader::~V_InputReader() = default;
+V_InputReader::~V_InputReader() {
+  std::vector<V_InputReader*>& readers = LiveReaders();
+  readers.erase(std::remove(readers.begin(), readers.end(), this), readers.end());
+}
 
 // --- providers ------------------------------------------------------------------
 
@@ -503,4 +516,8 @@ void V_InputReader::ForgetAction(V_InputAction* a) {
       }
     }
   }
+}
+
+void V_InputReader::ForgetActionEverywhere(V_InputAction* a) {
+  for (V_InputReader* r : LiveReaders()) r->ForgetAction(a);
 }

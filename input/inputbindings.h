@@ -144,6 +144,11 @@ public:
   void ReleasePressedInputs();
   // Every procedure that names a, in every set, gets action null and value 0.
   void ForgetAction(V_InputAction* a);
+  // ForgetAction in every reader that exists: an action may be bound on the
+  // devices of several managers, and once its inputs are gone (RemoveEvent,
+  // RemoveAllEvents) nothing else tells where its compound procedures are.
+  // Every action calls it as it is deleted.
+  static void ForgetActionEverywhere(V_InputAction* a);
 
   // For tests and the manager: the current set, the queue, the providers.
   InputBindingSet* CurrentSet() const { return current; }

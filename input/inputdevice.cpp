@@ -6,16 +6,34 @@
 #include "input/inputbindings.h"
 #include "platform/win32/win32.h"
 
+#include <vector>
+
 V_InputDevice::V_InputDevice(const char* name) : V_NamedObj(name), listeners(16, 1) {}
 
 V_InputDevice::~V_InputDevice() { RemoveAllListeners(); }
 
+// Every listener present when the event starts gets it once, whatever the
+// callbacks do to the list meanwhile: one that removes itself must not make
+// the next one miss the event, and one added meanwhile waits for the next
+// event. A listener taken out by an earlier callback is not called (it may
+// have been deleted since).
 bool V_InputDevice::DispatchEvent(const char* name, unsigned int press, float value, int extra) {
   if (!name) return true;
-  for (uint32_t i = 0; i < listeners.nelements; ++i) {
-    listeners[i]->EventCallback(name, static_cast<float>(press), value, extra);
+  const uint32_t n = listeners.nelements;
+  if (n == 0) return true;
+  std::vector<V_InputListener*> present(n);
+  for (uint32_t i = 0; i < n; ++i) present[i] = listeners[i];
+  for (V_InputListener* listener : present) {
+    if (!HasListener(listener)) continue;
+    listener->EventCallback(name, static_cast<float>(press), value, extra);
   }
   return true;
+}
+
+bool V_InputDevice::HasListener(const V_InputListener* listener) const {
+  for (uint32_t i = 0; i < listeners.nelements; ++i)
+    if (listeners[i] == listener) return true;
+  return false;
 }
 
 void V_InputDevice::RemoveAllListeners() {

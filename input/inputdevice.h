@@ -47,6 +47,8 @@ public:
   V_InputListener* GetListener(unsigned int i) const {
     return i < listeners.nelements ? listeners[i] : nullptr;
   }
+  // Whether the listener is attached to this device (compared as an address).
+  bool HasListener(const V_InputListener* listener) const;
 
   bool Bind(const char* name, V_InputAction* action, int value, int press);
   bool UnBind(const char* name, int press, int withCompounds);

@@ -40,7 +40,6 @@ V_InputManager::~V_InputManager() {
 
 V_InputActions* V_InputManager::NewSet(const char* name) {
   auto* set = new V_InputActions(name);
-  set->SetReader(reader);
   sets.Add(set);
   return set;
 }
@@ -53,7 +52,7 @@ V_InputActions* V_InputManager::FindSet(const char* name) const {
 }
 
 void V_InputManager::ResetSets() {
-  for (uint32_t s = 0; s < sets.nelements; ++s) sets[s]->ForgetAll();
+  // Each action forgets itself in every reader as it is deleted.
   sets.DeleteAll(1);
   current = NewSet("Default");
 }
@@ -84,7 +83,10 @@ void V_InputManager::ProcessInput(float dt) {
     if (!a->CurrentlyActivated()) continue;
     if (a->Id() == "RotateX" || a->Id() == "RotateY") continue;
     const float t = NowSeconds();
-    if (SecondsAfter(t, lastInput) > 0) lastInput = t;
+    if (!lastInputKnown || SecondsAfter(t, lastInput) > 0) {
+      lastInput = t;
+      lastInputKnown = true;
+    }
   }
 }
 
@@ -110,8 +112,7 @@ int V_InputManager::RemoveInputAction(const char* name) {
       }
     }
   }
-  reader->ForgetAction(a);
-  current->RemoveAction(name);
+  current->RemoveAction(name);  // every reader forgets it there
   for (uint32_t i = 0; i < detached.nelements; ++i) delete detached[i];
   return 1;
 }
@@ -167,11 +168,15 @@ float V_InputManager::GetTimeActionActivated(const char* action) {
 }
 
 float V_InputManager::LastInputTimeGap() {
+  if (!lastInputKnown) return NowSeconds() - lastInput;  // since the clock's zero
   const float g = SecondsAfter(NowSeconds(), lastInput);
   return g >= 0 ? g : 0.0f;
 }
 
-void V_InputManager::LastInputTimeGap(float gap) { lastInput = NowSeconds() - gap; }
+void V_InputManager::LastInputTimeGap(float gap) {
+  lastInput = NowSeconds() - gap;
+  lastInputKnown = true;
+}
 
 int V_InputManager::AddInputActionsSet(const char* name) {
   if (!reader->AddBindingSet(name)) {

@@ -40,7 +40,8 @@ public:
   float GetTimeActionHeld(const char* action, float now);
   float GetTimeActionActivated(const char* action);
   // Seconds since the last input of an active action (0 when that lies in
-  // the future); the setter places the last input gap seconds ago.
+  // the future; the clock's reading in seconds before any input); the setter
+  // places the last input gap seconds ago.
   float LastInputTimeGap();
   void LastInputTimeGap(float gap);
 
@@ -55,8 +56,8 @@ public:
 private:
   V_InputActions* NewSet(const char* name);
   V_InputActions* FindSet(const char* name) const;
-  // Forgets every action of every set in the readers that may name it, deletes
-  // the sets and makes a new "Default" current.
+  // Deletes the sets (their actions forget themselves in every reader) and
+  // makes a new "Default" current.
   void ResetSets();
 
   V_InputReader* reader;
@@ -64,6 +65,10 @@ private:
   V_InputActions* current;
   PtrArray<V_InputDevice> devices;
   float lastInput = 0.0f;
+  // False until the first input or the first setting of the gap: until then
+  // lastInput is the clock's zero, which the wrap-aware comparison would take
+  // for a time in the future once the clock passes 2^31 ms.
+  bool lastInputKnown = false;
 };
 
 // The host's manager; the library never writes it.

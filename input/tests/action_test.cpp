@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using namespace input_test;
@@ -44,7 +46,6 @@ protected:
         set("Default") {
     keys.SetInputReader(&reader);
     pad.SetInputReader(&reader);
-    set.SetReader(&reader);
     keys.Read(1000);
     keys.Read(1016);  // base 1000
     pad.Read(1016);
@@ -224,6 +225,59 @@ TEST_F(ActionTest, RemovingAnActionForgetsItsCompounds) {
   EXPECT_TRUE(g_procs.empty());
 }
 
+// An action that gives up its inputs before it leaves: the inputs no longer
+// say which readers hold its compound procedures, yet none may keep one.
+TEST_F(ActionTest, AnActionThatLeavesWithoutItsInputsIsForgottenByEveryReader) {
+  struct Case {
+    const char* how;
+    void (*leave)(V_InputActions*& set, V_InputAction* combo, FakeDevice& keys);
+  };
+  const Case cases[] = {
+      {"RemoveAllEvents, then RemoveAction",
+       [](V_InputActions*& s, V_InputAction* combo, FakeDevice&) {
+         combo->RemoveAllEvents();
+         EXPECT_EQ(s->RemoveAction("Combo"), 1);
+       }},
+      {"RemoveEvent, then RemoveAction",
+       [](V_InputActions*& s, V_InputAction* combo, FakeDevice& keys) {
+         EXPECT_EQ(combo->RemoveEvent(&keys, "A", 1), 1);
+         EXPECT_EQ(combo->nInputEvents(), 0u);
+         EXPECT_EQ(s->RemoveAction("Combo"), 1);
+       }},
+      {"RemoveAllEvents, then the set deleted",
+       [](V_InputActions*& s, V_InputAction* combo, FakeDevice&) {
+         combo->RemoveAllEvents();
+         delete s;
+         s = nullptr;
+       }},
+  };
+  for (const Case& c : cases) {
+    // A set of its own: nothing links it to the reader but its inputs.
+    auto* loose = new V_InputActions("Loose");
+    for (const char* name : {"Move", "Strafe", "Combo"}) loose->AddAction(0, name);
+    loose->AssocKey("Move", &keys, "A", 1);
+    loose->AssocKey("Strafe", &keys, "B", 1);
+    ASSERT_EQ(loose->Bind2("Combo", "Move", "Strafe", 100), 1);
+    V_InputAction* combo = loose->Find("Combo");
+    combo->AddProc(RecordProc, nullptr);
+    ASSERT_TRUE(NamesAction(reader, combo)) << c.how;
+    c.leave(loose, combo, keys);
+    EXPECT_FALSE(NamesAction(reader, combo)) << c.how;  // compared as an address only
+    keys.Send("A", 1, 1002);
+    keys.Send("B", 1, 1032);
+    keys.Read(1200);
+    reader.ProcessIncoming();
+    keys.Send("A", 0, 1202);
+    keys.Send("B", 0, 1203);
+    keys.Read(1400);
+    reader.ProcessIncoming();
+    EXPECT_TRUE(g_procs.empty()) << c.how;
+    delete loose;
+    keys.Read(1000);  // the next case starts where this one did
+    keys.Read(1016);
+  }
+}
+
 TEST_F(ActionTest, ListenersCallTheirCallableWithTheLastTwoValuesSwapped) {
   SetScriptHooks(&FakeScript::kHooks);
   FakeScript::calls.clear();
@@ -272,6 +326,79 @@ TEST_F(ActionTest, DevicesDispatchToListenersAndOwnThem) {
   keys.RemoveAllListeners();
   EXPECT_EQ(keys.nListeners(), 0u);
   SetScriptHooks(nullptr);
+}
+
+// A listener that logs what it hears and, at its first event, runs a step
+// on the device's listeners.
+class ActingListener : public V_InputListener {
+public:
+  ActingListener(const char* name, std::vector<std::string>* log) : V_InputListener(name), log_(log) {}
+  bool EventCallback(const char* input, float, float, int) override {
+    log_->push_back(std::string(Id()) + ":" + input);
+    if (act) std::exchange(act, nullptr)();
+    return true;
+  }
+  std::function<void()> act;
+
+private:
+  std::vector<std::string>* log_;
+};
+
+// Listeners "L0", "L1", "L2"; one of them changes the device's listeners in
+// its first callback, and the same event is dispatched twice.
+TEST_F(ActionTest, EveryListenerPresentWhenAnEventStartsHearsItOnce) {
+  struct Case {
+    const char* how;
+    int actor;
+    std::function<void(FakeDevice&, std::vector<ActingListener*>&, std::vector<std::string>*)> act;
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+  };
+  const Case cases[] = {
+      {"the first removes itself", 0,
+       [](FakeDevice& d, auto&, auto*) { EXPECT_TRUE(d.RemoveListener("L0")); },
+       {"L0:B", "L1:B", "L2:B"}, {"L1:B", "L2:B"}},
+      {"the middle one removes itself", 1,
+       [](FakeDevice& d, auto&, auto*) { EXPECT_TRUE(d.RemoveListener("L1")); },
+       {"L0:B", "L1:B", "L2:B"}, {"L0:B", "L2:B"}},
+      {"the last removes itself", 2,
+       [](FakeDevice& d, auto&, auto*) { EXPECT_TRUE(d.RemoveListener("L2")); },
+       {"L0:B", "L1:B", "L2:B"}, {"L0:B", "L1:B"}},
+      // One taken out before its turn is not called: it may be gone already.
+      {"the first removes and deletes the next", 0,
+       [](FakeDevice& d, auto& l, auto*) {
+         EXPECT_TRUE(d.RemoveListener("L1"));
+         delete std::exchange(l[1], nullptr);
+       },
+       {"L0:B", "L2:B"}, {"L0:B", "L2:B"}},
+      {"the first adds one", 0,
+       [](FakeDevice& d, auto&, auto* log) { EXPECT_TRUE(d.AddListener(new ActingListener("L3", log))); },
+       {"L0:B", "L1:B", "L2:B"}, {"L0:B", "L1:B", "L2:B", "L3:B"}},
+      {"the middle one removes all", 1,
+       [](FakeDevice& d, auto& l, auto*) {
+         d.RemoveAllListeners();
+         l.assign(l.size(), nullptr);
+       },
+       {"L0:B", "L1:B"}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> log;
+    std::vector<ActingListener*> listeners;
+    for (const char* name : {"L0", "L1", "L2"}) {
+      listeners.push_back(new ActingListener(name, &log));
+      ASSERT_TRUE(keys.AddListener(listeners.back()));
+    }
+    listeners[c.actor]->act = [&] { c.act(keys, listeners, &log); };
+    keys.DispatchEvent("B", 1, 0.0f, 0);
+    EXPECT_EQ(log, c.first) << c.how;
+    log.clear();
+    keys.DispatchEvent("B", 1, 0.0f, 0);
+    EXPECT_EQ(log, c.second) << c.how;
+    // Those taken out belong to the test again.
+    for (ActingListener* l : listeners)
+      if (l && !keys.HasListener(l)) delete l;
+    keys.RemoveAllListeners();
+  }
 }
 
 }  // namespace

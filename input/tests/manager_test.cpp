@@ -27,6 +27,10 @@ protected:
     DeviceTest::SetUp();
     g_calls.clear();
     SetMultimedia(50000);
+    NewManager();
+  }
+  // A manager with the keyboard and the mouse attached, read once.
+  void NewManager() {
     manager = new V_InputManager;
     manager->AddDevice(new V_DInputKeyb(nullptr, window));
     manager->AddDevice(new V_WinMouse(false, nullptr, window));
@@ -143,6 +147,42 @@ TEST_F(ManagerTest, TheLastInputGap) {
   EXPECT_NEAR(manager->LastInputTimeGap(), 2.296f, 0.5f);  // float seconds near 2^32 ms
 }
 
+// The multimedia clock anywhere in its range, the upper half (24.9 to 49.7
+// days of uptime) included: a manager that has seen no input takes the first
+// input's time, and the gap counts from there.
+TEST_F(ManagerTest, TheFirstInputSetsTheLastInputWhateverTheClockReads) {
+  struct Case {
+    uint32_t clock;      // ms, when the key goes down
+    float clockSeconds;  // the same in seconds, exact in single precision
+  };
+  const Case cases[] = {
+      {50000u, 50.0f},
+      {2147484000u, 2147484.0f},  // just past 2^31 ms
+      {3000000000u, 3000000.0f},
+      {4294000000u, 4294000.0f},  // a quarter of an hour before the wrap
+  };
+  for (const Case& c : cases) {
+    delete manager;
+    SetMultimedia(c.clock);
+    SetTick(10000);
+    NewManager();
+    manager->AddInputAction("Jump", 0);
+    manager->AssocKey("Jump", "Keyboard", "Space", 1);
+    // Before any input the gap counts from the clock's zero.
+    EXPECT_EQ(manager->LastInputTimeGap(), c.clockSeconds) << c.clock;
+    dinput::test::InjectRecordAt(Device::Keyboard, 0x39, 0x80, 10020);
+    Frame(10032);
+    Frame(10048);  // held for two frames
+    EXPECT_EQ(manager->LastInput(), c.clockSeconds) << c.clock;
+    EXPECT_EQ(manager->LastInputTimeGap(), 0.0f) << c.clock;
+    dinput::test::InjectRecordAt(Device::Keyboard, 0x39, 0x00, 10050);
+    Frame(10064);
+    SetMultimedia(c.clock + 2500);
+    EXPECT_EQ(manager->LastInputTimeGap(), 2.5f) << c.clock;
+    EXPECT_EQ(manager->LastInput(), c.clockSeconds) << c.clock;  // nothing held since
+  }
+}
+
 TEST_F(ManagerTest, RemovingActions) {
   manager->AddInputAction("Jump", 0);
   manager->AssocKey("Jump", "Keyboard", "Space", 1);
@@ -204,6 +244,36 @@ TEST_F(ManagerTest, AnotherManagersActionsAreForgottenOnTheDevicesTheyWereBoundO
   dinput::test::InjectRecordAt(Device::Keyboard, 0x20, 0x80, 10022);
   Frame(10032);
   Frame(10200);
+  EXPECT_TRUE(g_calls.empty());
+}
+
+// A script's manager makes a compound of two of its actions on this
+// manager's keyboard, takes the compound's inputs away and is deleted; A and
+// then D pressed 30 ms apart used to fire the freed compound action.
+TEST_F(ManagerTest, ACompoundOfADeletedManagerWithoutItsInputsFiresNothing) {
+  V_InputDevice* keyboard = manager->GetAttachedDevice("Keyboard");
+  auto* other = new V_InputManager;
+  V_InputActions* actions = other->GetInputActions();
+  for (const char* name : {"a1", "a2", "c"}) other->AddInputAction(name, 0);
+  actions->Find("a1")->AddEvent(keyboard, "A", 1);
+  actions->Find("a2")->AddEvent(keyboard, "D", 1);
+  ASSERT_EQ(other->Bind2("c", "a1", "a2", 100), 1);
+  V_InputAction* compound = actions->Find("c");
+  other->BindInputEvent("c", Proc, nullptr);
+  compound->RemoveAllEvents();
+  delete other;
+  const InputBindingSet& set = *manager->GetInputReader()->CurrentSet();
+  for (uint32_t i = 0; i < set.nelements; ++i) {
+    for (const auto* list : {&set[i]->pressCompounds, &set[i]->releaseCompounds}) {
+      for (uint32_t k = 0; k < list->nelements; ++k) {
+        EXPECT_EQ((*list)[k]->onPartnerPress.action, nullptr) << set[i]->name;
+        EXPECT_EQ((*list)[k]->onPartnerRelease.action, nullptr) << set[i]->name;
+      }
+    }
+  }
+  dinput::test::InjectRecordAt(Device::Keyboard, 0x1E, 0x80, 10020);
+  dinput::test::InjectRecordAt(Device::Keyboard, 0x20, 0x80, 10050);
+  for (uint32_t now = 10064; now <= 10400; now += 16) Frame(now);
   EXPECT_TRUE(g_calls.empty());
 }
 

@@ -275,6 +275,52 @@ class WithHost(HostTestCase):
         self.host.key("Space", True, 10010)
         self.host.frame()  # nothing left to call
 
+    def test_a_compound_whose_action_left_without_its_inputs_fires_nothing(self):
+        # A compound of a script's manager on the host's keyboard; the action
+        # gives up its inputs first, so they no longer say where it was bound.
+        # Before, the keyboard's reader went on calling the freed action.
+        def remove_all_then_delete(manager, compound):
+            Vctrlc.V_InputAction_RemoveAllEvents(compound)
+            Vctrlc.delete_V_InputManager(manager)
+
+        def remove_event_then_action(manager, compound):
+            self.assertEqual(
+                Vctrlc.V_InputAction_RemoveEvent(compound, self.keyboard, "A", 1), 1)
+            actions = Vctrlc.V_InputManager_GetInputActions(manager)
+            self.assertEqual(Vctrlc.V_InputActions_RemoveAction(actions, "c"), 1)
+            self.assertEqual(Vctrlc.V_InputActions_Find(actions, "c"), "NULL")
+            Vctrlc.delete_V_InputManager(manager)
+
+        _, heard = self.listener(self.keyboard)
+        for leave in (remove_all_then_delete, remove_event_then_action):
+            with self.subTest(leave=leave.__name__):
+                manager = Vctrlc.new_V_InputManager()
+                actions = Vctrlc.V_InputManager_GetInputActions(manager)
+                for name in ("a1", "a2", "c"):
+                    Vctrlc.V_InputManager_AddInputAction(manager, name, 0)
+                a1 = Vctrlc.V_InputActions_Find(actions, "a1")
+                a2 = Vctrlc.V_InputActions_Find(actions, "a2")
+                compound = Vctrlc.V_InputActions_Find(actions, "c")
+                self.assertEqual(Vctrlc.V_InputAction_AddEvent(a1, self.keyboard, "A", 1), 1)
+                self.assertEqual(Vctrlc.V_InputAction_AddEvent(a2, self.keyboard, "D", 1), 1)
+                self.assertEqual(Vctrlc.V_InputManager_Bind2(manager, "c", "a1", "a2", 100), 1)
+                leave(manager, compound)
+                del heard[:]
+                # A, then D 30 ms later: the pair that the compound waited for.
+                base = self.host.now
+                self.host.key("A", True, base + 4)
+                self.host.key("D", True, base + 34)
+                for _ in range(12):
+                    self.host.frame()
+                self.host.key("A", False, self.host.now + 2)
+                self.host.key("D", False, self.host.now + 3)
+                for _ in range(12):
+                    self.host.frame()
+                self.assertEqual(Vctrlc.V_InputDevice_IsBinded(self.keyboard, "A"), 0)
+                self.assertEqual(Vctrlc.V_InputDevice_IsBinded(self.keyboard, "D"), 0)
+                self.assertEqual(heard, [("A", 0.0, 1.0), ("D", 0.0, 1.0),
+                                         ("A", 0.0, 0.0), ("D", 0.0, 0.0)])
+
     def test_listeners_belong_to_one_device(self):
         listener, _ = self.listener(self.keyboard)
         for device in (self.keyboard, self.mouse):
@@ -325,6 +371,27 @@ class WithHost(HostTestCase):
         self.host.key("D", True, 10030)
         self.host.frame()
         self.assertAlmostEqual(Vctrlc.V_InputAction_GetTimeActivated(both), 0.020, places=6)
+
+    def test_a_listener_removing_itself_leaves_the_next_its_event(self):
+        heard = []
+
+        def once(*args):
+            heard.append(("Once",) + args)
+            self.assertEqual(Vctrlc.V_InputDevice_RemoveListener(self.keyboard, "Once"), 1)
+
+        first = Vctrlc.new_V_InputListener("Once")
+        Vctrlc.V_InputListener_SetPythonFunc(first, once)
+        Vctrlc.V_InputDevice_AddListener(self.keyboard, first)
+        second = Vctrlc.new_V_InputListener("Next")
+        Vctrlc.V_InputListener_SetPythonFunc(second, lambda *args: heard.append(("Next",) + args))
+        Vctrlc.V_InputDevice_AddListener(self.keyboard, second)
+        self.host.key("Space", True, 10010)
+        self.host.frame()
+        self.host.key("Space", False, 10020)
+        self.host.frame()
+        self.assertEqual(heard, [("Once", "Space", 0.0, 1.0), ("Next", "Space", 0.0, 1.0),
+                                 ("Next", "Space", 0.0, 0.0)])
+        self.assertEqual(Vctrlc.V_InputDevice_nListeners(self.keyboard), 1)
 
     def test_a_raising_listener_never_stops_the_frame(self):
         bad = Vctrlc.new_V_InputListener("Bad")
