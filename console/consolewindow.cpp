@@ -12,6 +12,8 @@
 #include <dlfcn.h>
 #include <strings.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -32,6 +34,9 @@ PtrArray<ConsoleEntry> g_consoles(16, 1);
 V_ConsoleWindow* g_underConstruction = nullptr;  // only while its window is created
 char g_line[kLineBufferSize];
 HINSTANCE g_module = nullptr;
+// Characters that trimming took from the front of an output pane while a
+// text was being appended to it.
+int g_trimmed = 0;
 HFONT g_font = nullptr;
 WNDPROC g_editProc = nullptr;
 
@@ -102,6 +107,49 @@ V_ConsoleWindow* WindowConsoleOf(HWND hwnd) {
 
 V_Console* ConsoleOfParent(HWND pane) {
   return FindConsole(reinterpret_cast<HWND>(GetWindowLongA(pane, GWL_HWNDPARENT)));
+}
+
+// The first 10000 characters of the pane go; returns how many went.
+int TrimOutput(HWND output) {
+  const int before = GetWindowTextLengthA(output);
+  SendMessageA(output, EM_SETREADONLY, FALSE, 0);
+  SendMessageA(output, EM_SETSEL, 0, 10000);
+  SendMessageA(output, WM_CLEAR, 0, 0);
+  SendMessageA(output, EM_SETREADONLY, TRUE, 0);
+  const int after = GetWindowTextLengthA(output);
+  return before > after ? before - after : 0;
+}
+
+// Appends text at the end of the pane. Text that would overflow the pane's
+// limit first makes the pane drop its first 10000 characters, as often as it
+// takes for the text to fit, so that the whole message follows what is kept.
+// A message longer than the limit itself is cut by the pane; the pane trims
+// itself then (EN_MAXTEXT reaches the window at once) and the rest follows,
+// so that the pane ends with the message's end.
+void AppendOutput(HWND output, const char* text) {
+  if (!text) return;
+  const char* rest = text;
+  size_t left = std::strlen(rest);
+  const auto limit = static_cast<uint32_t>(SendMessageA(output, EM_GETLIMITTEXT, 0, 0));
+  for (;;) {
+    const int length = GetWindowTextLengthA(output);
+    if (length == 0 || left <= limit - std::min<uint32_t>(limit, length)) break;
+    if (TrimOutput(output) == 0) break;
+  }
+  for (;;) {
+    const int before = GetWindowTextLengthA(output);
+    g_trimmed = 0;
+    SendMessageA(output, EM_SETSEL, static_cast<WPARAM>(-2), -2);
+    SendMessageA(output, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(rest));
+    SendMessageA(output, EM_SCROLLCARET, 0, 0);
+    const int64_t grown = static_cast<int64_t>(GetWindowTextLengthA(output)) + g_trimmed - before;
+    const size_t inserted = grown > 0 ? static_cast<size_t>(grown) : 0;
+    if (inserted >= left) return;
+    // No room made and none left: the pane takes nothing more.
+    if (inserted == 0 && g_trimmed == 0) return;
+    rest += inserted;
+    left -= inserted;
+  }
 }
 
 }  // namespace
@@ -353,9 +401,7 @@ LRESULT CALLBACK ConsoleWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     case kAppendText: {
       V_ConsoleWindow* c = WindowConsoleOf(hwnd);
       if (!c || !c->output) return 0;
-      SendMessageA(c->output, EM_SETSEL, static_cast<WPARAM>(-2), -2);
-      SendMessageA(c->output, EM_REPLACESEL, 0, lParam);
-      SendMessageA(c->output, EM_SCROLLCARET, 0, 0);
+      AppendOutput(c->output, reinterpret_cast<const char*>(lParam));
       return 0;
     }
     case WM_COMMAND: {
@@ -364,12 +410,7 @@ LRESULT CALLBACK ConsoleWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
         // The pane of the console whose window this is: the first 10000
         // characters go.
         V_ConsoleWindow* c = WindowConsoleOf(hwnd);
-        if (c && c->output) {
-          SendMessageA(c->output, EM_SETREADONLY, FALSE, 0);
-          SendMessageA(c->output, EM_SETSEL, 0, 10000);
-          SendMessageA(c->output, WM_CLEAR, 0, 0);
-          SendMessageA(c->output, EM_SETREADONLY, TRUE, 0);
-        }
+        if (c && c->output) g_trimmed += TrimOutput(c->output);
       }
       return 0;
     }
@@ -428,11 +469,15 @@ LRESULT CALLBACK ConsoleInputProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     case WM_DROPFILES: {
       char path[512];
       auto drop = reinterpret_cast<HDROP>(wParam);
-      // A path longer than the buffer would be cut into another file's name.
-      if (DragQueryFileA(drop, 0, nullptr, 0) < sizeof path) {
-        DragQueryFileA(drop, 0, path, sizeof path);
-        const size_t n = std::strlen(path);
-        if (n >= 3 && strcasecmp(path + n - 3, ".py") == 0) {
+      // A drop may carry no file: the buffer holds a path only when the
+      // query says it copied one. A path longer than the buffer would be cut
+      // into another file's name.
+      const UINT length = DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0) > 0
+                              ? DragQueryFileA(drop, 0, nullptr, 0)
+                              : 0;
+      if (length > 0 && length < sizeof path &&
+          DragQueryFileA(drop, 0, path, sizeof path) == length) {
+        if (length >= 3 && strcasecmp(path + length - 3, ".py") == 0) {
           SetWindowTextA(hwnd, ExecfileLine(path).c_str());
         }
       }

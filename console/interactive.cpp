@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <string>
 
 using velto::script::PyRef;
 
@@ -87,9 +88,13 @@ int Run(const char* line) {
     ReportError();
     return -1;
   }
+  // The line is compiled with the line feed that ended it, as an interactive
+  // interpreter does: without it a complete one-line compound statement
+  // ("for i in range(2): print(i)") is a syntax error.
+  const std::string text = std::string(utf8) + "\n";
   PyCompilerFlags flags = _PyCompilerFlags_INIT;
   flags.cf_flags = PyCF_IGNORE_COOKIE;
-  PyRef code(Py_CompileStringObject(utf8, filename.get(), Py_single_input, &flags, -1));
+  PyRef code(Py_CompileStringObject(text.c_str(), filename.get(), Py_single_input, &flags, -1));
   PyRef result(code ? PyEval_EvalCode(code.get(), globals, globals) : nullptr);
   if (!result) {
     ReportError();

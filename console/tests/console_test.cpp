@@ -204,6 +204,45 @@ TEST_F(Typed, ErrorsArePrintedWithTheirTracebackAndCleared) {
   EXPECT_EQ(Main("typed_after"), "'still running'");
 }
 
+// A whole compound statement on one line runs as an interactive interpreter
+// runs it; a line that only opens a block is an error, as it was.
+TEST_F(Typed, OneLineCompoundStatementsRunAndLinesThatOnlyOpenABlockFail) {
+  struct Case {
+    const char* line;
+    const char* out;       // what the interpreter printed
+    const char* errorEnd;  // the end of the error report, "" for none
+  };
+  const Case cases[] = {
+      {"for i in range(2): print(i)", "0\n1\n", ""},
+      {"if 1: print(\"y\")", "y\n", ""},
+      {"def typed_f(): return 7", "", ""},
+      {"typed_f()", "7\n", ""},
+      {"class typed_C: x = 3", "", ""},
+      {"typed_C.x + 1", "4\n", ""},
+      {"while 0: print('never')", "", ""},
+      {"if 1:", "",
+       "IndentationError: expected an indented block after 'if' statement on line 1\n"},
+      {"def typed_g():", "",
+       "IndentationError: expected an indented block after function definition on line 1\n"},
+      {"typed_x = (1,", "", "SyntaxError: '(' was never closed\n"},
+  };
+  for (const Case& c : cases) {
+    Type(console, std::string(c.line) + "\n");
+    EXPECT_EQ(Stream("stdout"), c.out) << c.line;
+    const std::string err = Stream("stderr");
+    const std::string end = c.errorEnd;
+    if (end.empty()) {
+      EXPECT_EQ(err, "") << c.line;
+    } else {
+      ASSERT_GE(err.size(), end.size()) << c.line << "\n" << err;
+      EXPECT_EQ(err.substr(err.size() - end.size()), end) << c.line;
+    }
+    EXPECT_FALSE(PyErr_Occurred()) << c.line;
+  }
+  EXPECT_EQ(Main("typed_g"), "None");
+  EXPECT_EQ(Main("typed_x"), "None");
+}
+
 TEST_F(Typed, SystemExitIsReportedAndNeverEndsTheHost) {
   Type(console, "raise SystemExit(3)\n");
   const std::string err = Stream("stderr");
@@ -301,6 +340,22 @@ TEST_F(Typed, OtherDroppedFilesAndShortNamesChangeNothing) {
   EXPECT_EQ(TextOf(InputPane()), "typed_kept = 1");
   // The output pane takes no files.
   EXPECT_FALSE(win32::test::DropFiles(AsWindow(console)->GetOutputPane(), {"/a/b.py"}));
+}
+
+// A drop without files leaves the line alone. The drop before it, on
+// another console's pane, leaves a script's path where the path buffer lies:
+// a drop that read the buffer without a file in it took that path up.
+TEST_F(Typed, ADropWithoutFilesDoesNothing) {
+  V_Console* other = Make("Other");
+  HWND otherPane = AsWindow(other)->GetInputPane();
+  SetWindowTextA(otherPane, "typed_kept = 1");
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(win32::test::DropFiles(InputPane(), {"/data/first.py"}));
+    EXPECT_TRUE(win32::test::DropFiles(otherPane, {}));
+    EXPECT_EQ(TextOf(otherPane), "typed_kept = 1");
+  }
+  EXPECT_EQ(TextOf(InputPane()), "execfile(\"/data/first.py\")");
+  DestroyConsole(other);
 }
 
 TEST_F(Typed, ADroppedPathIsQuotedAsAStringLiteral) {

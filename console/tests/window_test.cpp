@@ -233,12 +233,19 @@ TEST_F(Window, OverflowingTheOutputPaneDropsItsFirst10000Characters) {
   mout << std::string(19000, 'a').c_str();
   ASSERT_EQ(TextOf(w()->GetOutputPane()), before);
   mout << std::string(2000, 'b').c_str();
-  // What fit went in; then the first 10000 characters went.
-  const std::string full = before + std::string(20000 - before.size(), 'b');
-  EXPECT_EQ(TextOf(w()->GetOutputPane()), full.substr(10000));
+  // The first 10000 characters went, and the whole message follows what is
+  // left: the part that did not fit before the trim is not lost.
+  const std::string kept = before.substr(10000) + std::string(2000, 'b');
+  EXPECT_EQ(TextOf(w()->GetOutputPane()), kept);
   EXPECT_TRUE(GetWindowLongA(w()->GetOutputPane(), GWL_STYLE) & ES_READONLY);
   mout << "next";
-  EXPECT_EQ(TextOf(w()->GetOutputPane()), full.substr(10000) + "next");
+  EXPECT_EQ(TextOf(w()->GetOutputPane()), kept + "next");
+  // A message of more than 10000 characters into a full pane: the pane trims
+  // twice before the message goes in, and it goes in whole.
+  mout << std::string(20000 - TextOf(w()->GetOutputPane()).size() - 5, 'c').c_str();
+  ASSERT_EQ(TextOf(w()->GetOutputPane()).size(), 19995u);
+  mout << std::string(12000, 'd').c_str();
+  EXPECT_EQ(TextOf(w()->GetOutputPane()), std::string(12000, 'd'));
 }
 
 TEST_F(Window, TrimmingActsOnThePaneOfTheWindowThatOverflowed) {
@@ -251,9 +258,10 @@ TEST_F(Window, TrimmingActsOnThePaneOfTheWindowThatOverflowed) {
   mout.Add(console);
   mout.OpenChannel(V_Name("Win"));
   const std::string before = TextOf(w()->GetOutputPane());
+  // A message longer than the limit itself: the pane keeps its end, the
+  // 12000 characters it holds less the 10000 trimmed, and the last 1000.
   mout << std::string(13000, 'z').c_str();
-  const std::string full = before + std::string(12000 - before.size(), 'z');
-  EXPECT_EQ(TextOf(w()->GetOutputPane()), full.substr(10000));
+  EXPECT_EQ(TextOf(w()->GetOutputPane()), std::string(3000, 'z'));
   EXPECT_EQ(TextOf(AsWindow(newer)->GetOutputPane()), newerText);
   DestroyConsole(newer);
 }
