@@ -2,11 +2,11 @@
 // buffers (24-bit images, engine bitmaps, and so every bitmap a resource
 // load or a mip-map chain makes).
 //
-// Small blocks come from operator new[] as any other buffer. Large ones (2 MiB
-// and more) are 2 MiB aligned, rounded up to whole 2 MiB, and advised for
-// transparent huge pages before anything touches them: the first touch of a
-// fresh 48 MiB image then costs a few dozen page faults instead of
-// thousands. FreeTexels tells the two kinds apart by itself; a block from
+// Blocks of every size are carved out of large regions that take 2 MiB
+// pages, and freed blocks are kept for the next image: a fresh load of a
+// pack pays a few dozen page faults instead of one for every 4 KiB of
+// texels. Under the sanitizers the blocks come from the allocators they
+// watch instead, with the rounding of large blocks poisoned. A block from
 // AllocateTexels goes back through FreeTexels and nothing else.
 #pragma once
 
@@ -14,7 +14,8 @@
 
 namespace velto::texels {
 
-// Blocks of at least this many bytes take the huge-page path.
+// Blocks of at least this many bytes are rounded to whole huge pages under
+// the sanitizers; no block may come within it of the address space's end.
 inline constexpr uint64_t kLargeBlock = uint64_t{2} << 20;
 
 // n bytes, uninitialised; null for n == 0 or when the storage cannot be had.

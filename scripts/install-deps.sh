@@ -8,6 +8,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-dev
+  libmimalloc-dev
   bc
 )
 if [ "${1:-}" = "--bench" ]; then

@@ -619,20 +619,34 @@ std::string MappingFlags(const void* p) {
   return "";
 }
 
-// Large texel storage (2 MiB and more) is 2 MiB aligned and advised for huge
-// pages, whichever way the image was made; contents are as always.
-TEST(BitMap24, LargeStorageIsAlignedForHugePages) {
+// Texel storage lies in memory advised for huge pages, whichever way the
+// image was made, so that a fresh load is not paid for page by page: mid-size
+// blocks too (a 256 x 256 texture) outside the sanitizer builds, where the
+// sanitizers' own allocators keep the small ones and large blocks are 2 MiB
+// aligned instead, their rounding poisoned.
+TEST(BitMap24, TexelStorageIsAdvisedForHugePages) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  constexpr bool kSanitized = true;
+#else
+  constexpr bool kSanitized = false;
+#endif
   const bool hugePages = FileExists("/sys/kernel/mm/transparent_hugepage/enabled");
   V_BitMap24 made(1024, 1024);  // 3 MiB
   const V_BitMap24 copy(made);
+  const V_BitMap24 texture(256, 256);  // 192 KiB
   const V_BitMap24 small(16, 16);
-  for (const V_BitMap24* image : {static_cast<const V_BitMap24*>(&made), &copy}) {
+  std::vector<const V_BitMap24*> advised{&made, &copy};
+  if (!kSanitized) advised.push_back(&texture);
+  for (const V_BitMap24* image : advised) {
     ASSERT_NE(image->bits, nullptr);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(image->bits) % (uintptr_t{2} << 20), 0u);
+    if (kSanitized) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(image->bits) % (uintptr_t{2} << 20), 0u);
+    }
     if (hugePages) {
-      EXPECT_NE(MappingFlags(image->bits).find(" hg"), std::string::npos);
+      EXPECT_NE(MappingFlags(image->bits).find(" hg"), std::string::npos) << image->Ancho;
     }
   }
+  EXPECT_NE(texture.bits, nullptr);
   EXPECT_NE(small.bits, nullptr);
 }
 

@@ -1,6 +1,6 @@
 // MipMap24 when its storage cannot be had. This program replaces the nothrow
-// forms of operator new so that a test can make one allocation of a given
-// size fail; unarmed, they allocate as usual.
+// forms of operator new, and the texel allocator's entry, so that a test can
+// make one allocation of a given size fail; unarmed, they allocate as usual.
 #include "textool/MIPMAP24/mipmap24.h"
 
 #include "base/DEBUG/message.h"
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <dlfcn.h>
 #include <cstddef>
 #include <new>
 #include <random>
@@ -47,6 +48,17 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return nullptr;
   }
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Outside the sanitizer builds texel blocks come from mimalloc: its entry is
+// replaced too, ahead of the library's own.
+extern "C" __attribute__((visibility("default"))) void* mi_malloc(std::size_t size) noexcept {
+  using Malloc = void* (*)(std::size_t);
+  static const auto next = reinterpret_cast<Malloc>(dlsym(RTLD_NEXT, "mi_malloc"));
+  if (ShouldFail(size)) return nullptr;
+  return next(size);
+}
+#endif
 
 namespace {
 
