@@ -57,6 +57,8 @@ public:
   void SetClipping(int on) override;
 
   void DrawLine(int x0, int y0, int x1, int y1) override;
+  // The outline of what FillRect covers: x0 .. x1 - 1 and y0 .. y1 - 1.
+  void DrawRect(int x0, int y0, int x1, int y1) override;
   void FillRect(int x0, int y0, int x1, int y1) override;
   void DrawTexturedRect(int x0, int y0, int x1, int y1, float u0, float v0, float u1,
                         float v1) override;
