@@ -69,6 +69,7 @@ protected:
 
 private:
   friend class V_StackBarWidget;
+  friend class V_Widget;  // a bar deleted during a walk leaves its stack at once
   V_StackBarWidget* stack = nullptr;  // the stacked bar that owns it
 };
 
@@ -105,6 +106,8 @@ public:
   int GetCurrentBar() const { return current; }
 
 protected:
+  friend class V_Widget;  // its cycle check walks the bars
+
   V_BarWidget::V_Orientation orientation;
   V_BarWidget::V_MovementMode movementMode;
   NamedPtrArray<V_BarWidget> bars;

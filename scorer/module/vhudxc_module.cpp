@@ -431,7 +431,7 @@ PyMethodDef kFunctions[] = {
     ROW("V_FrameWidget_GetWidgetPosition", GetWidgetPosition),
 #endif
     ROW("new_V_GridWidget", (Function<"ssiiii:new_V_GridWidget", +[](Parent p, const char* n, int rx, int ry, int w, int h) {
-          return new V_GridWidget(p.p, n, rx, ry, w, h);
+          return V_GridWidget::Create(p.p, n, rx, ry, w, h);
         }>)),
     ROW("delete_V_GridWidget", (Delete<"s:delete_V_GridWidget", V_GridWidget>)),
     ROW("V_GridWidget_AddWidget", (Method<"ssiiffiiii:V_GridWidget_AddWidget", V_GridWidget, &V_GridWidget::AddWidget>)),
