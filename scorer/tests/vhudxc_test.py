@@ -9,7 +9,7 @@ from velto_testing import ScratchTestCase, main
 import Vhudxc as V
 import hud_demo
 from vhudxc_tables import (EveryFunction, Equivalences, FontOwnership,  # noqa: F401 (run here too)
-                           ModuleTables, NullArguments, Objects)
+                           ModuleTables, NullArguments, Objects, ScriptsCannotBreakTheHost)
 
 
 class Shapes(Objects):
