@@ -110,6 +110,12 @@ class Demo(ScratchTestCase):
             return data[i + 2], data[i + 1], data[i]
 
         self.assertEqual((255, 255, 0), pixel(0, 0))        # border
+        # The border on all four sides of the canvas-sized frame (its right
+        # and bottom edges used to fall one pixel past the canvas).
+        for x, y in [(160, 0), (319, 60), (160, 119), (0, 60), (319, 119)]:
+            self.assertEqual((255, 255, 0), pixel(x, y), (x, y))
+        self.assertEqual((20, 30, 80), pixel(318, 60))      # fill inside the right edge
+        self.assertEqual((20, 30, 80), pixel(160, 118))     # fill above the bottom edge
         self.assertEqual((20, 30, 80), pixel(5, 100))       # frame fill
         self.assertEqual((255, 255, 255), pixel(16, 12))    # the top of the score's "S"
         self.assertEqual((20, 30, 80), pixel(16, 16))       # the gap inside the "S"
