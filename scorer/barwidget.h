@@ -92,8 +92,9 @@ public:
   virtual void SetOrientation(V_BarWidget::V_Orientation o);
   virtual void SetMovementMode(V_BarWidget::V_MovementMode m);
 
-  // Takes the bar over and leaves the stack full; a null bar, and a bar that
-  // already belongs to a stack, are refused with a message.
+  // Takes the bar over and leaves the stack full; a null bar, a bar that
+  // already belongs to a stack and a bar whose labels hold this stack are
+  // refused with a message.
   void AddBar(V_BarWidget* bar);
   V_BarWidget* GetBar(const V_Name& name) const { return bars.FindByName(name); }
   int GetnBars() const { return static_cast<int>(bars.nelements); }

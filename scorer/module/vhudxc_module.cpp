@@ -6,7 +6,9 @@
 // function are the script's to delete with the matching delete_ function;
 // a deleted widget leaves the frames that hold it, a deleted bar its stacked
 // bar, and a deleted font server leaves its text widgets without a font, so
-// no library object keeps a dangling pointer.
+// no library object keeps a dangling pointer. A widget that a draw or
+// size-changed function deletes is deleted when the library's walk of the
+// tree ends (DeleteWidget), so the walk never reads it freed.
 //
 // Most functions are rows of the table at the end (bind.h); the ones below
 // have defaults other than 0, several output values or text forms.
