@@ -94,6 +94,19 @@ class Shapes(Objects):
         self.assertEqual(0, V.V_FrameWidget_nWidgets(f))
         V.Draw(f, 0, 0, 0.0)
 
+    def test_a_fixed_size_text_scaled_beyond_any_count_draws(self):
+        # Three size changes by the largest int factor: the height over the
+        # line height no longer fits a 64-bit count (the sanitizer build
+        # stopped there), and the lines are drawn all the same.
+        t = self.objects["V_TextWidget"]
+        V.V_Widget_SetAutoScale(t, 1)
+        V.V_TextWidget_SetAutoSize(t, 0)
+        for _ in range(3):
+            V.V_Widget_DefSizeChanged(t, 2147483647, 2147483647)
+            self.assertIsNone(V.Draw(t, 0, 0, 0.0))
+        width, height = V.V_Widget_GetSize(t)
+        self.assertGreater(height, 1e28)
+
 
 class Demo(ScratchTestCase):
     def test_the_picture(self):
