@@ -4,6 +4,7 @@
 #include "base/DEBUG/message.h"
 #include "scorer/int_range.h"
 #include "scorer/rasterdevice.h"
+#include "scorer/widgetwalk.h"
 
 namespace {
 // A float pixel value as an int (truncated; held at the int range).
@@ -153,6 +154,7 @@ void V_BarWidget::DrawBothBar(int x, int y, float) {
 
 void V_BarWidget::DefDraw(int x, int y, float t) {
   if (!Visible) return;
+  velto::scorer::WidgetWalk walk;
 #ifdef VELTO_EARLIER_HUD
   V_Widget::DefDraw(x, y, t);  // labels under the bar
 #endif
@@ -221,6 +223,12 @@ void V_StackBarWidget::AddBar(V_BarWidget* bar) {
   if (bar->stack) {
     mout << vararg("V_StackBarWidget::AddBar() -> Error: bar %s already belongs to stack %s.\n",
                    bar->Id().String(), bar->stack->Id().String());
+    return;
+  }
+  // A bar whose labels reach this stack would draw itself without end.
+  if (bar->Holds(this)) {
+    mout << vararg("V_StackBarWidget::AddBar() -> Error: bar %s holds stack %s.\n",
+                   bar->Id().String(), Id().String());
     return;
   }
   total = Add(total, bar->GetValue());
@@ -295,8 +303,11 @@ void V_StackBarWidget::SetMovementMode(V_BarWidget::V_MovementMode m) {
 
 void V_StackBarWidget::DefDraw(int x, int y, float t) {
   if (!Visible) return;
+  velto::scorer::WidgetWalk walk;
   V_Widget::DefDraw(x, y, t);
   if (current < 0 || static_cast<uint32_t>(current) >= bars.nelements) return;
   if (current > 0) bars[static_cast<unsigned>(current - 1)]->Draw(x, y, t);
+  // A script called by that bar may have taken bars out of the stack.
+  if (current < 0 || static_cast<uint32_t>(current) >= bars.nelements) return;
   bars[static_cast<unsigned>(current)]->Draw(x, y, t);
 }

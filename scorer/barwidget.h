@@ -69,6 +69,7 @@ protected:
 
 private:
   friend class V_StackBarWidget;
+  friend class V_Widget;  // a bar deleted during a walk leaves its stack at once
   V_StackBarWidget* stack = nullptr;  // the stacked bar that owns it
 };
 
@@ -91,8 +92,9 @@ public:
   virtual void SetOrientation(V_BarWidget::V_Orientation o);
   virtual void SetMovementMode(V_BarWidget::V_MovementMode m);
 
-  // Takes the bar over and leaves the stack full; a null bar, and a bar that
-  // already belongs to a stack, are refused with a message.
+  // Takes the bar over and leaves the stack full; a null bar, a bar that
+  // already belongs to a stack and a bar whose labels hold this stack are
+  // refused with a message.
   void AddBar(V_BarWidget* bar);
   V_BarWidget* GetBar(const V_Name& name) const { return bars.FindByName(name); }
   int GetnBars() const { return static_cast<int>(bars.nelements); }
@@ -105,6 +107,8 @@ public:
   int GetCurrentBar() const { return current; }
 
 protected:
+  friend class V_Widget;  // its cycle check walks the bars
+
   V_BarWidget::V_Orientation orientation;
   V_BarWidget::V_MovementMode movementMode;
   NamedPtrArray<V_BarWidget> bars;

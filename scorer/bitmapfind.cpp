@@ -5,6 +5,7 @@
 #include "scorer/bitmapwidget.h"
 #include "scorer/int_range.h"
 #include "scorer/rasterdevice.h"
+#include "scorer/widgetwalk.h"
 
 #include <cctype>
 #include <cstring>
@@ -44,6 +45,7 @@ V_BitmapWidget::V_BitmapWidget(V_Widget* parentWidget, const char* name, int w, 
 
 void V_BitmapWidget::DefDraw(int px, int py, float t) {
   if (!Visible) return;
+  velto::scorer::WidgetWalk walk;
   V_3D_raster_device->MoveTo(static_cast<float>(px), static_cast<float>(py));
   V_3D_raster_device->SetColor(color);
   V_3D_raster_device->SetAlpha(alpha);

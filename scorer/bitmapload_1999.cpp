@@ -7,6 +7,7 @@
 #include "base/datafile.h"
 #include "scorer/bitmapwidget.h"
 #include "scorer/rasterdevice.h"
+#include "scorer/widgetwalk.h"
 
 V_BitmapWidget::V_BitmapWidget(V_Widget* parentWidget, const char* name, int w, int h,
                                const V_Name& bitmapName, const V_Name& file)
@@ -29,6 +30,7 @@ V_BitmapWidget::V_BitmapWidget(V_Widget* parentWidget, const char* name, int w, 
 
 void V_BitmapWidget::DefDraw(int px, int py, float t) {
   if (!Visible) return;
+  velto::scorer::WidgetWalk walk;
   V_Widget::DefDraw(px, py, t);
   V_3D_raster_device->MoveTo(px, py);
   V_3D_raster_device->SetColor(color);

@@ -4,6 +4,7 @@
 #include "scorer/gridwidget.h"
 #include "scorer/int_range.h"
 #include "scorer/rasterdevice.h"
+#include "scorer/widgetwalk.h"
 
 #include <cmath>
 
@@ -46,6 +47,7 @@ unsigned V_FrameWidget::MoveWidgetRel_Idx(int i, float dx, float dy) {
 }
 
 void V_FrameWidget::RecalcLayout() {
+  velto::scorer::WidgetWalk walk;
   V_Widget::RecalcLayout();
   // By index, the count read again each time: a script called on the way may
   // change the tree.
@@ -58,6 +60,7 @@ void V_FrameWidget::RecalcLayout() {
 
 unsigned V_FrameWidget::SetSize(V_WidgetSize w, V_WidgetSize h) {
   if (std::fabs(width - w) < kEpsilon && std::fabs(height - h) < kEpsilon) return 0;
+  velto::scorer::WidgetWalk walk;
   // A zero size has no proportion to keep; dividing by it made the scale
   // factors infinite or undefined.
   const float sx = width == 0.0f || w == 0.0f ? 1.0f : w / width;
@@ -71,6 +74,7 @@ unsigned V_FrameWidget::SetSize(V_WidgetSize w, V_WidgetSize h) {
 void V_FrameWidget::DefSizeChanged(float sx, float sy) {
   if (std::fabs(sx - 1.0f) < kEpsilon && std::fabs(sy - 1.0f) < kEpsilon) return;
   if (AutoScale == 0) return;
+  velto::scorer::WidgetWalk walk;
   scaleX = scaleX * sx;
   scaleY = scaleY * sy;
   const int keptWidth = velto::scorer::ClampToInt(width);

@@ -4,6 +4,7 @@
 #include "scorer/framewidget.h"
 #include "scorer/gridwidget.h"
 #include "scorer/int_range.h"
+#include "scorer/widgetwalk.h"
 
 unsigned V_FrameWidget::SetSize(V_WidgetSize w, V_WidgetSize h) {
   if (w == width && h == height) return 0;
@@ -12,6 +13,7 @@ unsigned V_FrameWidget::SetSize(V_WidgetSize w, V_WidgetSize h) {
 }
 
 void V_FrameWidget::DefSizeChanged(int w, int h) {
+  velto::scorer::WidgetWalk walk;
   const int keptWidth = width;
   const int keptHeight = height;
   for (uint32_t i = 0; i < slots.nelements; ++i) {
@@ -77,6 +79,7 @@ unsigned V_FrameWidget::PrevFocus() { return MoveFocus(-1); }
 
 void V_GridWidget::DefSizeChanged(int w, int h) {
   if (w == width && h == height) return;
+  velto::scorer::WidgetWalk walk;
   V_Widget::DefSizeChanged(w, h);
   if (!cells) return;  // a grid without cells has nothing to resize
   const int cellW = static_cast<int>(static_cast<unsigned>(w) / columns);

@@ -4,6 +4,7 @@
 #include "base/DEBUG/message.h"
 #include "scorer/int_range.h"
 #include "scorer/rasterdevice.h"
+#include "scorer/widgetwalk.h"
 
 #include <cmath>
 
@@ -166,6 +167,7 @@ unsigned V_FrameWidget::MoveWidgetTo(const char* name, float gx, float gy) {
 
 void V_FrameWidget::DefDraw(int px, int py, float t) {
   if (!Visible) return;
+  velto::scorer::WidgetWalk walk;
   V_RectWidget::DefDraw(px, py, t);
   // The last added first, so the first added ends on top.
   for (uint32_t n = slots.nelements; n > 0; --n) {

@@ -3,6 +3,9 @@
 
 #include "base/DEBUG/message.h"
 
+#include <climits>
+#include <cstdint>
+#include <new>
 #include <string>
 
 V_GridWidget::V_GridWidget(V_Widget* parentWidget, const char* name, int rx, int ry, int w, int h)
@@ -14,19 +17,59 @@ V_GridWidget::V_GridWidget(V_Widget* parentWidget, const char* name, int rx, int
                    Id().String(), rx, ry);
     return;
   }
-  columns = static_cast<unsigned>(rx);
-  rows = static_cast<unsigned>(ry);
-  cells = new V_FrameWidget*[static_cast<size_t>(columns) * rows]();
-  const int cellW = w / rx;
-  const int cellH = h / ry;
-  for (unsigned i = 0; i < columns; ++i) {
-    for (unsigned j = 0; j < rows; ++j) {
-      // Column then row, without a separator; built without a fixed buffer.
-      const std::string cellName =
-          std::string(Id().String()) + " Grid " + std::to_string(i) + std::to_string(j);
-      cells[j * columns + i] = new V_FrameWidget(this, cellName.c_str(), cellW, cellH);
+  // Every cell index (row x columns + column) is an int.
+  const int64_t count = int64_t{rx} * ry;
+  if (count > INT_MAX) {
+    mout << vararg("V_GridWidget::V_GridWidget() -> Error: grid %s of %d x %d cells is too "
+                   "large.\n",
+                   Id().String(), rx, ry);
+    cellsRefused = true;
+    return;
+  }
+  // Memory running out leaves a grid without cells; nothing is thrown.
+  cells = new (std::nothrow) V_FrameWidget*[static_cast<size_t>(count)]();
+  if (cells) {
+    try {
+      const int cellW = w / rx;
+      const int cellH = h / ry;
+      for (int i = 0; i < rx; ++i) {
+        for (int j = 0; j < ry; ++j) {
+          // Column then row, without a separator; built without a fixed buffer.
+          const std::string cellName =
+              std::string(Id().String()) + " Grid " + std::to_string(i) + std::to_string(j);
+          cells[static_cast<size_t>(j) * rx + i] =
+              new V_FrameWidget(this, cellName.c_str(), cellW, cellH);
+        }
+      }
+      columns = static_cast<unsigned>(rx);
+      rows = static_cast<unsigned>(ry);
+      return;
+    } catch (const std::bad_alloc&) {
+      for (int64_t i = 0; i < count; ++i) delete cells[i];
+      delete[] cells;
+      cells = nullptr;
     }
   }
+  mout << vararg("V_GridWidget::V_GridWidget() -> Error: no memory for the %d x %d cells of "
+                 "grid %s.\n",
+                 rx, ry, Id().String());
+  cellsRefused = true;
+}
+
+V_GridWidget* V_GridWidget::Create(V_Widget* parentWidget, const char* name, int rx, int ry,
+                                   int w, int h) {
+  V_GridWidget* grid = nullptr;
+  try {
+    grid = new V_GridWidget(parentWidget, name, rx, ry, w, h);
+  } catch (const std::bad_alloc&) {
+    mout << "V_GridWidget::Create() -> Error: no memory for a grid.\n";
+    return nullptr;
+  }
+  if (grid->cellsRefused) {
+    delete grid;
+    return nullptr;
+  }
+  return grid;
 }
 
 V_GridWidget::~V_GridWidget() {

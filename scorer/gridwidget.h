@@ -14,8 +14,13 @@
 class VELTO_SCORER_API V_GridWidget : public V_RectWidget {
 public:
   // rx columns and ry rows of cells; fewer than one of either is refused
-  // with a message and the grid has no cells.
+  // with a message and the grid has no cells. So are more cells than an int
+  // cell index counts, and cells that memory cannot hold; such a grid is
+  // refused by Create.
   V_GridWidget(V_Widget* parent, const char* name, int rx, int ry, int w, int h);
+  // A new grid, or null (with a message) when its cells cannot be made: too
+  // many of them, or no memory. Nothing is thrown.
+  static V_GridWidget* Create(V_Widget* parent, const char* name, int rx, int ry, int w, int h);
   ~V_GridWidget() override;  // deletes the cells
 
 #ifdef VELTO_EARLIER_HUD
@@ -43,6 +48,9 @@ protected:
   unsigned columns;
   unsigned rows;
   V_FrameWidget** cells;  // owned, columns x rows
+
+private:
+  bool cellsRefused = false;  // the counts asked for cells that could not be made
 };
 
 class VELTO_SCORER_API V_ListWidget : public V_FrameWidget {

@@ -4,6 +4,7 @@
 #include "base/DEBUG/message.h"
 #include "scorer/int_range.h"
 #include "scorer/rasterdevice.h"
+#include "scorer/widgetwalk.h"
 
 V_RectWidget::V_RectWidget(V_Widget* parentWidget, const char* name, int w, int h)
     : V_Widget(parentWidget, name, w, h, -1, -1),
@@ -22,6 +23,7 @@ unsigned V_RectWidget::SetSize(V_WidgetSize w, V_WidgetSize h) {
 }
 
 void V_RectWidget::DefDraw(int px, int py, float t) {
+  velto::scorer::WidgetWalk walk;
   if (!Visible) return;
   V_Widget::DefDraw(px, py, t);
   DrawRectangle(px, py, velto::scorer::ClampToInt(static_cast<float>(px) + width),

@@ -4,6 +4,7 @@
 #include "scorer/int_range.h"
 #include "scorer/rasterdevice.h"
 #include "scorer/textwidget.h"
+#include "scorer/widgetwalk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,7 @@ unsigned V_TextWidget::GetSize(float& w, float& h) const {
 void V_TextWidget::DefSizeChanged(float sx, float sy) {
   if (sx < kEpsilon || sy < kEpsilon) return;
   if (std::fabs(sx - 1.0f) < kEpsilon && std::fabs(sy - 1.0f) < kEpsilon) return;
+  velto::scorer::WidgetWalk walk;
   SplitLines();
   V_Widget::DefSizeChanged(sx, sy);
 }
@@ -66,6 +68,7 @@ int V_TextWidget::GetYPos(int y, int textHeight) {
 
 void V_TextWidget::DefDraw(int px, int py, float t) {
   if (!Visible) return;
+  velto::scorer::WidgetWalk walk;
   const V_Color keptColor = color;
   const float keptAlpha = alpha;
   color = backgroundColor;
@@ -99,8 +102,11 @@ void V_TextWidget::DrawHorizontalText(int px, int py, float) {
   int64_t end = count;
   if (!AutoSize) {
     // A line height of 0 shows no line; a negative origin leaves the rows
-    // above the first line empty.
-    const int64_t visible = lineHeight > 0 ? static_cast<int64_t>(height / lineHeight) : 0;
+    // above the first line empty. The count saturates at the number of
+    // lines: a size change can make the height too large for any integer.
+    const double rows = lineHeight > 0 ? static_cast<double>(height) / lineHeight : 0.0;
+    const int64_t visible =
+        rows >= static_cast<double>(count) ? count : (rows >= 1.0 ? static_cast<int64_t>(rows) : 0);
     first = originY;
     end = std::min<int64_t>(count, first + visible);
     if (first < 0) first = 0;

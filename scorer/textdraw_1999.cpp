@@ -6,9 +6,11 @@
 #include "scorer/int_range.h"
 #include "scorer/rasterdevice.h"
 #include "scorer/textwidget.h"
+#include "scorer/widgetwalk.h"
 
 void V_TextWidget::DefDraw(int px, int py, float t) {
   if (!Visible) return;
+  velto::scorer::WidgetWalk walk;
   V_RectWidget::DefDraw(px, py, t);
   switch (orientation) {
     case V_TEXT_Horizontal: DrawHorizontalText(px, py, t); break;

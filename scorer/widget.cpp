@@ -3,12 +3,16 @@
 #include "scorer/widget.h"
 
 #include "base/DEBUG/message.h"
+#include "scorer/barwidget.h"
 #include "scorer/framewidget.h"
 #include "scorer/int_range.h"
 #include "scorer/scriptcall.h"
+#include "scorer/widgetwalk.h"
 
 #include <string>
 #include <type_traits>
+#include <unordered_set>
+#include <vector>
 
 using velto::scorer::ClampToInt;
 using velto::scorer::ReplaceScriptRef;
@@ -50,11 +54,9 @@ V_Widget::V_Widget(V_Widget* parentWidget, const char* name, int w, int h,
       Data(nullptr) {}
 
 V_Widget::~V_Widget() {
-  // Taken out of the frames that hold it; each frame forgets its slots for
-  // this widget without calling into it.
-  std::vector<V_FrameWidget*> frames;
-  frames.swap(holders);
-  for (V_FrameWidget* frame : frames) frame->ForgetWidget(this);
+  // Taken out of the frames that hold it (a bar has already left its stack
+  // in its own destructor).
+  LeaveContainers();
   for (V_FrameWidget*& label : Labels) {
     delete label;
     label = nullptr;
@@ -131,13 +133,23 @@ unsigned V_Widget::GetHasFocus() { return HasFocus; }
 unsigned V_Widget::AcceptsFocus() { return 1; }
 
 bool V_Widget::Holds(const V_Widget* w) const {
-  if (w == this) return true;
-  for (const V_FrameWidget* label : Labels)
-    if (label && label->Holds(w)) return true;
-  if (const auto* frame = dynamic_cast<const V_FrameWidget*>(this)) {
-    for (uint32_t i = 0; i < frame->slots.nelements; ++i) {
-      const V_Widget* child = frame->slots[i]->widget;
-      if (child && child->Holds(w)) return true;
+  // Every widget that drawing reaches from here: the label frames, a frame's
+  // children and a stacked bar's bars. Each is visited once, however many
+  // frames share it (a walk per holder doubled with every level of sharing).
+  std::vector<const V_Widget*> pending{this};
+  std::unordered_set<const V_Widget*> seen{this};
+  const auto reach = [&](const V_Widget* next) {
+    if (next && seen.insert(next).second) pending.push_back(next);
+  };
+  while (!pending.empty()) {
+    const V_Widget* at = pending.back();
+    pending.pop_back();
+    if (at == w) return true;
+    for (const V_FrameWidget* label : at->Labels) reach(label);
+    if (const auto* frame = dynamic_cast<const V_FrameWidget*>(at)) {
+      for (uint32_t i = 0; i < frame->slots.nelements; ++i) reach(frame->slots[i]->widget);
+    } else if (const auto* stack = dynamic_cast<const V_StackBarWidget*>(at)) {
+      for (uint32_t i = 0; i < stack->bars.nelements; ++i) reach(stack->bars[i]);
     }
   }
   return false;
@@ -163,6 +175,11 @@ int V_Widget::LabelSlot(LabelHPos hp, LabelVPos vp) {
 
 void V_Widget::AddLabel(V_Widget* label, float lx, float ly, LabelHPos hp, LabelVPos vp,
                         PosHIndicator hi, PosHAnchor ha, PosVIndicator vi, PosVAnchor va) {
+  if (label && label->Holds(this)) {
+    mout << vararg("V_Widget::AddLabel() -> Error: label %s holds widget %s.\n",
+                   label->Id().String(), Id().String());
+    return;
+  }
   int column = 0;
   switch (hp) {
     case V_LAB_Left:
@@ -222,7 +239,56 @@ void V_Widget::AddLabel(V_Widget* label, float lx, float ly, LabelHPos hp, Label
 
 V_Widget* CreateNULLWidget() { return nullptr; }
 
+namespace {
+
+int walkDepth = 0;      // walks running
+bool deleting = false;  // the outermost walk is deleting the widgets below
+std::vector<V_Widget*> doomed;  // given to DeleteWidget during a walk
+
+}  // namespace
+
+namespace velto::scorer {
+
+WidgetWalk::WidgetWalk() { ++walkDepth; }
+
+WidgetWalk::~WidgetWalk() {
+  if (--walkDepth > 0 || deleting) return;
+  // A destructor releases script objects, whose clean-up may run scripts
+  // that delete more widgets: they join the list and go in the next round.
+  deleting = true;
+  while (!doomed.empty()) {
+    std::vector<V_Widget*> round;
+    round.swap(doomed);
+    for (V_Widget* w : round) delete w;
+  }
+  deleting = false;
+}
+
+}  // namespace velto::scorer
+
+// Each frame forgets its slots for this widget without calling into it.
+void V_Widget::LeaveContainers() {
+  std::vector<V_FrameWidget*> frames;
+  frames.swap(holders);
+  for (V_FrameWidget* frame : frames) frame->ForgetWidget(this);
+  if (auto* bar = dynamic_cast<V_BarWidget*>(this); bar && bar->stack)
+    bar->stack->ForgetBar(bar);
+}
+
+void DeleteWidget(V_Widget* w) {
+  if (!w) return;
+  if (walkDepth == 0) {
+    delete w;
+    return;
+  }
+  for (const V_Widget* d : doomed)
+    if (d == w) return;  // given twice during one walk: deleted once
+  w->LeaveContainers();
+  doomed.push_back(w);
+}
+
 void V_Widget::DrawLabels(int px, int py, float t) {
+  velto::scorer::WidgetWalk walk;
   for (int slot = 0; slot < kLabelSlots; ++slot) {
     if (!Labels[slot]) continue;
     const int column = slot % 3;

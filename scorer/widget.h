@@ -109,6 +109,8 @@ public:
   void RecalcLayout();
 #endif
 
+  // Refused with a message when the label holds this widget (drawing would
+  // never end).
   void AddLabel(V_Widget* label, float x, float y, LabelHPos hp, LabelVPos vp, PosHIndicator hi,
                 PosHAnchor ha, PosVIndicator vi, PosVAnchor va);
 #ifndef VELTO_EARLIER_HUD
@@ -128,7 +130,8 @@ public:
   V_FrameWidget* GetLabelFrame(int slot) const {
     return slot >= 0 && slot < kLabelSlots ? Labels[slot] : nullptr;
   }
-  // True when w is this widget or lies in its tree (children and labels).
+  // True when w is this widget or drawing reaches it from here (labels, a
+  // frame's children, a stacked bar's bars).
   bool Holds(const V_Widget* w) const;
 
 protected:
@@ -162,11 +165,20 @@ protected:
   PyObject* Data;
 
 private:
+  friend void DeleteWidget(V_Widget* w);
+  // Out of every frame that holds it, and out of its stacked bar.
+  void LeaveContainers();
+
   // The frames whose slots hold this widget (once per slot): a widget that
   // goes takes itself out of them, so no frame keeps a dangling child.
   std::vector<V_FrameWidget*> holders;
 };
 
+// Deletes w through its destructor (nothing for null). While a drawing,
+// size-change or layout walk is running (a script called from it deletes a
+// widget), w leaves its frames and its stacked bar at once and is deleted
+// when the outermost walk ends, so no walk touches a freed widget.
+VELTO_SCORER_API void DeleteWidget(V_Widget* w);
 // Draws w at (x, y) at time t; a null widget is reported and nothing drawn.
 VELTO_SCORER_API void Draw(V_Widget* w, int x, int y, float t);
 VELTO_SCORER_API V_Widget* CreateNULLWidget();

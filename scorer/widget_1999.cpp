@@ -4,6 +4,7 @@
 #include "scorer/framewidget.h"
 #include "scorer/scriptcall.h"
 #include "scorer/widget.h"
+#include "scorer/widgetwalk.h"
 
 using velto::scorer::CallScript;
 
@@ -18,6 +19,7 @@ unsigned V_Widget::SetVResolution(int r) {
 }
 
 void V_Widget::Draw(int px, int py, float t) {
+  velto::scorer::WidgetWalk walk;
   if (DrawFunc) {
     CallScript(DrawFunc, "(iid)", px, py, static_cast<double>(t));
     return;
@@ -28,6 +30,7 @@ void V_Widget::Draw(int px, int py, float t) {
 void V_Widget::DefDraw(int px, int py, float t) { DrawLabels(px, py, t); }
 
 void V_Widget::SizeChanged(int w, int h) {
+  velto::scorer::WidgetWalk walk;
   if (SizeChangedFunc) {
     CallScript(SizeChangedFunc, "(ii)", w, h);
     return;

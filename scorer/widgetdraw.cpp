@@ -6,6 +6,7 @@
 #include "scorer/int_range.h"
 #include "scorer/rasterdevice.h"
 #include "scorer/scriptcall.h"
+#include "scorer/widgetwalk.h"
 
 #include <cmath>
 #include <cstdint>
@@ -37,6 +38,7 @@ constexpr float kEpsilon = 0.000001f;
 
 void V_Widget::Draw(int px, int py, float t) {
   if (!Visible) return;
+  velto::scorer::WidgetWalk walk;
   if (DrawFunc) {
     // The script takes over the widget's drawing, labels and children.
     CallScript(DrawFunc, "(iid)", px, py, static_cast<double>(t));
@@ -65,6 +67,7 @@ void V_Widget::DefDraw(int px, int py, float t) {
 }
 
 void V_Widget::SizeChanged(float sx, float sy) {
+  velto::scorer::WidgetWalk walk;
   if (SizeChangedFunc) {
     CallScript(SizeChangedFunc, "(dd)", static_cast<double>(sx), static_cast<double>(sy));
     return;
@@ -76,6 +79,7 @@ void V_Widget::DefSizeChanged(float sx, float sy) {
   if (sx < kEpsilon || sy < kEpsilon) return;
   if (std::fabs(sx - 1.0f) < kEpsilon && std::fabs(sy - 1.0f) < kEpsilon) return;
   if (AutoScale == 0) return;
+  velto::scorer::WidgetWalk walk;
   scaleX = scaleX * sx;
   // Mode 2 and above keeps the aspect: both axes follow the width.
   scaleY = AutoScale <= 1 ? scaleY * sy : scaleY * sx;
@@ -86,6 +90,7 @@ void V_Widget::DefSizeChanged(float sx, float sy) {
 }
 
 void V_Widget::RecalcLayout() {
+  velto::scorer::WidgetWalk walk;
   float w = 0.0f, h = 0.0f;
   GetSize(w, h);
   SetSize(w + 10.0f, h + 10.0f);
@@ -109,11 +114,13 @@ void V_Widget::GetPosition(int& px, int& py) const {
 }
 
 void V_Widget::RecalcLabelLayout(LabelHPos hp, LabelVPos vp) {
+  velto::scorer::WidgetWalk walk;
   const int slot = LabelSlot(hp, vp);
   if (Labels[slot]) Labels[slot]->RecalcLayout();
 }
 
 void V_Widget::RecalcLabelsLayout() {
+  velto::scorer::WidgetWalk walk;
   for (V_FrameWidget* label : Labels)
     if (label) label->RecalcLayout();
 }

@@ -270,6 +270,33 @@ void SoftRasterDevice::DrawLine(int x0, int y0, int x1, int y1) {
   }
 }
 
+// The border of the pixels FillRect covers, [x0, x1) x [y0, y1) in either
+// corner order, each pixel blended once (outlines built of four lines
+// reached one pixel past the far corner and blended the corners twice). An
+// empty rectangle has no outline. The position is kept.
+void SoftRasterDevice::DrawRect(int x0, int y0, int x1, int y1) {
+  if (x0 == x1 || y0 == y1) return;
+  const unsigned char rgb[3] = {color.r, color.g, color.b};
+  const int64_t left = std::min(x0, x1);
+  const int64_t right = int64_t{std::max(x0, x1)} - 1;
+  const int64_t top = std::min(y0, y1);
+  const int64_t bottom = int64_t{std::max(y0, y1)} - 1;
+  const auto plot = [&](int64_t x, int64_t y) {
+    if (x >= 0 && y >= 0 && x < canvasW && y < canvasH)
+      Plot(static_cast<int>(x), static_cast<int>(y), rgb, alpha);
+  };
+  // The top and bottom rows, then the sides between them, on the canvas only.
+  for (int64_t x = std::max<int64_t>(left, 0); x <= std::min<int64_t>(right, canvasW - 1); ++x) {
+    plot(x, top);
+    if (bottom != top) plot(x, bottom);
+  }
+  for (int64_t y = std::max<int64_t>(top + 1, 0); y <= std::min<int64_t>(bottom - 1, canvasH - 1);
+       ++y) {
+    plot(left, y);
+    if (right != left) plot(right, y);
+  }
+}
+
 void SoftRasterDevice::FillRect(int x0, int y0, int x1, int y1) {
   const unsigned char rgb[3] = {fillColor.r, fillColor.g, fillColor.b};
   const int xa = std::max(std::min(x0, x1), 0);
@@ -331,17 +358,21 @@ void SoftRasterDevice::DrawChar(V_Font::V_CharData cell, float sx, float sy, int
     const double top = static_cast<double>(cell.v) * t->h;
     const double width = static_cast<double>(cell.w) * t->h;
     const double height = static_cast<double>(cell.h) * t->h;
-    for (int j = 0; j < gh && j < 2 * kMaxCanvas; ++j) {
-      const int64_t y = int64_t{positionY} + j;
-      if (y < 0 || y >= canvasH) continue;
-      const int ty = ClampIndex(top + (j + 0.5) * height / gh, t->h);
-      for (int i = 0; i < gw && i < 2 * kMaxCanvas; ++i) {
-        const int64_t x = int64_t{positionX} + i;
-        if (x < 0 || x >= canvasW) continue;
-        const int tx = ClampIndex(left + (i + 0.5) * width / gw, t->w);
+    // Only the glyph's rows and columns on the canvas are visited: a glyph
+    // scaled far past the canvas used to be scanned to the end of a fixed
+    // bound, and one starting further left than that bound never showed.
+    const int64_t ja = std::max<int64_t>(0, -int64_t{positionY});
+    const int64_t jb = std::min<int64_t>(gh, int64_t{canvasH} - positionY);
+    const int64_t ia = std::max<int64_t>(0, -int64_t{positionX});
+    const int64_t ib = std::min<int64_t>(gw, int64_t{canvasW} - positionX);
+    for (int64_t j = ja; j < jb; ++j) {
+      const int ty = ClampIndex(top + (static_cast<double>(j) + 0.5) * height / gh, t->h);
+      for (int64_t i = ia; i < ib; ++i) {
+        const int tx = ClampIndex(left + (static_cast<double>(i) + 0.5) * width / gw, t->w);
         const unsigned char* texel = Texel(*t, tx, ty);
         const unsigned char coverage = t->hasAlpha ? texel[3] : texel[0];
-        Plot(static_cast<int>(x), static_cast<int>(y), rgb, textAlpha * coverage / 255.0f);
+        Plot(static_cast<int>(positionX + i), static_cast<int>(positionY + j), rgb,
+             textAlpha * coverage / 255.0f);
       }
     }
   }

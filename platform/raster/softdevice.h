@@ -9,8 +9,10 @@
 // coverage being the texel's alpha (types 2, 3, 5) or its red byte (types 1
 // and 4, whose font images are white glyphs on black).
 //
-// Clipping cuts every primitive to the clip rectangle while it is on; the
-// canvas always cuts. Handles are indexes into the texture table.
+// A rectangle's outline is the border of the texels its fill covers
+// (x0 .. x1 - 1, y0 .. y1 - 1). Clipping cuts every primitive to the clip
+// rectangle while it is on; the canvas always cuts. Handles are indexes into
+// the texture table.
 #pragma once
 
 #include "scorer/rasterdevice.h"
@@ -57,6 +59,8 @@ public:
   void SetClipping(int on) override;
 
   void DrawLine(int x0, int y0, int x1, int y1) override;
+  // The outline of what FillRect covers: x0 .. x1 - 1 and y0 .. y1 - 1.
+  void DrawRect(int x0, int y0, int x1, int y1) override;
   void FillRect(int x0, int y0, int x1, int y1) override;
   void DrawTexturedRect(int x0, int y0, int x1, int y1, float u0, float v0, float u1,
                         float v1) override;

@@ -267,7 +267,9 @@ PyObject* Function(PyObject*, PyObject* args) {
       args);
 }
 
-// Deletes the object through its virtual destructor; nothing for "NULL".
+// Deletes the object through its virtual destructor; nothing for "NULL". A
+// widget goes through DeleteWidget, which waits for a drawing or layout walk
+// that the calling script runs inside to end.
 template <Fmt F, class Class>
 PyObject* Delete(PyObject*, PyObject* args) {
   static constexpr ArgFormat<const char*> kFormat(FmtHolder<F>::value.text);
@@ -276,7 +278,11 @@ PyObject* Delete(PyObject*, PyObject* args) {
   if (!ParseArgs(args, kFormat, &text) ||
       !ObjectArgument(text, 1, kFormat.name(), Tag<Class>::value, &object, NullObject::kAccepted))
     return nullptr;
-  delete object;
+  if constexpr (std::is_base_of_v<V_Widget, Class>) {
+    DeleteWidget(object);
+  } else {
+    delete object;
+  }
   Py_RETURN_NONE;
 }
 

@@ -6,7 +6,9 @@
 // function are the script's to delete with the matching delete_ function;
 // a deleted widget leaves the frames that hold it, a deleted bar its stacked
 // bar, and a deleted font server leaves its text widgets without a font, so
-// no library object keeps a dangling pointer.
+// no library object keeps a dangling pointer. A widget that a draw or
+// size-changed function deletes is deleted when the library's walk of the
+// tree ends (DeleteWidget), so the walk never reads it freed.
 //
 // Most functions are rows of the table at the end (bind.h); the ones below
 // have defaults other than 0, several output values or text forms.
@@ -431,7 +433,7 @@ PyMethodDef kFunctions[] = {
     ROW("V_FrameWidget_GetWidgetPosition", GetWidgetPosition),
 #endif
     ROW("new_V_GridWidget", (Function<"ssiiii:new_V_GridWidget", +[](Parent p, const char* n, int rx, int ry, int w, int h) {
-          return new V_GridWidget(p.p, n, rx, ry, w, h);
+          return V_GridWidget::Create(p.p, n, rx, ry, w, h);
         }>)),
     ROW("delete_V_GridWidget", (Delete<"s:delete_V_GridWidget", V_GridWidget>)),
     ROW("V_GridWidget_AddWidget", (Method<"ssiiffiiii:V_GridWidget_AddWidget", V_GridWidget, &V_GridWidget::AddWidget>)),

@@ -217,6 +217,25 @@ TEST_F(TextTest, LineHeightZeroShowsNoLine) {
   EXPECT_EQ(Calls{}, device.CallsNamed("DrawText"));
 }
 
+TEST_F(TextTest, HugeHeightsShowEveryLineOfAFixedSizeText) {
+  // Scaled up until the height over the (saturated) line height is beyond
+  // any 64-bit count: the number of rows shown saturates at the lines there
+  // are (the conversion was undefined and, on this machine, showed none).
+  auto t = Make("a\nb\nc");
+  t->SetAutoScale(1);
+  t->SetAutoSize(0);
+  t->SetJustification(V_TextWidget::V_TEXT_Left);
+  const float factors[] = {1e15f, 1e15f, 1e8f};
+  for (const float f : factors) {
+    t->DefSizeChanged(f, f);
+    device.Clear();
+    t->Draw(0, 0, 0.0f);
+    EXPECT_EQ((Calls{"DrawText(\"a\")", "DrawText(\"b\")", "DrawText(\"c\")"}),
+              device.CallsNamed("DrawText"))
+        << "after a factor of " << f;
+  }
+}
+
 TEST_F(TextTest, WithoutAFontNothingIsMeasuredOrDrawn) {
   V_TextWidget none(nullptr, "N", V_Name("abc\n12"), nullptr, V_Name(file.c_str()),
                     V_Name("VeltoFile"), 0.0f);

@@ -9,7 +9,8 @@ from velto_testing import ScratchTestCase, main
 import Vhudxc as V
 import hud_demo
 from vhudxc_tables import (ADDED, REMOVED, EveryFunction, Equivalences,  # noqa: F401 (run here too)
-                           FontOwnership, ModuleTables, NullArguments)
+                           FontOwnership, ModuleTables, NullArguments,
+                           ScriptsCannotBreakTheHost)
 
 
 class Module(unittest.TestCase):

@@ -565,3 +565,119 @@ class FontOwnership(Objects):
         V.Draw(self.objects["V_TextWidget"], 0, 0, 0.0)
         self.assertEqual(1, V.V_FontServer_DestroyBFont(other, foreign))
         self.assertEqual("NULL", V.V_FontServer_GetBFont(other, "font.bmp"))
+
+
+class ScriptsCannotBreakTheHost(ScratchTestCase):
+    """Trees that scripts build and tear down while they are drawn or laid
+    out: every call returns, and nothing reads a deleted widget (the
+    sanitizer build checks the latter)."""
+
+    def make(self, kind, *args):
+        obj = getattr(V, "new_" + kind)(*args)
+        self.assertRegex(obj, pointer(kind))
+        return obj
+
+    def test_a_cycle_through_a_stacked_bar_is_refused(self):
+        s = self.make("V_StackBarWidget", "NULL", "S", 100, 10)
+        b = self.make("V_BarWidget", "NULL", "B", 100, 10)
+        f = self.make("V_FrameWidget", "NULL", "F", 100, 10)
+        self.addCleanup(V.delete_V_StackBarWidget, s)  # deletes b
+        self.addCleanup(V.delete_V_FrameWidget, f)
+        V.V_StackBarWidget_AddBar(s, b)
+        V.V_FrameWidget_AddWidget(f, s, 0.0, 0.0)
+        V.V_Widget_AddLabel(b, s, 0.0, 0.0)
+        V.V_Widget_AddLabel(b, f, 0.0, 0.0)
+        self.assertIsNone(V.Draw(s, 0, 0, 0.0))
+        self.assertIsNone(V.Draw(f, 0, 0, 0.0))
+        # The other way round: a bar whose label holds the stack.
+        s2 = self.make("V_StackBarWidget", "NULL", "S2", 100, 10)
+        b2 = self.make("V_BarWidget", "NULL", "B2", 100, 10)
+        self.addCleanup(V.delete_V_StackBarWidget, s2)
+        self.addCleanup(V.delete_V_BarWidget, b2)
+        V.V_Widget_AddLabel(b2, s2, 0.0, 0.0)
+        V.V_StackBarWidget_AddBar(s2, b2)
+        self.assertEqual(0, V.V_StackBarWidget_GetnBars(s2))
+        self.assertIsNone(V.Draw(b2, 0, 0, 0.0))
+
+    def test_widgets_shared_by_many_frames_are_checked_once(self):
+        # Forty frames, each added twice to the one before: the check that
+        # refuses the last frame taking the first used to walk 2^39 paths.
+        frames = [self.make("V_FrameWidget", "NULL", "F%d" % i, 10, 10) for i in range(40)]
+        for frame in frames:
+            self.addCleanup(V.delete_V_FrameWidget, frame)
+        for upper, lower in zip(frames, frames[1:]):
+            V.V_FrameWidget_AddWidget(upper, lower, 0.0, 0.0)
+            V.V_FrameWidget_AddWidget(upper, lower, 0.0, 0.0)
+        V.V_FrameWidget_AddWidget(frames[-1], frames[0], 0.0, 0.0)
+        V.V_Widget_AddLabel(frames[-1], frames[0], 0.0, 0.0)
+        self.assertEqual("NULL", V.V_FrameWidget_GetWidget(frames[-1], "F0"))
+
+    def test_a_draw_function_that_empties_its_stack(self):
+        s = self.make("V_StackBarWidget", "NULL", "S", 100, 10)
+        self.addCleanup(V.delete_V_StackBarWidget, s)
+        lower = self.make("V_BarWidget", "NULL", "Lower", 1, 1)
+        upper = self.make("V_BarWidget", "NULL", "Upper", 1, 1)
+        V.V_StackBarWidget_AddBar(s, lower)
+        V.V_StackBarWidget_AddBar(s, upper)
+        calls = []
+
+        def empty(x, y, t):
+            calls.append((x, y))
+            V.delete_V_BarWidget(lower)
+            V.delete_V_BarWidget(upper)
+
+        V.V_Widget_SetDrawFunc(lower, empty)
+        V.Draw(s, 3, 4, 0.0)
+        V.Draw(s, 3, 4, 0.0)
+        self.assertEqual([(3, 4)], calls)
+        self.assertEqual(0, V.V_StackBarWidget_GetnBars(s))
+        self.assertEqual("NULL", V.V_StackBarWidget_GetBar(s, "Lower"))
+
+    def deleting_an_ancestor(self, walk, callback):
+        # root -> F -> A, B; B's script deletes F while the walk is inside F.
+        root = self.make("V_FrameWidget", "NULL", "Root", 100, 100)
+        self.addCleanup(V.delete_V_FrameWidget, root)
+        f = self.make("V_FrameWidget", "NULL", "F", 100, 100)
+        a = self.make("V_RectWidget", "NULL", "A", 5, 5)
+        b = self.make("V_RectWidget", "NULL", "B", 5, 5)
+        self.addCleanup(V.delete_V_RectWidget, a)
+        self.addCleanup(V.delete_V_RectWidget, b)
+        V.V_FrameWidget_AddWidget(root, f, 0.0, 0.0)
+        V.V_FrameWidget_AddWidget(f, a, 0.0, 0.0)
+        V.V_FrameWidget_AddWidget(f, b, 0.0, 0.0)
+        if not EARLIER:
+            V.V_Widget_SetAutoScale(root, 1)
+            V.V_Widget_SetAutoScale(f, 1)
+        calls = []
+
+        def delete_f(*args):
+            calls.append(len(args))
+            V.delete_V_FrameWidget(f)
+
+        callback(b, delete_f)
+        walk(root)
+        self.assertEqual([callback is V.V_Widget_SetDrawFunc and 3 or 2], calls[:1])
+        self.assertEqual("NULL", V.V_FrameWidget_GetWidget(root, "F"))
+        # The tree as the script left it draws on.
+        V.Draw(root, 0, 0, 0.0)
+
+    def test_a_draw_function_that_deletes_an_ancestor(self):
+        self.deleting_an_ancestor(lambda root: V.Draw(root, 0, 0, 0.0), V.V_Widget_SetDrawFunc)
+        self.deleting_an_ancestor(lambda root: V.V_Widget_DefDraw(root, 0, 0, 0.0),
+                                  V.V_Widget_SetDrawFunc)
+
+    @unittest.skipIf(EARLIER, "the earlier frames pass no size change to their children")
+    def test_a_size_changed_function_that_deletes_an_ancestor(self):
+        self.deleting_an_ancestor(lambda root: V.V_FrameWidget_SetSize(root, 200, 50),
+                                  V.V_Widget_SetSizeChangedFunc)
+        self.deleting_an_ancestor(lambda root: V.V_Widget_DefSizeChanged(root, 2, 3),
+                                  V.V_Widget_SetSizeChangedFunc)
+        self.deleting_an_ancestor(V.V_FrameWidget_RecalcLayout, V.V_Widget_SetSizeChangedFunc)
+
+    def test_grids_too_large_are_refused(self):
+        for columns, rows in [(100000, 100000), (2147483647, 2147483647), (46341, 46341)]:
+            with self.subTest(columns=columns, rows=rows):
+                self.assertEqual("NULL", V.new_V_GridWidget("NULL", "G", columns, rows, 10, 10))
+        g = V.new_V_GridWidget("NULL", "G", 2, 3, 10, 10)
+        self.assertRegex(g, pointer("V_GridWidget"))
+        V.delete_V_GridWidget(g)

@@ -9,7 +9,7 @@ from velto_testing import ScratchTestCase, main
 import Vhudxc as V
 import hud_demo
 from vhudxc_tables import (EveryFunction, Equivalences, FontOwnership,  # noqa: F401 (run here too)
-                           ModuleTables, NullArguments, Objects)
+                           ModuleTables, NullArguments, Objects, ScriptsCannotBreakTheHost)
 
 
 class Shapes(Objects):
@@ -94,6 +94,19 @@ class Shapes(Objects):
         self.assertEqual(0, V.V_FrameWidget_nWidgets(f))
         V.Draw(f, 0, 0, 0.0)
 
+    def test_a_fixed_size_text_scaled_beyond_any_count_draws(self):
+        # Three size changes by the largest int factor: the height over the
+        # line height no longer fits a 64-bit count (the sanitizer build
+        # stopped there), and the lines are drawn all the same.
+        t = self.objects["V_TextWidget"]
+        V.V_Widget_SetAutoScale(t, 1)
+        V.V_TextWidget_SetAutoSize(t, 0)
+        for _ in range(3):
+            V.V_Widget_DefSizeChanged(t, 2147483647, 2147483647)
+            self.assertIsNone(V.Draw(t, 0, 0, 0.0))
+        width, height = V.V_Widget_GetSize(t)
+        self.assertGreater(height, 1e28)
+
 
 class Demo(ScratchTestCase):
     def test_the_picture(self):
@@ -110,6 +123,12 @@ class Demo(ScratchTestCase):
             return data[i + 2], data[i + 1], data[i]
 
         self.assertEqual((255, 255, 0), pixel(0, 0))        # border
+        # The border on all four sides of the canvas-sized frame (its right
+        # and bottom edges used to fall one pixel past the canvas).
+        for x, y in [(160, 0), (319, 60), (160, 119), (0, 60), (319, 119)]:
+            self.assertEqual((255, 255, 0), pixel(x, y), (x, y))
+        self.assertEqual((20, 30, 80), pixel(318, 60))      # fill inside the right edge
+        self.assertEqual((20, 30, 80), pixel(160, 118))     # fill above the bottom edge
         self.assertEqual((20, 30, 80), pixel(5, 100))       # frame fill
         self.assertEqual((255, 255, 255), pixel(16, 12))    # the top of the score's "S"
         self.assertEqual((20, 30, 80), pixel(16, 16))       # the gap inside the "S"

@@ -39,7 +39,7 @@ TEST(WidgetRender, FrameWithChildrenAndBorder) {
   SoftRasterDevice device(8, 6);
   velto::testing::ScopedRasterDevice guard(&device);
   V_FrameWidget frame(nullptr, "F", 6, 4);
-  frame.SetBorder(1);  // white outline, both ends included
+  frame.SetBorder(1);  // a white outline on the frame's own 6 x 4 texels
   V_RectWidget red(nullptr, "R", 2, 2), blue(nullptr, "B", 2, 2), grey(nullptr, "H", 3, 1);
   for (V_RectWidget* r : {&red, &blue, &grey}) r->SetSolid(1);
   red.SetColor(255, 0, 0);
@@ -52,16 +52,16 @@ TEST(WidgetRender, FrameWithChildrenAndBorder) {
   // Added second, drawn first: red covers it where they overlap.
   frame.AddWidget(&blue, 2, 1, W::V_FR_AbsoluteRight, W::V_FR_Right, W::V_FR_AbsoluteBottom,
                   W::V_FR_Bottom);
-  frame.AddWidget(&grey, 0.5f, 1, W::V_FR_HRelative, W::V_FR_Left, W::V_FR_AbsoluteBottom,
+  frame.AddWidget(&grey, 0.5f, 2, W::V_FR_HRelative, W::V_FR_Left, W::V_FR_AbsoluteBottom,
                   W::V_FR_Top);
   frame.Draw(1, 1, 0.0f);
   EXPECT_EQ((std::vector<std::string>{
                 "........",
-                ".WWWWWWW",
-                ".WRRB..W",
-                ".WRRB..W",
-                ".W..hhhW",
-                ".WWWWWWW",
+                ".WWWWWW.",
+                ".WRRB.W.",
+                ".WRRBhW.",
+                ".WWWWWW.",
+                "........",
             }),
             Rows(device));
 }

@@ -643,13 +643,12 @@ TEST_F(WidgetTest, CyclesAndNullsAreRefused) {
   // A label that holds the widget it labels.
   inner.AddLabel(&outer, 0, 0, W::V_LAB_HCenter, W::V_LAB_VCenter, W::V_FR_AbsoluteLeft,
                  W::V_FR_Left, W::V_FR_AbsoluteTop, W::V_FR_Top);
-  EXPECT_EQ("V_FrameWidget::AddWidget() -> Error: widget Outer holds frame LabelFrameInner4.\n",
-            messages.Take());
+  EXPECT_EQ("V_Widget::AddLabel() -> Error: label Outer holds widget Inner.\n", messages.Take());
   EXPECT_EQ(0u, outer.AddWidget(nullptr, 0, 0, W::V_FR_AbsoluteLeft, W::V_FR_Left,
                                 W::V_FR_AbsoluteTop, W::V_FR_Top));
   EXPECT_EQ("V_FrameWidget::AddWidget() -> Error: no widget to add.\n", messages.Take());
   EXPECT_EQ(1, outer.nWidgets());
-  EXPECT_EQ(0, inner.GetLabelFrame(4)->nWidgets());
+  EXPECT_EQ(nullptr, inner.GetLabelFrame(4));  // refused before the label frame is made
   // The same widget in two places is still accepted.
   EXPECT_EQ(1u, inner.AddWidget(&leaf, 0, 0, W::V_FR_AbsoluteLeft, W::V_FR_Left,
                                 W::V_FR_AbsoluteTop, W::V_FR_Top));

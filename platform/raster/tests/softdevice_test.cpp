@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -150,11 +151,11 @@ TEST(SoftDevice, ClippingOffDrawsEverywhereAndTheRectangleStartsAsTheCanvas) {
   EXPECT_EQ((Rows{"0000ff 0000ff 0000ff", "0000ff 0000ff 0000ff"}), SavedRows(device));
 }
 
-TEST(SoftDevice, LinesAndOutlinesIncludeBothEnds) {
+TEST(SoftDevice, LinesIncludeBothEndsAndOutlinesStopBeforeTheFarCorner) {
   SoftRasterDevice device(5, 4);
   device.SetColor(V_Color(0, 255, 0));
   device.DrawLine(0, 0, 2, 0);
-  device.DrawRect(1, 1, 4, 3);
+  device.DrawRect(1, 1, 5, 4);
   device.DrawLine(0, 3, 0, 3);
   EXPECT_EQ((Rows{"00ff00 00ff00 00ff00 000000 000000",
                   "000000 00ff00 00ff00 00ff00 00ff00",
@@ -165,6 +166,70 @@ TEST(SoftDevice, LinesAndOutlinesIncludeBothEnds) {
   device.GetPosition(&px, &py);
   EXPECT_EQ(0, px);
   EXPECT_EQ(0, py);
+}
+
+// '#' where a texel is not black, '.' where it is.
+Rows Mask(const Rows& rows) {
+  Rows mask;
+  for (const std::string& row : rows) {
+    std::string m;
+    for (size_t i = 0; i < row.size(); i += 7) m += row.compare(i, 6, "000000") ? '#' : '.';
+    mask.push_back(m);
+  }
+  return mask;
+}
+
+struct OutlineCase {
+  const char* what;
+  int x0, y0, x1, y1;
+  Rows outline;  // on a 5 x 4 canvas
+};
+
+TEST(SoftDevice, OutlineIsTheBorderOfWhatTheFillCovers) {
+  const OutlineCase cases[] = {
+      {"the whole canvas", 0, 0, 5, 4, {"#####", "#...#", "#...#", "#####"}},
+      {"corners in reverse order", 4, 3, 1, 0, {".###.", ".#.#.", ".###.", "....."}},
+      {"one column", 2, 1, 3, 4, {".....", "..#..", "..#..", "..#.."}},
+      {"one row", 0, 2, 3, 3, {".....", ".....", "###..", "....."}},
+      {"one pixel", 4, 3, 5, 4, {".....", ".....", ".....", "....#"}},
+      {"off the top left", -2, -1, 2, 2, {".#...", "##...", ".....", "....."}},
+      {"past the bottom right", 3, 2, 9, 9, {".....", ".....", "...##", "...#."}},
+      {"no width", 1, 1, 1, 3, {".....", ".....", ".....", "....."}},
+      {"no height", 1, 2, 4, 2, {".....", ".....", ".....", "....."}},
+  };
+  for (const OutlineCase& c : cases) {
+    SoftRasterDevice outline(5, 4);
+    outline.SetColor(V_Color(255, 255, 0));
+    outline.DrawRect(c.x0, c.y0, c.x1, c.y1);
+    const Rows drawn = Mask(SavedRows(outline));
+    SoftRasterDevice fill(5, 4);
+    fill.SetFillColor(V_Color(255, 255, 0));
+    fill.FillRect(c.x0, c.y0, c.x1, c.y1);
+    const Rows filled = Mask(SavedRows(fill));
+    EXPECT_EQ(c.outline, drawn) << c.what;
+    // Every outline texel lies in the fill, and the fill's first and last
+    // texel of each row belong to the outline.
+    for (size_t y = 0; y < filled.size() && y < drawn.size(); ++y) {
+      for (size_t x = 0; x < filled[y].size(); ++x) {
+        if (drawn[y][x] == '#') {
+          EXPECT_EQ('#', filled[y][x]) << c.what << " at " << x << "," << y;
+        }
+      }
+      const size_t first = filled[y].find('#');
+      if (first != std::string::npos && std::min(c.x0, c.x1) >= 0) {
+        EXPECT_EQ('#', drawn[y][first]) << c.what << " row " << y;
+      }
+    }
+  }
+}
+
+TEST(SoftDevice, OutlineAtAHalfAlphaBlendsEachTexelOnce) {
+  SoftRasterDevice device(2, 2);
+  device.Clear(V_Color(100, 100, 100));
+  device.SetColor(V_Color(200, 0, 50));
+  device.SetAlpha(0.5f);
+  device.DrawRect(0, 0, 2, 2);
+  EXPECT_EQ((Rows{"96324b 96324b", "96324b 96324b"}), SavedRows(device));
 }
 
 TEST(SoftDevice, ClippedLineStopsAtTheRectangle) {
@@ -180,7 +245,7 @@ TEST(SoftDevice, OutlinesFromTheEdgesOfTheIntRange) {
   // Corners as far out as an int goes: only the parts on the canvas show.
   SoftRasterDevice device(4, 3);
   device.SetColor(V_Color(0, 255, 0));
-  device.DrawRect(std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), 2, 1);
+  device.DrawRect(std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), 3, 2);
   device.DrawLine(std::numeric_limits<int>::max(), 2, std::numeric_limits<int>::min(), 2);
   EXPECT_EQ((Rows{"000000 000000 00ff00 000000",
                   "00ff00 00ff00 00ff00 000000",
@@ -283,6 +348,47 @@ TEST(SoftDevice, GlyphInTheTextColourMovesThePosition) {
   EXPECT_EQ(5, x);
   EXPECT_EQ(0, y);
   device.SetFont(nullptr);
+}
+
+struct FarGlyphCase {
+  const char* what;
+  int x, y;     // where the glyph starts
+  int w, h;     // its size in pixels
+  Rows shown;   // on a 3 x 2 canvas
+  int endX;     // the position after it
+};
+
+TEST(SoftDevice, GlyphsReachingFarPastTheCanvasShowTheirPartOnIt) {
+  // One opaque texel stretched over the glyph, so every pixel it covers on
+  // the canvas shows. Glyphs that start further out than twice the largest
+  // canvas used to be given up before they reached it.
+  const FarGlyphCase cases[] = {
+      {"from far left", -40000, 0, 40002, 2, {"0000c8 0000c8 000000", "0000c8 0000c8 000000"}, 2},
+      {"from far above", 1, -40000, 1, 40001, {"000000 0000c8 000000", "000000 000000 000000"}, 2},
+      {"to far right", 1, 1, 1000000000, 1, {"000000 000000 000000", "000000 0000c8 0000c8"},
+       1000000001},
+      {"wholly right of the canvas", 3, 0, 1000000, 2,
+       {"000000 000000 000000", "000000 000000 000000"}, 1000003},
+  };
+  for (const FarGlyphCase& c : cases) {
+    SoftRasterDevice device(3, 2);
+    const V_BitMap image = MakeBitmap(V_BMT_Alpha, 1, 1, {255});
+    const uint32_t handle = device.AddTexture(&image, V_Name("font.bmp"));
+    velto::testing::TestFont font("font.bmp", handle, 1, 1);
+    font.Cell('g') = {0.0f, 0.0f, 1.0f, 1.0f};
+    device.SetFont(&font);
+    device.SetTextFlags(V_TEXT_Plain | V_TEXT_Scaled);
+    // Exact in float: the sizes are whole multiples of 1/256.
+    device.SetTextScale(static_cast<float>(c.w) / 256.0f, static_cast<float>(c.h) / 256.0f);
+    device.SetTextColor(V_Color(0, 0, 200));
+    device.MoveTo(c.x, c.y);
+    EXPECT_EQ(1, device.DrawText("g")) << c.what;
+    EXPECT_EQ(c.shown, SavedRows(device)) << c.what;
+    int x, y;
+    device.GetPosition(&x, &y);
+    EXPECT_EQ(c.endX, x) << c.what;
+    device.SetFont(nullptr);
+  }
 }
 
 TEST(SoftDevice, FlatTriangle) {
