@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <numeric>
+#include <string>
 #include <vector>
 
 using velto::testing::ReadFileBytes;
@@ -162,16 +163,33 @@ TEST(IDataFile, EmptyAndMissingFiles) {
   EXPECT_EQ(v, 3);
 }
 
+// The one file of the current folder other than `except`: the new file a
+// data file writes while its target waits.
+std::string OtherFile(const std::string& except) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (name != except) names.push_back(name);
+  }
+  return names.size() == 1 ? names[0] : std::string();
+}
+
+// The blocks go to the disk as the cache fills, into the new file beside the
+// target; the target itself is only ever the old file or the whole new one.
 TEST(ODataFile, BlocksReachTheFileWhenTheCacheFills) {
   const auto bytes = Pattern(16384);
   {
     V_ODataFile out("o.bin", kBinary);
     out.Write(bytes.data(), 16384);
-    EXPECT_EQ(ReadFileBytes("o.bin").size(), 16384u);
+    const std::string waiting = OtherFile("o.bin");
+    ASSERT_EQ(waiting.rfind(".o.bin.", 0), 0u) << waiting;
+    EXPECT_EQ(ReadFileBytes(waiting).size(), 16384u);
+    EXPECT_FALSE(velto::testing::FileExists("o.bin"));
     out.Write(bytes.data(), 10);
-    EXPECT_EQ(ReadFileBytes("o.bin").size(), 16384u);
+    EXPECT_EQ(ReadFileBytes(waiting).size(), 16384u);
   }
   EXPECT_EQ(ReadFileBytes("o.bin").size(), 16394u);
+  EXPECT_EQ(OtherFile("o.bin"), "");
   {
     V_ODataFile out("o.bin", kBinary);
     out.Write(bytes.data(), 10);
