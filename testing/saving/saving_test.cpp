@@ -106,8 +106,16 @@ std::string VmvExportFile(const std::string& path) {
 
 std::string Bitmap24(const std::string& path) {
   V_BitMap24 image(40, 30);
-  for (int i = 0; i < 40 * 30 * 3; ++i) image.bits[i] = static_cast<char>(i);
+  for (int i = 0; i < 40 * 30 * 3; ++i) image.bits[i] = static_cast<unsigned char>(i);
   return std::to_string(image.SaveToBMP(path.c_str()));
+}
+
+// Reports nothing, as it never did.
+std::string RawFile(const std::string& path) {
+  V_BitMap24 image(40, 30);
+  for (int i = 0; i < 40 * 30 * 3; ++i) image.bits[i] = static_cast<unsigned char>(i * 3);
+  image.EscribeArchivoRAW(path.c_str());
+  return "";
 }
 
 std::string SoftDeviceBmp(const std::string& path) {
@@ -162,6 +170,7 @@ const Writer kWriters[] = {
     {"VMV export", "out.vmv", VmvExportFile, "1 ", "1 Error: No se puede crear el fichero: %s\n",
      "1 Error: Error al escribir el fichero: %s\n"},
     {"V_BitMap24::SaveToBMP", "image.bmp", Bitmap24, "1", "0", "0"},
+    {"V_BitMap24::EscribeArchivoRAW", "image.raw", RawFile, "", "", ""},
     {"lister BMP", "tex.bmp", ListerBmp, "", "Couldn't create %s\n", "Couldn't write %s\n"},
     {"software device BMP", "canvas.bmp", SoftDeviceBmp, "1", "0", "0"},
 };
