@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <exception>
+#include <new>
 
 static_assert(std::endian::native == std::endian::little,
               "the stream forms are the raw little-endian bytes of each value");
@@ -140,6 +142,12 @@ V_ODataFile::V_ODataFile(const char* fileName, int flags)
   const int permission = crt::kPermissionRead | crt::kPermissionWrite;
   fd = (flags & crt::kText) ? crt::_open(name, openFlags, permission)
                             : crt::_open_replacing(name, openFlags, permission);
+  // Memory that ran out while the file was opened ends the writer as any
+  // other allocation that fails would.
+  if (fd < 0 && errno == ENOMEM) {
+    delete[] name;
+    throw std::bad_alloc();
+  }
 }
 
 // A writer left by an exception wrote part of its file only: closing without

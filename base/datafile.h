@@ -80,6 +80,7 @@ public:
   // writer's scope leave the old file as it was and remove the new one. A
   // file that is not a regular file (a pipe, /dev/null) is written in place.
   // The log (text) is written in place: it grows message by message.
+  // Memory that runs out while the file is opened throws std::bad_alloc.
   V_ODataFile(const char* name, int flags);
   ~V_ODataFile();
   V_ODataFile(const V_ODataFile&) = delete;

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <atomic>
 #include <mutex>
+#include <new>
 #include <string>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -158,8 +159,14 @@ int _open(const char* path, int flags, int permission) {
     return -1;
   }
   if (text) {
-    std::lock_guard<std::mutex> lock(Descriptors().mutex);
-    Descriptors().fds[fd].text = true;
+    try {
+      std::lock_guard<std::mutex> lock(Descriptors().mutex);
+      Descriptors().fds[fd].text = true;
+    } catch (const std::bad_alloc&) {
+      ::close(fd);
+      errno = ENOMEM;
+      return -1;
+    }
   }
   return fd;
 }
@@ -170,7 +177,7 @@ int _close(int fd) {
     std::lock_guard<std::mutex> lock(Descriptors().mutex);
     auto it = Descriptors().fds.find(fd);
     if (it != Descriptors().fds.end()) {
-      if (it->second.waiting) abandoned = it->second.temporary;
+      if (it->second.waiting) abandoned = std::move(it->second.temporary);
       Descriptors().fds.erase(it);
     }
   }
@@ -292,25 +299,23 @@ std::string RandomSuffix() {
 }
 
 // The rename is durable once the folder is synced; a folder that cannot be
-// synced does not undo a rename that took place.
-void SyncFolderOf(const std::string& path) {
+// synced does not undo a rename that took place. Allocates nothing: it runs
+// in destructors.
+void SyncFolderOf(std::string& path) {
   const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd;
+  if (slash == std::string::npos) {
+    fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } else {
+    path[slash + 1] = '\0';  // the folder with its slash ("/" for "/name")
+    fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
 }
 
-}  // namespace
-
-int _open_replacing(const char* path, int flags, int permission) {
-  constexpr int kRequired = kWriteOnly | kCreate | kTruncate;
-  if (!ValidArguments(path, flags, permission) || (flags & kRequired) != kRequired ||
-      (flags & (kAppend | kExclusive)) != 0) {
-    errno = EINVAL;
-    return -1;
-  }
+int OpenReplacing(const char* path, int flags, int permission) {
   struct stat old;
   const bool exists = ::stat(path, &old) == 0;
   if (!exists && errno != ENOENT) return -1;
@@ -352,33 +357,58 @@ int _open_replacing(const char* path, int flags, int permission) {
       return -1;
     }
   }
-  std::lock_guard<std::mutex> lock(Descriptors().mutex);
-  Descriptor& d = Descriptors().fds[fd];
-  d.text = (flags & kText) != 0;
-  d.waiting = true;
-  d.temporary = temporary;
-  d.target = target;
-  d.fault = fault;
+  try {
+    std::lock_guard<std::mutex> lock(Descriptors().mutex);
+    Descriptor& d = Descriptors().fds[fd];
+    d.text = (flags & kText) != 0;
+    d.waiting = true;
+    d.temporary = std::move(temporary);
+    d.target = std::move(target);
+    d.fault = fault;
+  } catch (const std::bad_alloc&) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    errno = ENOMEM;
+    return -1;
+  }
   return fd;
 }
 
+}  // namespace
+
+// Memory that runs out while the paths are built fails the open (ENOMEM):
+// callers of a C runtime call expect no exception.
+int _open_replacing(const char* path, int flags, int permission) {
+  constexpr int kRequired = kWriteOnly | kCreate | kTruncate;
+  if (!ValidArguments(path, flags, permission) || (flags & kRequired) != kRequired ||
+      (flags & (kAppend | kExclusive)) != 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  try {
+    return OpenReplacing(path, flags, permission);
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+    return -1;
+  }
+}
+
+// Allocates nothing (the paths are moved out of the table), so that it may
+// run in destructors.
 int _commit_replacing(int fd) {
   std::string temporary, target;
   {
     std::lock_guard<std::mutex> lock(Descriptors().mutex);
     auto it = Descriptors().fds.find(fd);
     if (it == Descriptors().fds.end() || !it->second.waiting) return _commit(fd);
-    temporary = it->second.temporary;
-    target = it->second.target;
+    temporary = std::move(it->second.temporary);
+    target = std::move(it->second.target);
+    it->second.waiting = false;  // from here this call removes a file that is not placed
   }
-  bool placed = !FailsOn(fd, Call::kCommit) && ::fsync(fd) == 0 &&
-                !FailsOn(fd, Call::kRename) && ::rename(temporary.c_str(), target.c_str()) == 0;
+  const bool placed = !FailsOn(fd, Call::kCommit) && ::fsync(fd) == 0 &&
+                      !FailsOn(fd, Call::kRename) &&
+                      ::rename(temporary.c_str(), target.c_str()) == 0;
   const int error = errno;
-  {
-    std::lock_guard<std::mutex> lock(Descriptors().mutex);
-    auto it = Descriptors().fds.find(fd);
-    if (it != Descriptors().fds.end()) it->second.waiting = false;
-  }
   if (!placed) {
     ::unlink(temporary.c_str());
     errno = error;

@@ -63,7 +63,8 @@ int _commit(int fd);
 // leads to is replaced. A target that is not a regular file (a pipe, a
 // terminal, /dev/null) is opened and written in place, as by _open.
 // Opening fails, as _open would, when path may not be written (errno EACCES
-// and the like) and also when no new file can be made in its folder.
+// and the like), when no new file can be made in its folder, and with ENOMEM
+// when memory runs out; nothing is left behind then. It throws nothing.
 int _open_replacing(const char* path, int flags, int permission);
 // Commits fd (_commit) and, when fd writes a new file waiting for its
 // target, renames it over the target; from then on fd writes the target in
