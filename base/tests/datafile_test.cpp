@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <numeric>
+#include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -242,6 +244,53 @@ TEST(ODataFile, WriteFailuresAreSticky) {
   EXPECT_FALSE(nowhere.OK());
   nowhere.Seek(0);
   EXPECT_TRUE(nowhere.WriteFailed());
+}
+
+// However a writer ends, the target holds its old bytes or all the new ones,
+// and nothing else is left in the folder.
+TEST(ODataFile, TargetIsOldOrWholeNewHoweverTheWriterEnds) {
+  enum End { kDestroyed, kCommitted, kCommittedThenMore, kDiscarded, kThrown, kWriteFailed };
+  struct Case {
+    End end;
+    const char* expected;  // the target afterwards
+    unsigned committed;    // Commit's result, where it is called
+  };
+  const Case cases[] = {
+      {kDestroyed, "new bytes", 0},      {kCommitted, "new bytes", 1},
+      {kCommittedThenMore, "new bytes+", 1}, {kDiscarded, "old", 0},
+      {kThrown, "old", 0},               {kWriteFailed, "old", 0},
+  };
+  for (const Case& c : cases) {
+    velto::testing::WriteFileText("w.bin", "old");
+    // The first write to the disk fails: the C runtime stand-in's fault plan.
+    if (c.end == kWriteFailed) ::setenv("VELTO_CRT_FAULT", "write:1:28", 1);
+    try {
+      V_ODataFile out("w.bin", kBinary);
+      ::unsetenv("VELTO_CRT_FAULT");
+      ASSERT_TRUE(out.OK());
+      out << "new bytes";
+      switch (c.end) {
+        case kDestroyed: break;
+        case kCommitted: EXPECT_EQ(out.Commit(), c.committed); break;
+        case kCommittedThenMore:
+          EXPECT_EQ(out.Commit(), c.committed);
+          out << "+";
+          break;
+        case kDiscarded:
+          out.Discard();
+          EXPECT_EQ(out.Commit(), 0u);
+          break;
+        case kThrown: throw std::runtime_error("writer gave up");
+        case kWriteFailed:
+          EXPECT_EQ(out.Commit(), 0u);
+          EXPECT_EQ(out.WriteFailed(), 1u);
+          break;
+      }
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(velto::testing::ReadFileText("w.bin"), c.expected) << c.end;
+    EXPECT_EQ(OtherFile("w.bin"), "") << c.end;
+  }
 }
 
 #ifndef VELTO_EARLY_BUILD
