@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
+#include <exception>
+#include <new>
 
 static_assert(std::endian::native == std::endian::little,
               "the stream forms are the raw little-endian bytes of each value");
@@ -133,17 +136,35 @@ unsigned char V_IDataFile::Peek() {
 // --- V_ODataFile -----------------------------------------------------------
 
 V_ODataFile::V_ODataFile(const char* fileName, int flags)
-    : fd(-1), name(CopyName(fileName)), blockStart(0), offset(0), writeFailed(0) {
-  fd = crt::_open(name, flags | crt::kWriteOnly | crt::kCreate | crt::kTruncate,
-                  crt::kPermissionRead | crt::kPermissionWrite);
+    : fd(-1), name(CopyName(fileName)), blockStart(0), offset(0), writeFailed(0),
+      exceptionsAtOpen(std::uncaught_exceptions()) {
+  const int openFlags = flags | crt::kWriteOnly | crt::kCreate | crt::kTruncate;
+  const int permission = crt::kPermissionRead | crt::kPermissionWrite;
+  fd = (flags & crt::kText) ? crt::_open(name, openFlags, permission)
+                            : crt::_open_replacing(name, openFlags, permission);
+  // Memory that ran out while the file was opened ends the writer as any
+  // other allocation that fails would.
+  if (fd < 0 && errno == ENOMEM) {
+    delete[] name;
+    throw std::bad_alloc();
+  }
 }
 
+// A writer left by an exception wrote part of its file only: closing without
+// a commit leaves the target as it was.
 V_ODataFile::~V_ODataFile() {
   if (fd >= 0) {
     WriteCacheBlock();
+    if (!writeFailed && std::uncaught_exceptions() <= exceptionsAtOpen) Commit();
     crt::_close(fd);
   }
   delete[] name;
+}
+
+unsigned int V_ODataFile::Commit() {
+  WriteCacheBlock();
+  if (fd < 0 || writeFailed || crt::_commit_replacing(fd) != 0) writeFailed = 1;
+  return writeFailed ? 0 : 1;
 }
 
 void V_ODataFile::WriteCacheBlock() {
@@ -189,10 +210,7 @@ int32_t V_ODataFile::Seek(int32_t pos) {
 }
 
 #ifndef VELTO_EARLY_BUILD
-void V_ODataFile::Flush() {
-  WriteCacheBlock();
-  if (fd < 0 || crt::_commit(fd) != 0) writeFailed = 1;
-}
+void V_ODataFile::Flush() { Commit(); }
 #endif
 
 // --- stream operators ------------------------------------------------------

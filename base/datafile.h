@@ -71,7 +71,16 @@ public:
   static constexpr int32_t kCacheSize = 16384;
 
   // flags: 0x8000 (binary) for data files, 0x4000 (text) for the log; the
-  // file is always created or truncated, with owner read and write permission.
+  // file is created (mode 0666 less the umask) or emptied.
+  //
+  // A binary file never loses its old content to a failed save: the bytes go
+  // to a new file beside it, which takes its place only once every byte was
+  // written and committed (Commit, Flush, or the destructor when nothing
+  // failed). A write that failed, Discard, or an exception leaving the
+  // writer's scope leave the old file as it was and remove the new one. A
+  // file that is not a regular file (a pipe, /dev/null) is written in place.
+  // The log (text) is written in place: it grows message by message.
+  // Memory that runs out while the file is opened throws std::bad_alloc.
   V_ODataFile(const char* name, int flags);
   ~V_ODataFile();
   V_ODataFile(const V_ODataFile&) = delete;
@@ -93,9 +102,19 @@ public:
   // Returns pos, or -1 (nothing changed) for a negative pos.
   int32_t Seek(int32_t pos);
 #ifndef VELTO_EARLY_BUILD
-  // Writes out the pending bytes and commits the file to disk.
+  // Writes out the pending bytes and commits the file to disk (Commit).
   void Flush();
 #endif
+  // Writes out the pending bytes, commits the file to disk and, for a file
+  // that replaces its target, puts it in the target's place; bytes written
+  // later go to that file in place. 1 when every byte written so far is on
+  // disk in the target; 0 after any failure (the target then keeps its old
+  // content, and WriteFailed is 1).
+  unsigned int Commit();
+  // The writer gives up: nothing more reaches the target, which keeps what it
+  // held (a binary file not yet committed keeps its old content). WriteFailed
+  // becomes 1.
+  void Discard() { writeFailed = 1; }
 
   // 1 once any write, seek or commit of this file has failed (sticky): bytes
   // handed to the file were lost. Pending bytes are only checked once they
@@ -112,6 +131,7 @@ private:
   int32_t blockStart;
   int32_t offset;
   unsigned int writeFailed;
+  int exceptionsAtOpen;  // an exception beyond these at destruction abandons the file
 };
 
 // Scalars: the raw little-endian bytes of each value. Inline, so that a

@@ -8,22 +8,17 @@ void ShowExportError(const std::string& text) {
   MessageBoxA(GetActiveWindow(), text.c_str(), "Error", MB_OK);
 }
 
+// A file left by std::bad_alloc is dropped by the data file itself, and a
+// file that was there keeps its old content.
 void WriteExportFile(const char* path, const std::function<void(V_ODataFile&)>& write) {
-  bool created = false;
-  try {
-    V_ODataFile file(path ? path : "", 0x8000);
-    if (!path || !file.OK()) {
-      ShowExportError(std::string("No se puede crear el fichero: ") + (path ? path : ""));
-      return;
-    }
-    created = true;
-    write(file);
-    file.Flush();
-    if (file.WriteFailed()) ShowExportError(std::string("Error al escribir el fichero: ") + path);
-  } catch (const std::bad_alloc&) {
-    if (created) std::remove(path);
-    throw;
+  V_ODataFile file(path ? path : "", 0x8000);
+  if (!path || !file.OK()) {
+    ShowExportError(std::string("No se puede crear el fichero: ") + (path ? path : ""));
+    return;
   }
+  write(file);
+  file.Flush();
+  if (file.WriteFailed()) ShowExportError(std::string("Error al escribir el fichero: ") + path);
 }
 
 void ShowOutOfMemory(const char* path) noexcept {

@@ -13,8 +13,9 @@ void ShowExportError(const std::string& text);
 // Opens path for binary writing and has write fill the file. A file that
 // cannot be created (or a null path) and a write that failed are reported
 // with a box naming the path; the exporters still give the host 1. When a
-// block cannot be had while the file is written, the file is removed (it
-// holds part of the output only) and std::bad_alloc goes on to the caller.
+// block cannot be had while the file is written, the part written is
+// dropped (a file that was there keeps its old content) and std::bad_alloc
+// goes on to the caller.
 void WriteExportFile(const char* path, const std::function<void(V_ODataFile&)>& write);
 
 // The box for an export that ran out of memory, naming path. Allocates

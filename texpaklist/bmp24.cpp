@@ -1,6 +1,7 @@
 #include "texpaklist/bmp24.h"
 
-#include <cstdio>
+#include "platform/crt/crt.h"
+
 #include <vector>
 
 namespace texpaklist {
@@ -38,9 +39,13 @@ BmpResult WriteBmp24(const char* name, const unsigned char* texels, uint32_t wid
   // The rest stays zero: no compression, no image size, no resolutions, no
   // colour counts.
 
-  std::FILE* file = std::fopen(name, "wb");
-  if (!file) return BmpResult::kNotCreated;
-  bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;
+  // The BMP file replaces a file of that name only once it is whole and on
+  // disk: a failed write leaves the old one as it was.
+  const int file = crt::_open_replacing(name, crt::kBinary | crt::kWriteOnly | crt::kCreate |
+                                                  crt::kTruncate,
+                                        crt::kPermissionRead | crt::kPermissionWrite);
+  if (file < 0) return BmpResult::kNotCreated;
+  bool ok = crt::_write(file, header, sizeof header) == static_cast<int>(sizeof header);
 
   // An image without rows may be wider than memory; it needs no row buffer.
   std::vector<unsigned char> row(height != 0 ? row_bytes : 0, 0);  // padding stays zero
@@ -51,10 +56,12 @@ BmpResult WriteBmp24(const char* name, const unsigned char* texels, uint32_t wid
       row[x * 3 + 1] = source[1];
       row[x * 3 + 2] = source[0];
     }
-    ok = std::fwrite(row.data(), 1, row.size(), file) == row.size();
+    ok = crt::_write(file, row.data(), static_cast<unsigned int>(row.size())) ==
+         static_cast<int>(row.size());
   }
-  // A full disk often shows only when the buffer is flushed on closing.
-  if (std::fclose(file) != 0) ok = false;
+  // Closing without a commit drops the new file.
+  if (ok && crt::_commit_replacing(file) != 0) ok = false;
+  if (crt::_close(file) != 0) ok = false;
   return ok ? BmpResult::kWritten : BmpResult::kNotWritten;
 }
 

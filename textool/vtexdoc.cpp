@@ -56,16 +56,12 @@ int CVtexDoc::SaveFile(const char* path) {
     return 0;
   }
   file << static_cast<uint32_t>(snapshot.size());
-  int64_t written = 4;
   for (V_BitmapResource* resource : snapshot) {
     WriteResource(file, *resource);
-    // Head (type, checksum, size), name length and characters, body.
-    written += 2 + 4 + 4 + 4 + static_cast<int64_t>(resource->Id().Length()) + resource->GetSize();
   }
-  // Push the cached bytes out now rather than in the destructor, so that a
-  // failure to write them is seen here.
-  if (written <= INT32_MAX) file.Seek(static_cast<int32_t>(written));
-  if (file.WriteFailed()) {
+  // Commit here rather than in the destructor, so that a failure to write
+  // the pack is seen here; the old pack stays whole then.
+  if (!file.Commit()) {
     mout << vararg("CVtexDoc::SaveFile() -> Error writing file %s.\n", path);
     return 0;
   }

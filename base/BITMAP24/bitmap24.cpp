@@ -7,6 +7,7 @@
 #include "base/bitmap.h"
 #include "base/color.h"
 #include "base/datafile.h"
+#include "platform/crt/crt.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -138,10 +139,13 @@ void V_BitMap24::ChangeRGBOrder() {
   for (int64_t i = 0; i < texels; ++i) std::swap(bits[3 * i], bits[3 * i + 2]);
 }
 
+// Through a data file, so that a failed write leaves an old file as it was.
 void V_BitMap24::EscribeArchivoRAW(const char* path) const {
-  std::FILE* file = std::fopen(path, "wb");
-  if (!file) return;
-  const int64_t n = ImageBytes(Ancho, Alto);
-  if (n > 0) std::fwrite(bits, 1, static_cast<size_t>(n), file);
-  std::fclose(file);
+  V_ODataFile file(path, crt::kBinary);
+  if (!file.OK()) return;
+  constexpr int64_t kPiece = int64_t{1} << 30;
+  const unsigned char* at = bits;
+  for (int64_t left = ImageBytes(Ancho, Alto); left > 0; left -= kPiece, at += kPiece) {
+    file.Write(at, static_cast<unsigned int>(std::min(left, kPiece)));
+  }
 }

@@ -58,9 +58,9 @@ public:
   void SaveToBMP(V_ODataFile& f) const;
 #else
   // Writes the image as a BMP file. 0 when the file cannot be created or
-  // written, when no row buffer can be had (the file then holds only the
-  // headers), or when the image is wider or taller than the 16-bit sizes of
-  // the core header can say (nothing is written then).
+  // written, when no row buffer can be had, or when the image is wider or
+  // taller than the 16-bit sizes of the core header can say; a file that was
+  // there then keeps its old content (a failed save loses nothing).
   int SaveToBMP(const char* path) const;
   // Applies operator>> to the file; 1 when the file opened, whatever the
   // decoding gave. Compare the dimensions to learn whether an image was read.

@@ -260,10 +260,12 @@ void V_BitMap24::SaveToBMP(V_ODataFile& f) const { WriteBMP(f); }
 int V_BitMap24::SaveToBMP(const char* path) const {
   if (!Writable(Ancho, Alto)) return 0;  // before the file is created
   V_ODataFile f(path, crt::kBinary);
-  if (!f.OK() || !WriteBMP(f)) return 0;
-  // Seeking writes out the cached bytes, so a failed write is known here.
-  f.Seek(static_cast<int32_t>(WrittenFileBytes(Ancho, Alto)));
-  return f.WriteFailed() ? 0 : 1;
+  if (!f.OK()) return 0;
+  if (!WriteBMP(f)) {
+    f.Discard();  // the headers alone never replace a file
+    return 0;
+  }
+  return f.Commit();
 }
 #endif
 

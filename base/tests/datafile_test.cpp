@@ -7,6 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <numeric>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 using velto::testing::ReadFileBytes;
@@ -162,16 +165,33 @@ TEST(IDataFile, EmptyAndMissingFiles) {
   EXPECT_EQ(v, 3);
 }
 
+// The one file of the current folder other than `except`: the new file a
+// data file writes while its target waits.
+std::string OtherFile(const std::string& except) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (name != except) names.push_back(name);
+  }
+  return names.size() == 1 ? names[0] : std::string();
+}
+
+// The blocks go to the disk as the cache fills, into the new file beside the
+// target; the target itself is only ever the old file or the whole new one.
 TEST(ODataFile, BlocksReachTheFileWhenTheCacheFills) {
   const auto bytes = Pattern(16384);
   {
     V_ODataFile out("o.bin", kBinary);
     out.Write(bytes.data(), 16384);
-    EXPECT_EQ(ReadFileBytes("o.bin").size(), 16384u);
+    const std::string waiting = OtherFile("o.bin");
+    ASSERT_EQ(waiting.rfind(".o.bin.", 0), 0u) << waiting;
+    EXPECT_EQ(ReadFileBytes(waiting).size(), 16384u);
+    EXPECT_FALSE(velto::testing::FileExists("o.bin"));
     out.Write(bytes.data(), 10);
-    EXPECT_EQ(ReadFileBytes("o.bin").size(), 16384u);
+    EXPECT_EQ(ReadFileBytes(waiting).size(), 16384u);
   }
   EXPECT_EQ(ReadFileBytes("o.bin").size(), 16394u);
+  EXPECT_EQ(OtherFile("o.bin"), "");
   {
     V_ODataFile out("o.bin", kBinary);
     out.Write(bytes.data(), 10);
@@ -224,6 +244,53 @@ TEST(ODataFile, WriteFailuresAreSticky) {
   EXPECT_FALSE(nowhere.OK());
   nowhere.Seek(0);
   EXPECT_TRUE(nowhere.WriteFailed());
+}
+
+// However a writer ends, the target holds its old bytes or all the new ones,
+// and nothing else is left in the folder.
+TEST(ODataFile, TargetIsOldOrWholeNewHoweverTheWriterEnds) {
+  enum End { kDestroyed, kCommitted, kCommittedThenMore, kDiscarded, kThrown, kWriteFailed };
+  struct Case {
+    End end;
+    const char* expected;  // the target afterwards
+    unsigned committed;    // Commit's result, where it is called
+  };
+  const Case cases[] = {
+      {kDestroyed, "new bytes", 0},      {kCommitted, "new bytes", 1},
+      {kCommittedThenMore, "new bytes+", 1}, {kDiscarded, "old", 0},
+      {kThrown, "old", 0},               {kWriteFailed, "old", 0},
+  };
+  for (const Case& c : cases) {
+    velto::testing::WriteFileText("w.bin", "old");
+    // The first write to the disk fails: the C runtime stand-in's fault plan.
+    if (c.end == kWriteFailed) ::setenv("VELTO_CRT_FAULT", "write:1:28", 1);
+    try {
+      V_ODataFile out("w.bin", kBinary);
+      ::unsetenv("VELTO_CRT_FAULT");
+      ASSERT_TRUE(out.OK());
+      out << "new bytes";
+      switch (c.end) {
+        case kDestroyed: break;
+        case kCommitted: EXPECT_EQ(out.Commit(), c.committed); break;
+        case kCommittedThenMore:
+          EXPECT_EQ(out.Commit(), c.committed);
+          out << "+";
+          break;
+        case kDiscarded:
+          out.Discard();
+          EXPECT_EQ(out.Commit(), 0u);
+          break;
+        case kThrown: throw std::runtime_error("writer gave up");
+        case kWriteFailed:
+          EXPECT_EQ(out.Commit(), 0u);
+          EXPECT_EQ(out.WriteFailed(), 1u);
+          break;
+      }
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(velto::testing::ReadFileText("w.bin"), c.expected) << c.end;
+    EXPECT_EQ(OtherFile("w.bin"), "") << c.end;
+  }
 }
 
 #ifndef VELTO_EARLY_BUILD

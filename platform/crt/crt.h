@@ -7,6 +7,10 @@
 //   0x0001 write-only, 0x0002 read-write, 0x0008 append, 0x0100 create,
 //   0x0200 truncate, 0x0400 exclusive; permission 0x0100 read, 0x0080 write.
 // It never passes unknown flag bits through: they are refused with EINVAL.
+// A file created with write permission gets mode 0666, one created with read
+// permission alone 0444, each less the process's umask (the runtime's files
+// are readable by everyone, its permission only says whether they may be
+// written).
 // Text mode is supported for writing only (the log channel's use); opening a
 // file read-only in text mode is refused. Offsets and lengths are 32-bit as in
 // the original: a file or position beyond 2 GiB - 1 is an error (EOVERFLOW).
@@ -45,5 +49,37 @@ int32_t _filelength(int fd);
 // regular file and cannot be synced (a pipe, a socket, /dev/null) counts as
 // committed; any other failure of the sync is -1.
 int _commit(int fd);
+
+// --- Saving without loss (an addition of ours; the runtime writes in place) --
+//
+// _open_replacing opens path as _open (path, flags, permission) would, with
+// flags holding write-only, create and truncate (others are refused with
+// EINVAL). When path is a regular file or does not exist yet, the descriptor
+// writes a new file in path's folder instead, and path keeps its old content
+// until _commit_replacing has put the new file in its place with one atomic
+// rename: readers see the old file or the new one, never a mix. A file that
+// is replaced keeps its mode (and, where the process may, its owner); a new
+// one gets the mode of _open. A symbolic link is followed and the file it
+// leads to is replaced. A target that is not a regular file (a pipe, a
+// terminal, /dev/null) is opened and written in place, as by _open.
+// Opening fails, as _open would, when path may not be written (errno EACCES
+// and the like), when no new file can be made in its folder, and with ENOMEM
+// when memory runs out; nothing is left behind then. It throws nothing.
+int _open_replacing(const char* path, int flags, int permission);
+// Commits fd (_commit) and, when fd writes a new file waiting for its
+// target, renames it over the target; from then on fd writes the target in
+// place. 0 on success. -1 (errno set) when the commit or the rename failed:
+// the waiting file is removed and the target is as it was.
+int _commit_replacing(int fd);
+// _close also removes a new file that still waits for its target (never
+// committed): a writer that gives up leaves the target as it was.
+
+// Fault injection for tests. When the environment variable VELTO_CRT_FAULT
+// holds "<call>:<n>:<errno>" as a file is opened with _open_replacing, the
+// n-th such call (1 = the first) on that file's descriptor fails with that
+// errno: <call> is "create" (the new file beside the target; only n 1),
+// "write" (_write), "commit" (the sync of _commit_replacing) or "rename".
+// The variable is read at every _open_replacing; it is meant for tests only.
+inline constexpr const char* kFaultVariable = "VELTO_CRT_FAULT";
 
 }  // namespace crt

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -40,7 +43,9 @@ TEST(Crt, RefusesFlagsItDoesNotKnow) {
 }
 
 TEST(Crt, TextModeTurnsLineFeedsIntoCrLf) {
+  const mode_t umaskBefore = ::umask(022);
   const int fd = crt::_open("t", 0x4000 | 0x301, 0x180);
+  ::umask(umaskBefore);
   ASSERT_GE(fd, 0);
   EXPECT_EQ(crt::_write(fd, "a\nb\n\n", 5), 5);  // counts the caller's bytes
   EXPECT_EQ(crt::_filelength(fd), 8);
@@ -49,7 +54,7 @@ TEST(Crt, TextModeTurnsLineFeedsIntoCrLf) {
   EXPECT_EQ(velto::testing::ReadFileText("t"), "a\r\nb\r\n\r\n");
   struct stat info;
   ASSERT_EQ(stat("t", &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);  // everyone's bits less the umask
 }
 
 TEST(Crt, BinaryReadSeekAndLength) {
@@ -135,6 +140,176 @@ TEST(Crt, CommitSucceedsWhereThereIsNothingToSync) {
   errno = 0;
   EXPECT_EQ(crt::_commit(-1), -1);
   EXPECT_EQ(errno, EBADF);
+}
+
+// --- saving without loss ------------------------------------------------------
+
+constexpr int kWriteNew = 0x8000 | 0x301;  // binary, write-only, create, truncate
+
+std::vector<std::string> FolderNames(const std::string& folder = ".") {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t ModeOf(const char* path) {
+  struct stat info;
+  return ::stat(path, &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// Writes text to path through _open_replacing and commits it.
+int SaveText(const char* path, const std::string& text, int permission = 0x180) {
+  const int fd = crt::_open_replacing(path, kWriteNew, permission);
+  if (fd < 0) return -1;
+  const bool written =
+      crt::_write(fd, text.data(), static_cast<unsigned>(text.size())) == static_cast<int>(text.size());
+  const bool committed = written && crt::_commit_replacing(fd) == 0;
+  crt::_close(fd);
+  return committed ? 0 : -1;
+}
+
+// A new file gets everyone's bits less the umask (read-only: no write bits);
+// a replaced one keeps its mode.
+TEST(CrtSaving, ModesFollowTheUmaskAndReplacedFilesKeepTheirs) {
+  struct Case { mode_t umask; int permission; mode_t oldMode; mode_t expected; };
+  const Case cases[] = {
+      {022, 0x180, 0, 0644}, {077, 0x180, 0, 0600}, {002, 0x180, 0, 0664},
+      {022, 0x100, 0, 0444}, {077, 0x100, 0, 0400},
+      {022, 0x180, 0640, 0640}, {077, 0x180, 0664, 0664}, {022, 0x180, 0600, 0600},
+  };
+  for (const Case& c : cases) {
+    for (bool replacing : {false, true}) {
+      ::unlink("m");
+      if (c.oldMode != 0) {
+        velto::testing::WriteFileText("m", "old");
+        ASSERT_EQ(::chmod("m", c.oldMode), 0);
+      }
+      const mode_t before = ::umask(c.umask);
+      const int fd = replacing ? crt::_open_replacing("m", kWriteNew, c.permission)
+                               : crt::_open("m", kWriteNew, c.permission);
+      ::umask(before);
+      ASSERT_GE(fd, 0) << std::oct << c.umask << " " << c.oldMode;
+      if (replacing) {
+        EXPECT_EQ(crt::_commit_replacing(fd), 0);
+      }
+      EXPECT_EQ(crt::_close(fd), 0);
+      EXPECT_EQ(ModeOf("m"), c.expected)
+          << std::oct << "umask " << c.umask << " old " << c.oldMode << " replacing " << replacing;
+      EXPECT_EQ(FolderNames(), std::vector<std::string>{"m"});
+    }
+  }
+}
+
+// The target is the old file until the commit, then the whole new one; a
+// descriptor closed without a commit leaves the old file and nothing else.
+TEST(CrtSaving, TargetChangesOnlyAtTheCommit) {
+  velto::testing::WriteFileText("p", "old content");
+  int fd = crt::_open_replacing("p", kWriteNew, 0x180);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(crt::_write(fd, "new", 3), 3);
+  EXPECT_EQ(velto::testing::ReadFileText("p"), "old content");
+  EXPECT_EQ(FolderNames().size(), 2u);
+  EXPECT_EQ(crt::_commit_replacing(fd), 0);
+  EXPECT_EQ(velto::testing::ReadFileText("p"), "new");
+  EXPECT_EQ(crt::_write(fd, "er", 2), 2);  // after the commit: in place
+  EXPECT_EQ(crt::_close(fd), 0);
+  EXPECT_EQ(velto::testing::ReadFileText("p"), "newer");
+
+  fd = crt::_open_replacing("p", kWriteNew, 0x180);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(crt::_write(fd, "abandoned", 9), 9);
+  EXPECT_EQ(crt::_close(fd), 0);
+  EXPECT_EQ(velto::testing::ReadFileText("p"), "newer");
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"p"});
+
+  EXPECT_LT(crt::_open_replacing("p", 0x8000 | 0x0001, 0x180), 0);  // no truncate
+  EXPECT_EQ(errno, EINVAL);
+  EXPECT_LT(crt::_open_replacing("p", kWriteNew | 0x0008, 0x180), 0);  // append
+  EXPECT_EQ(errno, EINVAL);
+  EXPECT_LT(crt::_open_replacing("missing/p", kWriteNew, 0x180), 0);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_LT(crt::_open_replacing(".", kWriteNew, 0x180), 0);
+  EXPECT_EQ(errno, EISDIR);
+}
+
+// A link is followed: the file it leads to is replaced and the link stays.
+// A pipe and /dev/null are written in place.
+TEST(CrtSaving, LinksAreFollowedAndOtherFilesWrittenInPlace) {
+  ASSERT_EQ(::mkdir("d", 0755), 0);
+  velto::testing::WriteFileText("d/real", "old");
+  ASSERT_EQ(::symlink("d/real", "link"), 0);
+  ASSERT_EQ(::symlink("link", "link2"), 0);
+  ASSERT_EQ(SaveText("link2", "new"), 0);
+  struct stat info;
+  ASSERT_EQ(::lstat("link", &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(velto::testing::ReadFileText("d/real"), "new");
+  EXPECT_EQ(FolderNames("d"), std::vector<std::string>{"real"});
+
+  ASSERT_EQ(::symlink("d/fresh", "dangling"), 0);
+  ASSERT_EQ(SaveText("dangling", "made"), 0);
+  EXPECT_EQ(velto::testing::ReadFileText("d/fresh"), "made");
+
+  EXPECT_EQ(SaveText("/dev/null", "gone"), 0);
+  ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = velto::testing::ReadFileText("fifo"); });
+  EXPECT_EQ(SaveText("fifo", "through the pipe"), 0);
+  reader.join();
+  EXPECT_EQ(received, "through the pipe");
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"d", "dangling", "fifo", "link", "link2"}));
+}
+
+// Each planned fault leaves the old file whole and no new file behind, with
+// the planned error.
+TEST(CrtSaving, PlannedFaultsLoseNothing) {
+  struct Case { const char* plan; int error; bool opens; };
+  const Case cases[] = {
+      {"create:1:13", EACCES, false},  // a folder without write permission
+      {"write:1:28", ENOSPC, true},
+      {"write:2:5", EIO, true},
+      {"commit:1:5", EIO, true},
+      {"rename:1:28", ENOSPC, true},
+  };
+  for (const Case& c : cases) {
+    velto::testing::WriteFileText("k", "old bytes");
+    ASSERT_EQ(::setenv(crt::kFaultVariable, c.plan, 1), 0);
+    errno = 0;
+    const int fd = crt::_open_replacing("k", kWriteNew, 0x180);
+    ::unsetenv(crt::kFaultVariable);
+    EXPECT_EQ(fd >= 0, c.opens) << c.plan;
+    int failedWith = errno;
+    if (fd >= 0) {
+      const bool written = crt::_write(fd, "new ", 4) == 4 && crt::_write(fd, "bytes", 5) == 5;
+      failedWith = errno;
+      if (written) {
+        EXPECT_EQ(crt::_commit_replacing(fd), -1) << c.plan;
+        failedWith = errno;
+      }
+      crt::_close(fd);
+    }
+    EXPECT_EQ(failedWith, c.error) << c.plan;
+    EXPECT_EQ(velto::testing::ReadFileText("k"), "old bytes") << c.plan;
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"k"}) << c.plan;
+  }
+  // Without a plan the same save goes through.
+  ASSERT_EQ(SaveText("k", "new bytes"), 0);
+  EXPECT_EQ(velto::testing::ReadFileText("k"), "new bytes");
+}
+
+// A file the process may not write is not replaced (root may write any).
+TEST(CrtSaving, ReadOnlyFileIsRefused) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "root writes read-only files";
+  }
+  velto::testing::WriteFileText("r", "kept");
+  ASSERT_EQ(::chmod("r", 0444), 0);
+  EXPECT_LT(crt::_open_replacing("r", kWriteNew, 0x180), 0);
+  EXPECT_EQ(errno, EACCES);
+  EXPECT_EQ(velto::testing::ReadFileText("r"), "kept");
 }
 
 }  // namespace
