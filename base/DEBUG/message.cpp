@@ -346,12 +346,27 @@ V_MessageManager& operator<<(V_MessageManager& m, char c) {
 // --- helpers -----------------------------------------------------------------
 
 const char* vararg(const char* format, ...) {
-  thread_local char buffer[1024];
-  va_list args;
+  // Two buffers per thread, used in turn: an argument may be the thread's
+  // previous result, which must stay intact while the next one is written.
+  // Each grows to the longest text formatted into it, so nothing is cut.
+  thread_local std::vector<char> buffers[2] = {std::vector<char>(1024),
+                                               std::vector<char>(1024)};
+  thread_local unsigned next = 0;
+  std::vector<char>& buffer = buffers[next];
+  next ^= 1u;
+  va_list args, again;
   va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_copy(again, args);
+  const int length = std::vsnprintf(buffer.data(), buffer.size(), format, args);
   va_end(args);
-  return buffer;
+  if (length < 0) {
+    buffer[0] = '\0';  // a conversion the C library could not do
+  } else if (static_cast<size_t>(length) >= buffer.size()) {
+    buffer.resize(static_cast<size_t>(length) + 1);
+    std::vsnprintf(buffer.data(), buffer.size(), format, again);
+  }
+  va_end(again);
+  return buffer.data();
 }
 
 void OutputWin32Error(const char* text) {

@@ -177,4 +177,16 @@ int _commit(int fd) {
   return -1;
 }
 
+std::FILE* OpenForReading(const char* path, const char* mode) {
+  std::FILE* file = std::fopen(path, mode);
+  if (!file) return nullptr;
+  struct stat info;
+  if (::fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+    std::fclose(file);
+    errno = EISDIR;
+    return nullptr;
+  }
+  return file;
+}
+
 }  // namespace crt

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 namespace crt {
 
@@ -45,5 +46,10 @@ int32_t _filelength(int fd);
 // regular file and cannot be synced (a pipe, a socket, /dev/null) counts as
 // committed; any other failure of the sync is -1.
 int _commit(int fd);
+
+// fopen for reading a named file, except that a directory, which the C
+// library opens for reading on Linux and then fails to read, is refused as
+// _open refuses it: null with errno EISDIR.
+std::FILE* OpenForReading(const char* path, const char* mode);
 
 }  // namespace crt
