@@ -5,11 +5,14 @@
 // Index of this file: world positions; normals; mesh edges; mass; crossing
 // faces; BSP tree.
 //
-// The results are those of the plain algorithms (linear edge search, BSP
-// built depth first, front before back); the work is arranged to stay near
-// linear: edges are found through a hash table of vertex pairs, lists are
-// sized before they are filled, and the tree is built with an explicit stack,
-// so a deep tree costs neither stack nor one candidate list per level.
+// The results are those of the plain algorithms (linear edge search, every
+// part tried for each face, BSP built depth first, front before back); the
+// work is arranged to stay near linear: edges are found through a hash table
+// of vertex pairs, a face's candidate parts through a table of each vertex's
+// part, lists are sized before they are filled, and the tree is built with
+// an explicit stack, so a deep tree costs neither stack nor one candidate
+// list per level. A tree that would take more memory or work than a model
+// of its size may is refused instead.
 #include "base/DEBUG/message.h"
 #include "model/objdscr.h"
 #include "model/objdscr_internal.h"
