@@ -9,12 +9,13 @@
 // a host would arrange. Then it opens the input pane by dragging the splitter
 // up, and for each line of the file LINES (standard input without it) shows
 // it in the console as ">>> line" and types it into the input pane followed
-// by Enter. Finally it prints the console's output pane. Exit status 0, or 2 for a bad command line or an unreadable file.
+// by Enter. Finally it prints the console's output pane. Exit status 0, or 2 for a bad command line or an unreadable file, 1 for a directory.
 #include "base/script/python.h"
 #include "console/console.h"
 #include "platform/win32/win32_test.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -71,6 +72,12 @@ int main(int argc, char** argv) {
   }
   std::ifstream file;
   if (argc == 2) {
+    // A directory opens as a stream too, and would read as no lines.
+    std::error_code error;
+    if (std::filesystem::is_directory(argv[1], error)) {
+      std::fprintf(stderr, "console_host: %s is a directory, not a file of lines\n", argv[1]);
+      return 1;
+    }
     file.open(argv[1], std::ios::binary);
     if (!file) {
       std::fprintf(stderr, "console_host: cannot read %s\n", argv[1]);

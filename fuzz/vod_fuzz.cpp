@@ -7,6 +7,9 @@
 #include "fuzz/fuzz_file.h"
 #include "model/objdscr.h"
 
+#include <cstring>
+#include <vector>
+
 namespace {
 
 void CheckSound(const V_ObjDscr& d) {
@@ -28,6 +31,23 @@ void CheckSound(const V_ObjDscr& d) {
 }
 
 }  // namespace
+
+// Crafted files of a megabyte and more are where a reader's time can grow
+// faster than its input (part ranges, face look-ups, the BSP tree), so the
+// inputs may grow to 1 MB unless the command line says otherwise.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  for (int i = 1; i < *argc; ++i) {
+    if (std::strncmp((*argv)[i], "-max_len=", 9) == 0) return 0;
+  }
+  static std::vector<char*> args;
+  static char maxLen[] = "-max_len=1048576";
+  args.assign(*argv, *argv + *argc);
+  args.insert(args.begin() + 1, maxLen);
+  args.push_back(nullptr);
+  *argc += 1;
+  *argv = args.data();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Damaged files are reported to the log, which commits each line to disk:

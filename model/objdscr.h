@@ -282,7 +282,7 @@ private:
   friend class V_ObjDscrReader;
 
   // The edge-building steps shared by AddMeshEdge and BuildEdges.
-  uint32_t AppendMeshEdge(uint32_t a, uint32_t b, const V_Plane& facePlane);
+  uint32_t AppendMeshEdge(uint32_t a, uint32_t b, uint32_t part, const V_Plane& facePlane);
   void MeetMeshEdge(uint32_t i, const V_Plane& facePlane);
   // Drops every derived list (edges, face lists, the BSP tree).
   void ClearDerived();

@@ -5,15 +5,19 @@
 // Index of this file: world positions; normals; mesh edges; mass; crossing
 // faces; BSP tree.
 //
-// The results are those of the plain algorithms (linear edge search, BSP
-// built depth first, front before back); the work is arranged to stay near
-// linear: edges are found through a hash table of vertex pairs, lists are
-// sized before they are filled, and the tree is built with an explicit stack,
-// so a deep tree costs neither stack nor one candidate list per level.
+// The results are those of the plain algorithms (linear edge search, every
+// part tried for each face, BSP built depth first, front before back); the
+// work is arranged to stay near linear: edges are found through a hash table
+// of vertex pairs, a face's candidate parts through a table of each vertex's
+// part, lists are sized before they are filled, and the tree is built with
+// an explicit stack, so a deep tree costs neither stack nor one candidate
+// list per level. A tree that would take more memory or work than a model
+// of its size may is refused instead.
 #include "base/DEBUG/message.h"
 #include "model/objdscr.h"
 #include "model/objdscr_internal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -22,6 +26,7 @@
 ValueArray<V_Plane> V_edge_planes(128);
 ValueArray<uint32_t> V_edge_face_counts(128);
 uint32_t V_bsp_counter = 0;
+uint64_t V_bsp_work_allowance = uint64_t{1} << 26;
 
 namespace {
 
@@ -39,6 +44,14 @@ constexpr double kSideTolerance = 1e-6;
 // are repeated in both subtrees, and faces that split each other again and
 // again would make a tree of no use that exhausts memory.
 uint64_t BspBudget(uint32_t faces) { return 64 * uint64_t{faces} + 65536; }
+
+// The building may classify faces and measure vertices this many times. A
+// node costs its list, and most faces lying on one side of most others (a
+// convex model, small faces round a large sphere) make a chain of nodes
+// whose lists shrink by one or two: the work grows with the square of the
+// face count. The allowance (V_bsp_work_allowance) covers such models up to
+// some ten thousand faces and keeps a crafted file from taking minutes.
+uint64_t BspWorkBudget(uint32_t faces) { return V_bsp_work_allowance + 128 * uint64_t{faces}; }
 
 V_Vector FaceNormal(const V_ObjDscr& d, const V_ObjFace& face) {
   const V_Vector& p0 = d.Vertices[face.V0].Position;
@@ -85,6 +98,53 @@ std::vector<V_Vector> WorldPositions(const V_ObjDscr& d, const std::vector<V_Mat
 
 }  // namespace
 
+namespace velto::model {
+
+std::vector<uint32_t> PartsOfVertices(const V_ObjDscr& d) {
+  std::vector<uint32_t> part(d.Vertices.count, V_ObjDscr::kNoPart);
+  // Last part first, so that where ranges overlap the first part wins.
+  for (uint32_t p = d.Parts.nelements; p-- > 0;) {
+    const V_ObjPart& range = *d.Parts[p];
+    const uint64_t end =
+        std::min<uint64_t>(uint64_t{range.FirstVertex} + range.VertexCount, d.Vertices.count);
+    for (uint64_t v = range.FirstVertex; v < end; ++v) part[v] = p;
+  }
+  return part;
+}
+
+bool FindOverlappingParts(const V_ObjDscr& d, uint32_t& first, uint32_t& second) {
+  // The parts that hold vertices, by their first vertex (then index): two
+  // ranges overlap exactly when one starts before the other one ends, and
+  // the furthest end so far is the only one a later start can run into.
+  std::vector<uint32_t> order;
+  order.reserve(d.Parts.nelements);
+  for (uint32_t p = 0; p < d.Parts.nelements; ++p) {
+    if (d.Parts[p]->VertexCount != 0) order.push_back(p);
+  }
+  std::sort(order.begin(), order.end(), [&d](uint32_t a, uint32_t b) {
+    const uint32_t fa = d.Parts[a]->FirstVertex, fb = d.Parts[b]->FirstVertex;
+    return fa != fb ? fa < fb : a < b;
+  });
+  uint64_t reach = 0;  // furthest end so far
+  uint32_t reaching = 0;
+  for (size_t k = 0; k < order.size(); ++k) {
+    const V_ObjPart& part = *d.Parts[order[k]];
+    if (k > 0 && part.FirstVertex < reach) {
+      first = std::min(reaching, order[k]);
+      second = std::max(reaching, order[k]);
+      return true;
+    }
+    const uint64_t end = uint64_t{part.FirstVertex} + part.VertexCount;
+    if (k == 0 || end > reach) {
+      reach = end;
+      reaching = order[k];
+    }
+  }
+  return false;
+}
+
+}  // namespace velto::model
+
 void V_ObjDscr::ComputeVertexNormals() {
   for (uint32_t v = 0; v < Vertices.count; ++v) Vertices[v].Normal = V_Vector();
   const std::vector<V_Matrix> world = WorldMatrices(*this);
@@ -121,8 +181,9 @@ void V_ObjDscr::ComputeVertexNormals() {
 
 // ---- Mesh edges -------------------------------------------------------------
 
-uint32_t V_ObjDscr::AppendMeshEdge(uint32_t a, uint32_t b, const V_Plane& facePlane) {
-  V_ObjMeshEdge edge(a, b, PartOfVertex(a));
+uint32_t V_ObjDscr::AppendMeshEdge(uint32_t a, uint32_t b, uint32_t part,
+                                   const V_Plane& facePlane) {
+  V_ObjMeshEdge edge(a, b, part);
   edge.InvLength = 1.0 / (Vertices[b].Position - Vertices[a].Position).Length();
   V_edge_planes.Add(facePlane);
   V_edge_face_counts.Add(kOnlyCoplanarFaces);
@@ -148,7 +209,7 @@ uint32_t V_ObjDscr::AddMeshEdge(uint32_t a, uint32_t b, const V_Plane& facePlane
       return i;
     }
   }
-  return AppendMeshEdge(a, b, facePlane);
+  return AppendMeshEdge(a, b, PartOfVertex(a), facePlane);
 }
 
 namespace {
@@ -193,13 +254,14 @@ void V_ObjDscr::BuildEdges() {
   V_edge_face_counts.Reserve(static_cast<uint32_t>(maxEdges));
 
   EdgeIndex index(maxEdges);
+  const std::vector<uint32_t> partOf = velto::model::PartsOfVertices(*this);
   auto edge = [&](uint32_t a, uint32_t b, const V_Plane& plane) {
     uint32_t& slot = index.Slot(a, b);
     if (slot != 0) {
       MeetMeshEdge(slot - 1, plane);
       return slot - 1;
     }
-    const uint32_t added = AppendMeshEdge(a, b, plane);
+    const uint32_t added = AppendMeshEdge(a, b, partOf[a], plane);
     slot = added + 1;
     return added;
   };
@@ -271,28 +333,49 @@ void V_ObjDscr::SplitCrossingFaces() {
   std::vector<std::pair<uint8_t, uint32_t>> taken(Faces.count, {kCrossing, 0});
   std::vector<uint32_t> own(Parts.nelements, 0), joint(Parts.nelements, 0);
   uint32_t crossing = 0;
-  for (uint32_t i = 0; i < Faces.count; ++i) {
+  // Whether part p takes face i, as its own or as a joint face.
+  auto take = [&](uint32_t i, uint32_t p) {
     const V_ObjFace& face = Faces[i];
-    for (uint32_t p = 0; p < Parts.nelements; ++p) {
-      const V_ObjPart& part = *Parts[p];
-      const int32_t parent = ParentOf(*this, p);
-      const V_ObjPart& q = parent < 0 ? part : *Parts[parent];
-      const int a = part.HoldsVertex(face.V0), b = part.HoldsVertex(face.V1),
-                c = part.HoldsVertex(face.V2);
-      if (a && b && c) {
-        taken[i] = {kOwn, p};
-        ++own[p];
-        break;
-      }
-      if ((a || b || c) && (a || q.HoldsVertex(face.V0)) && (b || q.HoldsVertex(face.V1)) &&
-          (c || q.HoldsVertex(face.V2))) {
-        taken[i] = {kJoint, p};
-        ++joint[p];
-        break;
+    const V_ObjPart& part = *Parts[p];
+    const int32_t parent = ParentOf(*this, p);
+    const V_ObjPart& q = parent < 0 ? part : *Parts[parent];
+    const int a = part.HoldsVertex(face.V0), b = part.HoldsVertex(face.V1),
+              c = part.HoldsVertex(face.V2);
+    if (a && b && c) {
+      taken[i] = {kOwn, p};
+      ++own[p];
+      return true;
+    }
+    if ((a || b || c) && (a || q.HoldsVertex(face.V0)) && (b || q.HoldsVertex(face.V1)) &&
+        (c || q.HoldsVertex(face.V2))) {
+      taken[i] = {kJoint, p};
+      ++joint[p];
+      return true;
+    }
+    return false;
+  };
+  uint32_t first = 0, second = 0;
+  if (velto::model::FindOverlappingParts(*this, first, second)) {
+    // Ranges that overlap: every part is tried, in index order.
+    for (uint32_t i = 0; i < Faces.count; ++i) {
+      for (uint32_t p = 0; p < Parts.nelements && !take(i, p); ++p) {
       }
     }
-    if (taken[i].first == kCrossing) ++crossing;
+  } else {
+    // Each vertex lies in one part at most, and only a part that holds a
+    // corner can take the face: the parts of the three corners are tried,
+    // in index order, instead of every part.
+    const std::vector<uint32_t> partOf = velto::model::PartsOfVertices(*this);
+    for (uint32_t i = 0; i < Faces.count; ++i) {
+      const V_ObjFace& face = Faces[i];
+      uint32_t parts[3] = {partOf[face.V0], partOf[face.V1], partOf[face.V2]};
+      std::sort(parts, parts + 3);  // kNoPart, the largest value, comes last
+      for (int k = 0; k < 3 && parts[k] != kNoPart; ++k) {
+        if ((k == 0 || parts[k] != parts[k - 1]) && take(i, parts[k])) break;
+      }
+    }
   }
+  for (uint32_t i = 0; i < Faces.count; ++i) crossing += taken[i].first == kCrossing;
 
   CrossingFaces.Free();
   CrossingFaces.Reserve(crossing);
@@ -365,6 +448,15 @@ public:
     return SideOf(dist[c[0]], dist[c[1]], dist[c[2]]);
   }
 
+  // The side of face f, its corners measured on their own (ClassifyFace's
+  // result, from the packed positions).
+  int SideOfFace(uint32_t f, const V_Plane& plane) const {
+    const double nx = plane.n.x, ny = plane.n.y, nz = plane.n.z, pd = plane.d;
+    const uint32_t* c = &corners[3 * size_t{f}];
+    auto distance = [&](uint32_t v) { return nx * x[v] + ny * y[v] + nz * z[v] + pd; };
+    return SideOf(distance(c[0]), distance(c[1]), distance(c[2]));
+  }
+
 private:
   std::vector<double> x, y, z, dist;
   std::vector<uint32_t> corners;  // V0, V1, V2 of each face
@@ -380,6 +472,14 @@ int V_ObjDscr::ClassifyFace(const V_ObjFace& face, const V_Plane& plane) const {
 
 namespace {
 
+// 1.0 when a coplanar face looks the splitter's way, -1.0 when it looks the
+// other way: the sign of the dot product of the two normals. A face within
+// the coplanar distance may stand at a right angle to the splitter (or have
+// no area), so the product can be 0 and is never divided by itself.
+double Facing(const V_Vector& faceNormal, const V_Vector& splitterNormal) {
+  return faceNormal.Dot(splitterNormal) < 0.0 ? -1.0 : 1.0;
+}
+
 uint32_t ChooseFrom(const uint32_t* candidates, uint32_t n) {
   V_bsp_counter = (V_bsp_counter + n / 3 + 1) % n;
   return candidates[V_bsp_counter];
@@ -391,13 +491,17 @@ uint32_t V_ObjDscr::ChooseSplitter(const V_IndexArray& candidates) {
   return ChooseFrom(candidates.items, candidates.count);
 }
 
-int V_ObjDscr::BuildBspNode(const V_IndexArray& candidates, const ValueArray<V_Plane>& planes,
-                            V_ObjBspNode& node) {
+namespace {
+
+enum class TreeGrowth { kBuilt, kSplitTooOften, kTooMuchWork };
+
+TreeGrowth GrowTree(const V_ObjDscr& d, const V_IndexArray& candidates,
+                    const ValueArray<V_Plane>& planes, V_ObjBspNode& node) {
   // A tree the node held before would stay attached where the new one has
   // no subtree, and its records would be lost.
   node.Clear();
   // No candidates, no splitter (the counter is taken modulo their count).
-  if (candidates.count == 0) return 1;
+  if (candidates.count == 0) return TreeGrowth::kBuilt;
   using List = std::vector<uint32_t>;
   struct Pending {
     List faces;
@@ -407,10 +511,12 @@ int V_ObjDscr::BuildBspNode(const V_IndexArray& candidates, const ValueArray<V_P
   // is built, in the order a recursive builder would take.
   std::vector<Pending> stack;
   stack.push_back({List(candidates.items, candidates.items + candidates.count), &node});
-  const uint64_t budget = BspBudget(Faces.count);
+  const uint64_t budget = BspBudget(d.Faces.count);
+  const uint64_t workBudget = BspWorkBudget(d.Faces.count);
   uint64_t records = 0;                  // nodes and coplanar records made
   uint64_t waiting = candidates.count;   // entries in the lists on the stack
-  VertexDistances distances(*this);
+  uint64_t workDone = 0;                 // faces classified and vertices measured
+  VertexDistances distances(d);
   std::vector<int8_t> sides;  // per entry of the list being split
 
   while (!stack.empty()) {
@@ -420,7 +526,7 @@ int V_ObjDscr::BuildBspNode(const V_IndexArray& candidates, const ValueArray<V_P
     V_ObjBspNode& at = *work.node;
     const uint32_t splitter =
         ChooseFrom(work.faces.data(), static_cast<uint32_t>(work.faces.size()));
-    const V_Vector splitterNormal = FaceNormal(*this, Faces[splitter]);
+    const V_Vector splitterNormal = FaceNormal(d, d.Faces[splitter]);
     at.Splitter = splitter;
     at.Coplanar = nullptr;
     at.InvArea2 = 1.0 / splitterNormal.Length();
@@ -428,6 +534,8 @@ int V_ObjDscr::BuildBspNode(const V_IndexArray& candidates, const ValueArray<V_P
 
     // Sides first, so that each list is allocated once at its final size.
     const bool measured = distances.WorthFor(work.faces.size());
+    workDone += work.faces.size() + (measured ? d.Vertices.count : 0);
+    if (workDone > workBudget) return TreeGrowth::kTooMuchWork;
     if (measured) distances.Measure(planes[splitter]);
     sides.resize(work.faces.size());
     size_t inFront = 0, behind = 0;
@@ -435,7 +543,7 @@ int V_ObjDscr::BuildBspNode(const V_IndexArray& candidates, const ValueArray<V_P
       const uint32_t c = work.faces[k];
       const int side = c == splitter ? kSplitter
                        : measured    ? distances.SideOfFace(c)
-                                     : ClassifyFace(Faces[c], planes[splitter]);
+                                     : distances.SideOfFace(c, planes[splitter]);
       sides[k] = static_cast<int8_t>(side);
       inFront += side == kInFront || side == kSpanning;
       behind += side == kBehind || side == kSpanning;
@@ -454,8 +562,8 @@ int V_ObjDscr::BuildBspNode(const V_IndexArray& candidates, const ValueArray<V_P
           back.push_back(c);
           break;
         default: {
-          const double d = FaceNormal(*this, Faces[c]).Dot(splitterNormal);
-          at.Coplanar = new V_ObjBspFace{c, at.Coplanar, d / std::fabs(d)};
+          at.Coplanar = new V_ObjBspFace{c, at.Coplanar, Facing(FaceNormal(d, d.Faces[c]),
+                                                                splitterNormal)};
           ++records;
           break;
         }
@@ -463,7 +571,7 @@ int V_ObjDscr::BuildBspNode(const V_IndexArray& candidates, const ValueArray<V_P
     }
     work.faces = List();
     waiting += front.size() + back.size();
-    if (records > budget || waiting > budget) return 0;
+    if (records > budget || waiting > budget) return TreeGrowth::kSplitTooOften;
     if (!back.empty()) {
       at.Back = new V_ObjBspNode;
       stack.push_back({std::move(back), at.Back});
@@ -473,7 +581,14 @@ int V_ObjDscr::BuildBspNode(const V_IndexArray& candidates, const ValueArray<V_P
       stack.push_back({std::move(front), at.Front});
     }
   }
-  return 1;
+  return TreeGrowth::kBuilt;
+}
+
+}  // namespace
+
+int V_ObjDscr::BuildBspNode(const V_IndexArray& candidates, const ValueArray<V_Plane>& planes,
+                            V_ObjBspNode& node) {
+  return GrowTree(*this, candidates, planes, node) == TreeGrowth::kBuilt;
 }
 
 int V_ObjDscr::BuildBsp() {
@@ -487,10 +602,17 @@ int V_ObjDscr::BuildBsp() {
     planes.Add(FacePlane(*this, Faces[i]));
     candidates.Add(i);
   }
-  if (BuildBspNode(candidates, planes, Bsp)) return 1;
+  const TreeGrowth growth = GrowTree(*this, candidates, planes, Bsp);
+  if (growth == TreeGrowth::kBuilt) return 1;
   Bsp.Clear();
-  mout << vararg("V_ObjDscr::BuildBsp() -> The %u faces of %s split each other too often; "
-                 "no BSP tree.\n",
-                 Faces.count, Id().String());
+  if (growth == TreeGrowth::kSplitTooOften) {
+    mout << vararg("V_ObjDscr::BuildBsp() -> The %u faces of %s split each other too often; "
+                   "no BSP tree.\n",
+                   Faces.count, Id().String());
+  } else {
+    mout << vararg("V_ObjDscr::BuildBsp() -> The %u faces of %s take too long to sort into a "
+                   "BSP tree; no BSP tree.\n",
+                   Faces.count, Id().String());
+  }
   return 0;
 }

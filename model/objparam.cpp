@@ -2,6 +2,7 @@
 #include "model/objparam.h"
 
 #include "base/DEBUG/message.h"
+#include "platform/crt/crt.h"
 
 #include <charconv>
 #include <cstdio>
@@ -121,7 +122,8 @@ private:
 }  // namespace
 
 unsigned int ReadCSV(const char* fileName, NamedPtrArray<V_ObjParam>* params) {
-  std::FILE* file = std::fopen(fileName, "rt");
+  // A directory opens for reading too, and would read as an empty table.
+  std::FILE* file = crt::OpenForReading(fileName, "rt");
   if (!file) {
     mout << vararg("ReadCSV() -> No se ha podido abrir el archivo %s.\n", fileName);
     return 0;

@@ -14,6 +14,7 @@
 #include "model/objdscr_internal.h"
 #include "model/objparam.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -204,10 +205,26 @@ void Read(VodSource& s, V_ObjEdge& e) { ReadMarker(s, e, "an edge marker"); }
 void Read(VodSource& s, V_ObjTrail& t) { ReadMarker(s, t, "a trail marker"); }
 void Read(VodSource& s, V_ObjSpike& sp) { ReadMarker(s, sp, "a spike marker"); }
 
+// Room for n pointers in one block (n was checked against the bytes left),
+// rounded up to the list's step as its own growth would leave it: adding
+// them one by one would grow the block a step at a time, copying it each
+// time.
+template <class T>
+void ReservePointers(PtrArray<T>& list, uint32_t n) {
+  const uint64_t wanted = (uint64_t{n} + list.step - 1) / list.step * list.step;
+  if (wanted <= list.capacity) return;
+  T** storage = new T*[wanted];
+  std::copy(list.elements, list.elements + list.nelements, storage);
+  delete[] list.elements;
+  list.elements = storage;
+  list.capacity = static_cast<uint32_t>(wanted);
+}
+
 template <class T>
 void ReadList(VodSource& s, PtrArray<T>& list, uint64_t eachBytes, const char* what) {
   const uint32_t n = s.Count(eachBytes, what);
   list.DeleteAll(1);
+  ReservePointers(list, n);
   for (uint32_t i = 0; i < n && s.Ok(); ++i) {
     T* element = new T;
     list.Add(element);
@@ -326,6 +343,7 @@ void V_ObjDscrReader::ReadStored(VodSource& s, V_ObjDscr& m) {
   if (s.Ok() && uint64_t{partCount} * PartBytes() > static_cast<uint64_t>(s.f.BytesLeft())) {
     s.Fail("the count of parts (" + std::to_string(partCount) + ") is beyond the bytes left");
   }
+  if (s.Ok()) ReservePointers(m.Parts, partCount);
   for (uint32_t i = 0; i < partCount && s.Ok(); ++i) {
     V_ObjPart* part = new V_ObjPart;
     m.Parts.Add(part);
@@ -358,7 +376,13 @@ void V_ObjDscrReader::ReadStored(VodSource& s, V_ObjDscr& m) {
     m.Smoothing.SetSize(m.Faces.count, 0);
     for (uint32_t i = 0; i < m.Smoothing.count; ++i) m.Smoothing[i] = 0;
   }
-  if (level >= 3) ReadValues(s, m.MutilationMasks, 4, "mutilation masks");
+  if (level >= 3) {
+    ReadValues(s, m.MutilationMasks, 4, "mutilation masks");
+    // The exporter may store a longer table than there are faces (4096
+    // entries for a mutilations node without meshes); entries past the last
+    // face belong to no face and are dropped. A shorter table stays damage.
+    if (m.MutilationMasks.count > m.Faces.count) m.MutilationMasks.SetSize(m.Faces.count, 1);
+  }
   if (level >= 4) ReadList(s, m.Trails, kTwoPointBytes, "trail markers");
 }
 
@@ -385,6 +409,13 @@ void V_ObjDscrReader::CheckIndices(VodSource& s, const V_ObjDscr& m) {
              to_string(vertices));
     }
   }
+  // Each vertex belongs to one part at most: the computations walk every
+  // part's range, and a file whose ranges overlap would have them walk the
+  // same vertices once per part.
+  uint32_t first = 0, second = 0;
+  if (s.Ok() && velto::model::FindOverlappingParts(m, first, second)) {
+    s.Fail("parts " + to_string(first) + " and " + to_string(second) + " share vertices");
+  }
   // The smoothing bytes and masks are indexed by face.
   if (s.Ok() && m.Smoothing.count != m.Faces.count) {
     s.Fail(to_string(m.Smoothing.count) + " smoothing bytes for " + to_string(m.Faces.count) +
@@ -409,7 +440,7 @@ void V_ObjDscrReader::Read(V_IDataFile& f, V_ObjDscr& d) {
     if (fresh.Parts.nelements > 1) {
       fresh.SplitCrossingFaces();
     } else if (fresh.Parts.nelements == 1 && !fresh.BuildBsp()) {
-      s.Fail("its faces split each other too often for a BSP tree");
+      s.Fail("no BSP tree could be built from its faces");
     }
   }
   if (!s.Ok()) {

@@ -54,23 +54,33 @@ std::map<uint16_t, std::string> VersionNames(const Image& elf, const Elf64_Shdr&
   return names;
 }
 
+// The file's bytes and its section headers; false when it is not an ELF64
+// file that can be read.
+bool ReadSections(const std::string& path, std::unique_ptr<Image>& elf,
+                  std::vector<Elf64_Shdr>& sections) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  elf = std::make_unique<Image>(std::vector<char>(std::istreambuf_iterator<char>(file), {}));
+  Elf64_Ehdr header;
+  if (!elf->Get(0, header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+      header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_shentsize != sizeof(Elf64_Shdr)) {
+    return false;
+  }
+  sections.resize(header.e_shnum);
+  for (uint16_t i = 0; i < header.e_shnum; ++i) {
+    if (!elf->Get(header.e_shoff + uint64_t{i} * sizeof(Elf64_Shdr), sections[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ReadExportedSymbols(const std::string& path, std::vector<ExportedSymbol>& out) {
   out.clear();
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  const Image elf(std::vector<char>(std::istreambuf_iterator<char>(file), {}));
-
-  Elf64_Ehdr header;
-  if (!elf.Get(0, header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
-      header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_shentsize != sizeof(Elf64_Shdr)) {
-    return false;
-  }
-  std::vector<Elf64_Shdr> sections(header.e_shnum);
-  for (uint16_t i = 0; i < header.e_shnum; ++i) {
-    if (!elf.Get(header.e_shoff + uint64_t{i} * sizeof(Elf64_Shdr), sections[i])) return false;
-  }
+  std::unique_ptr<Image> image;
+  std::vector<Elf64_Shdr> sections;
+  if (!ReadSections(path, image, sections)) return false;
+  const Image& elf = *image;
   const Elf64_Shdr* dynsym = nullptr;
   const Elf64_Shdr* versym = nullptr;
   const Elf64_Shdr* verdef = nullptr;
@@ -103,6 +113,34 @@ bool ReadExportedSymbols(const std::string& path, std::vector<ExportedSymbol>& o
       if (found != versions.end()) entry.version = found->second;
     }
     out.push_back(std::move(entry));
+  }
+  return true;
+}
+
+bool ReadDefinedSymbols(const std::string& path, std::vector<DefinedSymbol>& out) {
+  out.clear();
+  std::unique_ptr<Image> image;
+  std::vector<Elf64_Shdr> sections;
+  if (!ReadSections(path, image, sections)) return false;
+  const Elf64_Shdr* symtab = nullptr;
+  for (const Elf64_Shdr& s : sections) {
+    if (s.sh_type == SHT_SYMTAB) symtab = &s;
+  }
+  if (!symtab || symtab->sh_link >= sections.size()) return false;
+  const Elf64_Shdr& names = sections[symtab->sh_link];
+  const uint64_t count = symtab->sh_size / sizeof(Elf64_Sym);
+  for (uint64_t i = 0; i < count; ++i) {
+    Elf64_Sym sym;
+    if (!image->Get(symtab->sh_offset + i * sizeof(Elf64_Sym), sym)) {
+      out.clear();
+      return false;
+    }
+    const unsigned type = ELF64_ST_TYPE(sym.st_info);
+    if (sym.st_shndx == SHN_UNDEF || sym.st_name == 0 ||
+        (type != STT_OBJECT && type != STT_FUNC)) {
+      continue;
+    }
+    out.push_back({image->Text(names.sh_offset + sym.st_name), sym.st_value});
   }
   return true;
 }

@@ -8,11 +8,11 @@
 //
 //   static const bool kVkitc = velto::testing::AddBuiltinModule("Vkitc", PyInit_Vkitc);
 //
-// Leaks: under the sanitizer preset, the interpreter's own allocations that it
-// keeps until exit are suppressed by library (testing/lsan_python.supp), and
-// with them everything allocated below a frame of the interpreter. To have a
-// module function's own allocations checked, call it directly through its
-// table entry with CallDirect, which keeps the interpreter out of the stack.
+// Leaks: under the sanitizer preset, the blocks the interpreter's own code
+// allocated and keeps until exit are suppressed (testing/lsan_python.supp);
+// what a module allocates is checked, also when a script called it.
+// CallDirect calls a module function through its table entry without the
+// interpreter.
 #pragma once
 
 #include "base/script/pyref.h"

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -345,13 +346,62 @@ V_MessageManager& operator<<(V_MessageManager& m, char c) {
 
 // --- helpers -----------------------------------------------------------------
 
+namespace {
+
+// One thread's two vararg results, used in turn: an argument may be the
+// thread's previous result, which must stay intact while the next one is
+// written. Each block grows to the longest text formatted into it. The
+// record is trivially destructible, so vararg stays usable while the
+// thread's and the program's destructors run (messages are written until
+// the very end); VarargRelease gives the blocks back when the thread ends.
+struct VarargBuffers {
+  char* text[2];
+  size_t capacity[2];
+  unsigned next;
+};
+thread_local VarargBuffers vararg_buffers;  // all zero at first
+
+struct VarargRelease {
+  ~VarargRelease() {
+    for (int i = 0; i < 2; ++i) {
+      std::free(vararg_buffers.text[i]);
+      vararg_buffers.text[i] = nullptr;
+      vararg_buffers.capacity[i] = 0;
+    }
+  }
+};
+
+}  // namespace
+
 const char* vararg(const char* format, ...) {
-  thread_local char buffer[1024];
-  va_list args;
+  thread_local VarargRelease release;
+  (void)&release;
+  VarargBuffers& b = vararg_buffers;
+  const unsigned k = b.next;
+  b.next ^= 1u;
+  if (!b.text[k]) {
+    b.text[k] = static_cast<char*>(std::malloc(1024));
+    b.capacity[k] = b.text[k] ? 1024 : 0;
+  }
+  static char nothing[1] = "";
+  if (!b.text[k]) return nothing;  // no memory: an empty text
+  va_list args, again;
   va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_copy(again, args);
+  const int length = std::vsnprintf(b.text[k], b.capacity[k], format, args);
   va_end(args);
-  return buffer;
+  if (length < 0) {
+    b.text[k][0] = '\0';  // a conversion the C library could not do
+  } else if (static_cast<size_t>(length) >= b.capacity[k]) {
+    // The whole text; should memory run out, the part that fitted stays.
+    if (char* grown = static_cast<char*>(std::realloc(b.text[k], size_t(length) + 1))) {
+      b.text[k] = grown;
+      b.capacity[k] = size_t(length) + 1;
+      std::vsnprintf(b.text[k], b.capacity[k], format, again);
+    }
+  }
+  va_end(again);
+  return b.text[k];
 }
 
 void OutputWin32Error(const char* text) {

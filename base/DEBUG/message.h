@@ -84,9 +84,9 @@ VELTO_BASE_API V_MessageManager& operator<<(V_MessageManager& m, char c);
 // The one message manager, constructed when the base library loads.
 VELTO_BASE_API extern V_MessageManager mout;
 
-// printf-style formatting into a 1024-byte buffer of the calling thread; the
-// result is cut to 1023 characters and stays valid until the thread's next
-// call.
+// printf-style formatting into a buffer of the calling thread, as long as the
+// text needs (never cut); the result stays valid until the thread's next
+// call, and may be an argument of that call.
 VELTO_BASE_API const char* vararg(const char* format, ...)
     __attribute__((format(printf, 1, 2)));
 

@@ -170,12 +170,34 @@ TEST(Mout, ChannelsMayLogAndLeaveFromInsideMessage) {
   delete mout.DisconnectChannel(V_Name("Tail"));
 }
 
-TEST(Vararg, FormatsAndCutsAt1023Characters) {
+TEST(Vararg, FormatsWholeTextsOfAnyLength) {
   EXPECT_STREQ(vararg("%s-%d-%c", "ab", 42, 'z'), "ab-42-z");
-  const std::string long_text(2000, 'q');
-  const char* result = vararg("%s", long_text.c_str());
-  EXPECT_EQ(std::strlen(result), 1023u);
-  EXPECT_EQ(std::string(result), long_text.substr(0, 1023));
+  // Around the first buffer's size, and far beyond it: the line feed that
+  // ends a diagnostic is never lost.
+  for (size_t length : {1022u, 1023u, 1024u, 1100u, 2000u, 100000u, 5u}) {
+    const std::string path(length, 'q');
+    const std::string result = vararg("ReadCSV() -> No se ha podido abrir el archivo %s.\n",
+                                      path.c_str());
+    EXPECT_EQ(result, "ReadCSV() -> No se ha podido abrir el archivo " + path + ".\n") << length;
+  }
+}
+
+TEST(Vararg, TheThreadsLastResultMayBeAnArgument) {
+  const std::string long_text(3000, 'w');
+  const char* first = vararg("<%s>", long_text.c_str());
+  EXPECT_EQ(std::string(vararg("%s and %d", first, 7)), "<" + long_text + "> and 7");
+  const char* shortText = vararg("%s", "x");
+  EXPECT_STREQ(vararg("[%s][%s]", shortText, shortText), "[x][x]");
+}
+
+TEST(Vararg, ALongDiagnosticReachesTheChannelWhole) {
+  WithoutDefaultChannel alone;
+  ScopedChannel<RecordingChannel> log("LongLog");
+  const std::string name(1100, 'f');
+  mout << vararg("Vtexxc -> Unknown format %s\n", name.c_str());
+  mout << "next line\n";
+  EXPECT_EQ(log->Texts(), (std::vector<std::string>{"Vtexxc -> Unknown format " + name + "\n",
+                                                     "next line\n"}));
 }
 
 TEST(Vararg, EachThreadHasItsOwnBuffer) {

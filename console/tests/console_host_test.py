@@ -63,6 +63,15 @@ class ConsoleHost(velto_testing.ScratchTestCase):
         self.assertEqual(missing.returncode, 2)
         self.assertIn(b"cannot read missing.txt", missing.stderr)
 
+    def test_a_directory_is_an_error(self):
+        os.mkdir("lines")
+        for name in ("lines", "lines/"):
+            with self.subTest(name=name):
+                done = run([name])
+                self.assertEqual((done.returncode, done.stdout, done.stderr),
+                                 (1, b"", b"console_host: " + name.encode() +
+                                  b" is a directory, not a file of lines\n"))
+
 
 if __name__ == "__main__":
     velto_testing.main()

@@ -1,6 +1,7 @@
 // The built plug-in loaded as the host loads it: what it exports, what its
 // load hook does, and the libraries it brings in. This program links none
 // of the plug-in's libraries itself.
+#include "model/pool.h"
 #include "platform/maxsdk/maxsdk_test.h"
 #include "platform/win32/win32_test.h"
 #include "testing/elf_symbols.h"
@@ -60,6 +61,45 @@ TEST(PluginLoad, LoadingRunsTheEntryFunctionAndBringsTheFamily) {
     EXPECT_NE(h, nullptr) << lib;
     if (h) dlclose(h);
   }
+  dlclose(plugin);
+}
+
+TEST(PluginLoad, CarriesTheWholeModelLibrary) {
+  std::vector<velto::testing::DefinedSymbol> symbols;
+  ASSERT_TRUE(velto::testing::ReadDefinedSymbols(kPlugin, symbols));
+  // Parts of the library that nothing in the exporters calls.
+  const char* const wanted[] = {"V_ObjDscr::Draw(", "V_AnimPlayer::", "V_NamedColor::",
+                                "operator<<(V_ODataFile&, V_NamedColor const&)",
+                                "V_TypedPool<V_NamedObj>::", "V_pool1", "V_pool4"};
+  uint64_t registryAt = 0;
+  for (const char* part : wanted) {
+    bool found = false;
+    for (const auto& s : symbols) {
+      found = found || velto::testing::Demangle(s.name).rfind(part, 0) == 0;
+      if (s.name == "V_pool_registry") registryAt = s.value;
+    }
+    EXPECT_TRUE(found) << part;
+  }
+  ASSERT_NE(registryAt, 0u);
+
+  // Loaded, the registry lists the four pools, each linked through its own
+  // link.
+  void* plugin = dlopen(kPlugin.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(plugin, nullptr) << dlerror();
+  Dl_info info{};
+  ASSERT_NE(dladdr(dlsym(plugin, "LibDescription"), &info), 0);
+  const auto* registry =
+      reinterpret_cast<const V_PoolLink*>(static_cast<const char*>(info.dli_fbase) + registryAt);
+  EXPECT_EQ(registry->Owner, nullptr);
+  EXPECT_EQ(registry->Prev, nullptr);
+  int pools = 0;
+  for (const V_PoolLink* link = registry->Next; link && pools < 10; link = link->Next) {
+    ASSERT_NE(link->Owner, nullptr);
+    EXPECT_EQ(&link->Owner->Link, link);
+    EXPECT_EQ(link->Owner->Counter, 0u);
+    ++pools;
+  }
+  EXPECT_EQ(pools, 4);
   dlclose(plugin);
 }
 

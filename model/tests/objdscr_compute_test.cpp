@@ -273,6 +273,114 @@ TEST(SplitCrossingFaces, TwoBoneStrip) {
   }
 }
 
+// A model of `parts` parts in shuffled vertex ranges (some empty, some
+// vertices in no part, parents below each part) and faces on random
+// vertices; with `overlapping`, the last part's range also covers the
+// first's. The same seed gives the same model.
+void MakePartedModel(V_ObjDscr& d, uint32_t parts, uint32_t faces, bool overlapping,
+                     uint32_t seed) {
+  uint32_t state = seed;
+  auto random = [&state](uint32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % n;
+  };
+  std::vector<uint32_t> sizes(parts), order(parts);
+  for (uint32_t p = 0; p < parts; ++p) {
+    sizes[p] = random(4) == 0 ? 0 : 1 + random(5);
+    order[p] = p;
+  }
+  for (uint32_t k = parts; k > 1; --k) std::swap(order[k - 1], order[random(k)]);
+  std::vector<uint32_t> first(parts);
+  uint32_t next = 0;
+  for (uint32_t p : order) {
+    next += random(3) == 0 ? 1 : 0;  // now and then a vertex of no part
+    first[p] = next;
+    next += sizes[p];
+  }
+  const uint32_t vertices = next + 2;
+  for (uint32_t v = 0; v < vertices; ++v) AddVertex(d, v, v % 3, v % 7);
+  for (uint32_t p = 0; p < parts; ++p) {
+    const int32_t parent = p == 0 || random(4) == 0 ? -1 : static_cast<int32_t>(random(p));
+    AddPart(d, first[p], sizes[p], parent);
+  }
+  if (overlapping) {
+    d.Parts[parts - 1]->FirstVertex = first[0];
+    d.Parts[parts - 1]->VertexCount = sizes[0] + 3;
+  }
+  // Faces near one another in the vertex order, so that many lie in one
+  // part or across a part and its parent.
+  for (uint32_t i = 0; i < faces; ++i) {
+    const uint32_t a = random(vertices);
+    auto near = [&] { return std::min(vertices - 1, a + random(6)); };
+    AddFace(d, a, near(), near());
+  }
+}
+
+TEST(SplitCrossingFaces, PartsFoundByVertexTakeTheFacesTryingEveryPartGives) {
+  struct Case {
+    uint32_t parts, faces;
+    bool overlapping;
+    uint32_t seed;
+  };
+  size_t joints = 0, crossings = 0;  // over all models: the faces do cross parts
+  for (const Case& c : {Case{2, 50, false, 1}, Case{7, 300, false, 2}, Case{40, 700, false, 3},
+                        Case{40, 700, false, 4}, Case{12, 500, true, 5}}) {
+    SCOPED_TRACE("seed " + std::to_string(c.seed));
+    V_ObjDscr d;
+    MakePartedModel(d, c.parts, c.faces, c.overlapping, c.seed);
+    d.SplitCrossingFaces();
+
+    // Every part tried in index order, as the plain rule says.
+    std::vector<std::vector<uint32_t>> own(c.parts), joint(c.parts);
+    std::vector<uint32_t> crossing;
+    for (uint32_t i = 0; i < d.Faces.count; ++i) {
+      const V_ObjFace& f = d.Faces[i];
+      bool taken = false;
+      for (uint32_t p = 0; p < c.parts && !taken; ++p) {
+        const V_ObjPart& part = *d.Parts[p];
+        const V_ObjPart& q = part.Parent < 0 ? part : *d.Parts[part.Parent];
+        const int a = part.HoldsVertex(f.V0), b = part.HoldsVertex(f.V1),
+                  e = part.HoldsVertex(f.V2);
+        if (a && b && e) {
+          own[p].push_back(i);
+          taken = true;
+        } else if ((a || b || e) && (a || q.HoldsVertex(f.V0)) && (b || q.HoldsVertex(f.V1)) &&
+                   (e || q.HoldsVertex(f.V2))) {
+          joint[p].push_back(i);
+          taken = true;
+        }
+      }
+      if (!taken) crossing.push_back(i);
+    }
+    for (uint32_t p = 0; p < c.parts; ++p) {
+      EXPECT_EQ(Items(d.Parts[p]->OwnFaces), own[p]) << "part " << p;
+      EXPECT_EQ(Items(d.Parts[p]->JointFaces), joint[p]) << "part " << p;
+      joints += joint[p].size();
+    }
+    EXPECT_EQ(Items(d.CrossingFaces), crossing);
+    crossings += crossing.size();
+
+    // The edges' parts: the first part holding the vertex the edge was
+    // first met at, as the plain edge search gives them.
+    V_ObjDscr plain;
+    MakePartedModel(plain, c.parts, c.faces, c.overlapping, c.seed);
+    d.BuildEdges();
+    for (uint32_t i = 0; i < plain.Faces.count; ++i) {
+      const V_ObjFace& f = plain.Faces[i];
+      const V_Plane plane = V_Plane(V_Vector(), V_Vector(0, 0, 1));
+      plain.AddMeshEdge(f.V0, f.V1, plane);
+      plain.AddMeshEdge(f.V1, f.V2, plane);
+      plain.AddMeshEdge(f.V2, f.V0, plane);
+    }
+    ASSERT_EQ(d.MeshEdges.count, plain.MeshEdges.count);
+    for (uint32_t e = 0; e < d.MeshEdges.count; ++e) {
+      EXPECT_EQ(d.MeshEdges[e].Part, plain.MeshEdges[e].Part) << "edge " << e;
+    }
+  }
+  EXPECT_GT(joints, 0u);
+  EXPECT_GT(crossings, 0u);
+}
+
 // ---- BSP tree -------------------------------------------------------------------
 
 // The plane the BSP builder gives face i: through P0, along N.
@@ -361,6 +469,42 @@ TEST(BuildBsp, SpanningFacesGoBothWaysAndReversedMatesFaceAway) {
   EXPECT_EQ(back, (std::multiset<uint32_t>{2, 3}));
 }
 
+TEST(BuildBsp, CoplanarFacesFaceOneWayOrTheOtherNeverNaN) {
+  // The splitter lies in z = 0 facing +z (area 2); each mate lies within the
+  // coplanar distance of it.
+  struct Case {
+    const char* what;
+    std::vector<V_Vector> corners;
+    double facing;
+  };
+  const Case cases[] = {
+      {"the same way", {{5, 5, 0.1}, {6, 5, 0.1}, {5, 6, 0.1}}, 1.0},
+      {"turned over", {{5, 5, -0.1}, {5, 6, -0.1}, {6, 5, -0.1}}, -1.0},
+      // Small and at a right angle: its normal is perpendicular to the
+      // splitter's, so their dot product is 0.
+      {"at a right angle", {{5, 5, -0.2}, {5.3, 5, -0.2}, {5, 5, 0.2}}, 1.0},
+      {"at a right angle, turned", {{5, 5, -0.2}, {5, 5, 0.2}, {5.3, 5, -0.2}}, 1.0},
+      {"of no area", {{5, 5, 0}, {6, 5, 0}, {7, 5, 0}}, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    V_ObjDscr d;
+    AddVertices(d, {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}});
+    for (const V_Vector& p : c.corners) AddVertex(d, p.x, p.y, p.z);
+    AddFace(d, 0, 1, 2);
+    AddFace(d, 3, 4, 5);
+    AddPart(d, 0, 6);
+    V_bsp_counter = 1;  // (1 + 0 + 1) mod 2 = 0: face 0 splits
+    ASSERT_EQ(d.BuildBsp(), 1);
+    ASSERT_EQ(d.Bsp.Splitter, 0u);
+    ASSERT_NE(d.Bsp.Coplanar, nullptr);
+    EXPECT_EQ(d.Bsp.Coplanar->FaceIndex, 1u);
+    EXPECT_EQ(d.Bsp.Coplanar->Facing, c.facing);
+    EXPECT_EQ(d.Bsp.Front, nullptr);
+    EXPECT_EQ(d.Bsp.Back, nullptr);
+  }
+}
+
 TEST(BuildBsp, ANodeBuiltAgainHoldsOnlyTheNewTree) {
   // Face 1 lies in front of face 0. Built from both with face 0 splitting,
   // the node gets a front subtree; built again from face 0 alone, it must
@@ -434,6 +578,64 @@ TEST(BuildBsp, FacesThatSplitEachOtherEndlesslyAreRefused) {
   EXPECT_EQ(d.Bsp.Back, nullptr);
 }
 
+// Small triangles tangent to a sphere of radius 1e6 at points spread evenly
+// over it, facing outwards: every face lies behind every other's plane and
+// far beyond the coplanar distance, so the tree is a chain of back nodes.
+void MakeTangentFaces(V_ObjDscr& d, uint32_t faces) {
+  const double radius = 1e6, golden = 2.39996322972865332;
+  d.Vertices.Reserve(3 * faces);  // the arrays grow one element at a time
+  d.Faces.Reserve(faces);
+  d.Smoothing.Reserve(faces);
+  for (uint32_t i = 0; i < faces; ++i) {
+    const double z = 1.0 - 2.0 * (i + 0.5) / faces, r = std::sqrt(1.0 - z * z);
+    const V_Vector n(r * std::cos(golden * i), r * std::sin(golden * i), z);
+    V_Vector u = (std::fabs(n.z) < 0.9 ? V_Vector(0, 0, 1) : V_Vector(1, 0, 0)).Cross(n);
+    u.Normalize();
+    const V_Vector w = n.Cross(u), centre = n * radius;
+    const uint32_t first = d.Vertices.count;
+    for (const V_Vector& p : {centre, centre + u, centre + w}) AddVertex(d, p.x, p.y, p.z);
+    AddFace(d, first, first + 1, first + 2);
+  }
+  AddPart(d, 0, d.Vertices.count);
+}
+
+TEST(BuildBsp, AChainOfNodesTooLongToSortIsRefused) {
+  // 2,000 such faces give a chain of 2,000 nodes: some 2 million face
+  // classifications, within the allowance the library starts with and
+  // beyond one of 1 million (with 256,000 for the faces).
+  struct Case {
+    uint64_t allowance;
+    int built;
+  };
+  const uint64_t loaded = V_bsp_work_allowance;
+  for (const Case& c : {Case{loaded, 1}, Case{1000000, 0}}) {
+    SCOPED_TRACE(c.allowance);
+    V_bsp_work_allowance = c.allowance;
+    V_ObjDscr d("Tangent");
+    MakeTangentFaces(d, 2000);
+    velto::testing::CapturedMessages log;
+    EXPECT_EQ(d.BuildBsp(), c.built);
+    V_bsp_work_allowance = loaded;
+    if (c.built) {
+      EXPECT_EQ(log.Take(), "");
+      uint32_t depth = 0;
+      for (const V_ObjBspNode* node = &d.Bsp; node; node = node->Back, ++depth) {
+        ASSERT_EQ(node->Front, nullptr);
+        ASSERT_EQ(node->Coplanar, nullptr);
+      }
+      EXPECT_EQ(depth, 2000u);
+    } else {
+      EXPECT_EQ(log.Take(),
+                "V_ObjDscr::BuildBsp() -> The 2000 faces of Tangent take too long to sort into "
+                "a BSP tree; no BSP tree.\n");
+      EXPECT_EQ(d.Bsp.Front, nullptr);
+      EXPECT_EQ(d.Bsp.Back, nullptr);
+      EXPECT_EQ(d.Bsp.Coplanar, nullptr);
+    }
+  }
+  EXPECT_EQ(loaded, uint64_t{1} << 26);
+}
+
 // The straightforward recursive builder, through the public steps, for
 // comparing trees node for node.
 void PlainBspNode(V_ObjDscr& d, const std::vector<uint32_t>& list,
@@ -457,15 +659,12 @@ void PlainBspNode(V_ObjDscr& d, const std::vector<uint32_t>& list,
       const V_Vector& q0 = d.Vertices[f.V0].Position;
       const double dot =
           (d.Vertices[f.V1].Position - q0).Cross(d.Vertices[f.V2].Position - q0).Dot(n);
-      node.Coplanar = new V_ObjBspFace{c, node.Coplanar, dot / std::fabs(dot)};
+      node.Coplanar = new V_ObjBspFace{c, node.Coplanar, dot < 0.0 ? -1.0 : 1.0};
     }
   }
   if (!front.empty()) PlainBspNode(d, front, planes, *(node.Front = new V_ObjBspNode));
   if (!back.empty()) PlainBspNode(d, back, planes, *(node.Back = new V_ObjBspNode));
 }
-
-// Equal, or both not a number (faces of no area, or not-a-number corners).
-bool Same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 // Both trees alike node for node: splitters, areas, coplanar lists, shape.
 bool SameTree(const V_ObjBspNode* a, const V_ObjBspNode* b, std::string& where) {
@@ -477,12 +676,14 @@ bool SameTree(const V_ObjBspNode* a, const V_ObjBspNode* b, std::string& where) 
       if (x != y) return where = "a subtree on one side only", false;
       continue;
     }
-    if (x->Splitter != y->Splitter || !Same(x->InvArea2, y->InvArea2)) {
+    // Exact equality: a value that is not a number matches nothing.
+    if (x->Splitter != y->Splitter || !(x->InvArea2 == y->InvArea2)) {
       return where = "node of splitter " + std::to_string(x->Splitter), false;
     }
     const V_ObjBspFace *f = x->Coplanar, *g = y->Coplanar;
     for (; f && g; f = f->Next, g = g->Next) {
-      if (f->FaceIndex != g->FaceIndex || !Same(f->Facing, g->Facing)) break;
+      if (f->FaceIndex != g->FaceIndex || !(f->Facing == g->Facing)) break;
+      if (f->Facing != 1.0 && f->Facing != -1.0) break;
     }
     if (f || g) return where = "coplanar faces of splitter " + std::to_string(x->Splitter), false;
     stack.push_back({x->Front, y->Front});

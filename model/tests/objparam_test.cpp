@@ -70,12 +70,20 @@ TEST(ReadCSV, Table) {
   }
 }
 
-TEST(ReadCSV, MissingFileIsReported) {
-  NamedPtrArray<V_ObjParam> params(16, 1);
-  velto::testing::CapturedMessages log;
-  EXPECT_EQ(ReadCSV("absent.csv", &params), 0u);
-  EXPECT_EQ(log.Take(), "ReadCSV() -> No se ha podido abrir el archivo absent.csv.\n");
-  EXPECT_EQ(params.nelements, 0u);
+TEST(ReadCSV, MissingFileOrADirectoryIsReported) {
+  // A directory opens for reading on Linux; it is no table either. A long
+  // name keeps the message's line feed.
+  std::filesystem::create_directories("tables.csv");
+  const std::string longName = std::string(1100, 'n') + ".csv";
+  for (const std::string& name : {std::string("absent.csv"), std::string("tables.csv"),
+                                  std::string("tables.csv/"), longName}) {
+    SCOPED_TRACE(name.substr(0, 20));
+    NamedPtrArray<V_ObjParam> params(16, 1);
+    velto::testing::CapturedMessages log;
+    EXPECT_EQ(ReadCSV(name.c_str(), &params), 0u);
+    EXPECT_EQ(log.Take(), "ReadCSV() -> No se ha podido abrir el archivo " + name + ".\n");
+    EXPECT_EQ(params.nelements, 0u);
+  }
 }
 
 // A locale that writes numbers with a decimal comma: an installed one, or

@@ -471,6 +471,45 @@ TEST_F(VodReader, BadCountsAndIndicesAreReported) {
   }
 }
 
+TEST_F(VodReader, PartsWhoseVertexRangesOverlapAreRefused) {
+  // Three parts of a triangle each, with vertices 0-2, 3-5 and 6-8; a case
+  // moves part ranges, and a range of no vertices overlaps nothing.
+  struct Range {
+    uint32_t part, first, count;
+  };
+  struct Case {
+    std::vector<Range> ranges;
+    const char* fault;  // "" when the file reads
+  };
+  const Case cases[] = {
+      {{{1, 2, 3}}, "parts 0 and 1 share vertices"},
+      {{{2, 0, 9}}, "parts 0 and 2 share vertices"},
+      {{{0, 6, 3}, {2, 0, 3}}, ""},                       // the same ranges, reordered
+      {{{0, 4, 1}}, "parts 0 and 1 share vertices"},      // inside another
+      {{{1, 0, 0}, {2, 1, 0}}, ""},                      // empty ranges
+      {{{0, 0, 4}, {1, 4, 2}}, ""},                      // touching, not sharing
+      {{{0, 0, 4}, {1, 3, 3}}, "parts 0 and 1 share vertices"},
+      {{{1, 8, 1}, {2, 6, 3}}, "parts 1 and 2 share vertices"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    V_ObjDscr model("Robot");
+    FillModel(model, 3, 0);
+    for (const Range& r : c.ranges) {
+      model.Parts[r.part]->FirstVertex = r.first;
+      model.Parts[r.part]->VertexCount = r.count;
+    }
+    const Bytes bytes = WrittenBytes(model);
+    if (*c.fault) {
+      ExpectRefused(bytes, c.fault);
+    } else {
+      V_ObjDscr d;
+      ReadFromBytes(bytes, d);
+      EXPECT_EQ(d.ReadFailed(), 0u);
+    }
+  }
+}
+
 TEST_F(VodReader, SmoothingBytesMustMatchTheFaces) {
   Bytes bytes = LevelFile("Tri", 2);
   bytes.resize(bytes.size() - 5);
@@ -479,24 +518,55 @@ TEST_F(VodReader, SmoothingBytesMustMatchTheFaces) {
   ExpectRefused(bytes, "0 smoothing bytes for 1 faces");
 }
 
-TEST_F(VodReader, MutilationMasksMustBeNoneOrOnePerFace) {
-  // Level 3 ends with the mask count and one mask; two masks for one face
-  // are refused, none are fine.
+TEST_F(VodReader, MutilationMasksAreNoneOrCutToOnePerFace) {
+  // Level 3 ends with the mask count and the masks. A table longer than the
+  // face count (the exporter's 4096 entries of a mutilations node without
+  // meshes) is read and cut to one mask per face; a shorter one is damage.
   Bytes bytes = LevelFile("Tri", 3);
   bytes.resize(bytes.size() - 8);
-  Bytes twoMasks = bytes;
-  const Bytes two = FileBytes().U32(2).U32(1).U32(2).bytes;
-  twoMasks.insert(twoMasks.end(), two.begin(), two.end());
-  ExpectRefused(twoMasks, "2 mutilation masks for 1 faces");
+  struct Case {
+    uint32_t masks;
+    const char* fault;  // "" when the file reads
+    uint32_t kept;
+  };
+  const Case cases[] = {{0, "", 0}, {1, "", 1}, {2, "", 1}, {4096, "", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.masks);
+    FileBytes tail;
+    tail.U32(c.masks);
+    for (uint32_t i = 0; i < c.masks; ++i) tail.U32(0x80000000u + 5 * i + 3);
+    Bytes file = bytes;
+    file.insert(file.end(), tail.bytes.begin(), tail.bytes.end());
+    testing::CapturedMessages log;
+    V_ObjDscr d;
+    ReadFromBytes(file, d);
+    EXPECT_EQ(d.ReadFailed(), 0u);
+    ASSERT_EQ(d.MutilationMasks.count, c.kept);
+    if (c.kept) {
+      EXPECT_EQ(d.MutilationMasks[0], 0x80000003u);
+    }
+    EXPECT_EQ(log.Take(), "");
+  }
 
-  const Bytes none = FileBytes().U32(0).bytes;
-  bytes.insert(bytes.end(), none.begin(), none.end());
-  testing::CapturedMessages log;
-  V_ObjDscr d;
-  ReadFromBytes(bytes, d);
-  EXPECT_EQ(d.ReadFailed(), 0u);
-  EXPECT_EQ(d.MutilationMasks.count, 0u);
-  EXPECT_EQ(log.Take(), "");
+  // Two faces: 4096 masks keep the first two, one mask is refused.
+  V_ObjDscr two("Robot");
+  FillModel(two, 2, 0);
+  two.MutilationMasks.SetSize(4096, 1);
+  for (uint32_t i = 2; i < 4096; ++i) two.MutilationMasks[i] = 0xDEADu;
+  V_ObjDscr back;
+  ReadFromBytes(WrittenBytes(two), back);
+  ASSERT_EQ(back.ReadFailed(), 0u);
+  ASSERT_EQ(back.MutilationMasks.count, 2u);
+  EXPECT_EQ(back.MutilationMasks[0], 0x80000001u);
+  EXPECT_EQ(back.MutilationMasks[1], 0x80000002u);
+  // Written again, the cut table is what goes out.
+  V_ObjDscr again;
+  ReadFromBytes(WrittenBytes(back), again);
+  ASSERT_EQ(again.ReadFailed(), 0u);
+  EXPECT_EQ(again.MutilationMasks.count, 2u);
+
+  two.MutilationMasks.SetSize(1, 1);
+  ExpectRefused(WrittenBytes(two), "1 mutilation masks for 2 faces");
 }
 
 TEST_F(VodReader, AFileOfNoPartsReadsWithoutAPartMass) {

@@ -14,10 +14,13 @@
 #include "base/script/pyref.h"
 #include "base/script/python.h"
 #include "platform/carto/carto.h"
+#include "platform/crt/crt.h"
 
 #include <dlfcn.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -98,9 +101,10 @@ enum class ScriptEnd { kFailed, kEnded, kExitedWithFailure };
 // Runs the script in __main__, as the interpreter runs a file, except that
 // sys.exit() ends only the script.
 ScriptEnd RunScript(const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
+  std::FILE* file = crt::OpenForReading(path, "rb");
   if (!file) {
-    std::fprintf(stderr, "carto_host: cannot open the script %s\n", path);
+    std::fprintf(stderr, "carto_host: cannot open the script %s: %s\n", path,
+                 std::strerror(errno));
     return ScriptEnd::kFailed;
   }
   PyObject* globals = PyModule_GetDict(PyImport_AddModule("__main__"));  // borrowed

@@ -418,4 +418,16 @@ int _commit_replacing(int fd) {
   return 0;
 }
 
+std::FILE* OpenForReading(const char* path, const char* mode) {
+  std::FILE* file = std::fopen(path, mode);
+  if (!file) return nullptr;
+  struct stat info;
+  if (::fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+    std::fclose(file);
+    errno = EISDIR;
+    return nullptr;
+  }
+  return file;
+}
+
 }  // namespace crt

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 namespace crt {
 
@@ -81,5 +82,10 @@ int _commit_replacing(int fd);
 // "write" (_write), "commit" (the sync of _commit_replacing) or "rename".
 // The variable is read at every _open_replacing; it is meant for tests only.
 inline constexpr const char* kFaultVariable = "VELTO_CRT_FAULT";
+
+// fopen for reading a named file, except that a directory, which the C
+// library opens for reading on Linux and then fails to read, is refused as
+// _open refuses it: null with errno EISDIR.
+std::FILE* OpenForReading(const char* path, const char* mode);
 
 }  // namespace crt

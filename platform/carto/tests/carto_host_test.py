@@ -43,6 +43,19 @@ class CartoHost(velto_testing.ScratchTestCase):
         self.assertEqual((code, stdout), (1, "before\n"))
         self.assertTrue(stderr.endswith("ValueError: bad\n"), stderr)
 
+    def test_a_script_that_cannot_be_read_is_an_error(self):
+        os.mkdir("folder")
+        cases = [
+            ("folder", "carto_host: cannot open the script folder: Is a directory\n"),
+            ("absent.py", "carto_host: cannot open the script absent.py: "
+                          "No such file or directory\n"),
+        ]
+        for script, err in cases:
+            with self.subTest(script=script):
+                done = subprocess.run([HOST, script, MODULES], capture_output=True, text=True,
+                                      timeout=120)
+                self.assertEqual((done.returncode, done.stdout, done.stderr), (1, "", err))
+
     def test_the_map_the_script_left(self):
         code, stdout, _ = self.run_host(
             "import sys, Cartox\n"

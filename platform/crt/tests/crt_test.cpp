@@ -312,4 +312,34 @@ TEST(CrtSaving, ReadOnlyFileIsRefused) {
   EXPECT_EQ(velto::testing::ReadFileText("r"), "kept");
 }
 
+TEST(Crt, OpenForReadingRefusesADirectory) {
+  ASSERT_EQ(mkdir("folder", 0755), 0);
+  {
+    std::FILE* f = std::fopen("plain.txt", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("abc", f);
+    std::fclose(f);
+  }
+  struct Case {
+    const char* path;
+    int error;  // 0 when it opens
+  };
+  for (const Case& c : {Case{"plain.txt", 0}, Case{"/dev/null", 0}, Case{"folder", EISDIR},
+                        Case{"folder/", EISDIR}, Case{".", EISDIR}, Case{"missing.txt", ENOENT}}) {
+    SCOPED_TRACE(c.path);
+    errno = 0;
+    std::FILE* f = crt::OpenForReading(c.path, "rb");
+    if (c.error == 0) {
+      ASSERT_NE(f, nullptr);
+      char text[8] = {};
+      const size_t n = std::fread(text, 1, sizeof text, f);
+      EXPECT_EQ(std::string(text, n), std::string(c.path) == "plain.txt" ? "abc" : "");
+      std::fclose(f);
+    } else {
+      EXPECT_EQ(f, nullptr);
+      EXPECT_EQ(errno, c.error);
+    }
+  }
+}
+
 }  // namespace
