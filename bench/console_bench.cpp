@@ -24,6 +24,7 @@ void ServeMessages() {
 
 V_ConsoleWindow* OpenConsole(int width, int height) {
   V_Console* console = CreateConsole(nullptr, "Consola", 20, 20, width, height, 0);
+  console->Open();  // the channel takes text once opened
   return static_cast<V_ConsoleWindow*>(console);
 }
 
@@ -33,11 +34,12 @@ void BM_AppendLines(benchmark::State& state) {
   for (auto _ : state) {
     for (int i = 0; i < 10000; ++i) {
       std::snprintf(line, sizeof line, "line %d of the output, as a script would print it\n", i);
-      console->Message(line);
+      if (!console->Message(line)) state.SkipWithError("the console took no text");
       ServeMessages();
     }
     UpdateWindow(console->GetWindow());  // the last lines shown too
     state.PauseTiming();
+    state.counters["pane_bytes"] = GetWindowTextLengthA(console->GetOutputPane());
     SetWindowTextA(console->GetOutputPane(), "");
     state.ResumeTiming();
   }
