@@ -11,7 +11,8 @@
 #   velto_add_display_test(<name> SOURCES ... [LIBRARIES ...] [ENVIRONMENT ...])
 #       The same for a program that shows real windows: it gets the label
 #       "display", runs with VELTO_DISPLAY=screen on the test display (see
-#       velto_display_command) and fails when there is none.
+#       velto_display_command) and fails when there is none. Display tests
+#       run one at a time (they share the server's focus and mouse).
 #   velto_display_command(<var> <command> ...)
 #       Sets <var> to the command run through testing/with_display.sh, which
 #       gives it the X server of ./test.sh (VELTO_TEST_DISPLAY) or starts an
@@ -75,7 +76,8 @@ function(velto_add_display_test name)
   file(MAKE_DIRECTORY ${work})
   velto_display_command(command $<TARGET_FILE:${name}>)
   add_test(NAME ${name} COMMAND ${command} WORKING_DIRECTORY ${work})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 900 LABELS display
+  # One display test at a time: they share the server, its focus and its mouse.
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900 LABELS display RESOURCE_LOCK velto_display
                        ENVIRONMENT "VELTO_DISPLAY=screen;${ARG_ENVIRONMENT}")
 endfunction()
 

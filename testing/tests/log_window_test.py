@@ -27,8 +27,10 @@ class LogWindow(velto_testing.ScratchTestCase):
         self.assertEqual(vd.window_name(window), "Ventana Mensajes")
         self.assertEqual(vd.geometry(window)[2:], (WIDTH, HEIGHT))
         # Five lines of text, each in its own band of rows; nothing below them.
-        shot = vd.wait_until(lambda: (lambda s: s.count(2, 2, 300, 80, dark) > 100 and s)(
-            vd.screenshot(window)), what="the text")
+        # (Painted once the blank part below the text is white.)
+        shot = vd.wait_until(
+            lambda: (lambda s: s.at(400, 200) == 0xFFFFFF and s.count(2, 2, 300, 80, dark) > 100
+                     and s)(vd.screenshot(window)), what="the text")
         rows = [y for y in range(2, 150) if shot.count(4, y, 300, 1, dark) > 0]
         bands = sum(1 for y in rows if y - 1 not in rows)
         self.assertEqual(bands, 5, rows)
