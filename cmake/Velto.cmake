@@ -76,6 +76,15 @@ function(velto_add_display_test name)
   file(MAKE_DIRECTORY ${work})
   velto_display_command(command $<TARGET_FILE:${name}>)
   add_test(NAME ${name} COMMAND ${command} WORKING_DIRECTORY ${work})
+  if(VELTO_SANITIZE)
+    # The display's system libraries (and an embedded interpreter) keep what
+    # they allocated until exit.
+    set(supp ${CMAKE_BINARY_DIR}/lsan_display.supp)
+    file(READ ${CMAKE_SOURCE_DIR}/testing/lsan_python.supp python_supp)
+    file(READ ${CMAKE_SOURCE_DIR}/testing/lsan_display.supp display_supp)
+    file(WRITE ${supp} "${python_supp}${display_supp}")
+    list(PREPEND ARG_ENVIRONMENT "LSAN_OPTIONS=suppressions=${supp}:print_suppressions=0")
+  endif()
   # One display test at a time: they share the server, its focus and its mouse.
   set_tests_properties(${name} PROPERTIES TIMEOUT 900 LABELS display RESOURCE_LOCK velto_display
                        ENVIRONMENT "VELTO_DISPLAY=screen;${ARG_ENVIRONMENT}")

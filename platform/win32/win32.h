@@ -605,7 +605,8 @@ VELTO_WIN32_API BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int
                                   int height, UINT flags);
 
 // Dropped files: a window that accepts them (WS_EX_ACCEPTFILES) gets
-// WM_DROPFILES with an HDROP in wParam. DragQueryFileA with index 0xFFFFFFFF
+// WM_DROPFILES with an HDROP in wParam (from the display a posted message,
+// whose drop DispatchMessageA frees once the window has handled it). DragQueryFileA with index 0xFFFFFFFF
 // gives the count; with a null buffer, the length of a path; otherwise it
 // copies the path (cut to size - 1) and returns the characters copied.
 VELTO_WIN32_API void DragAcceptFiles(HWND hwnd, BOOL accept);

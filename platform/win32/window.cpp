@@ -638,7 +638,11 @@ LRESULT DispatchMessageA(const MSG* msg) {
     w = FindLocked(msg->hwnd);
     if (!w || w->thread != GetCurrentThreadId()) return 0;
   }
-  return Invoke(w, msg->message, msg->wParam, msg->lParam);
+  const LRESULT result = Invoke(w, msg->message, msg->wParam, msg->lParam);
+  // A drop from the display is freed once handled, as the test hook's are
+  // (DragFinish does nothing for a drop the window finished itself).
+  if (msg->message == WM_DROPFILES) DragFinish(reinterpret_cast<HDROP>(msg->wParam));
+  return result;
 }
 
 LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
