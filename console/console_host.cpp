@@ -70,6 +70,39 @@ void Session(std::istream& lines, HWND input) {
   }
 }
 
+// Starts the interpreter and a console of that size, open in `mout`; null
+// (with the interpreter ended) when either fails.
+V_ConsoleWindow* StartConsole(int width, int height) {
+  Py_Initialize();
+  initConsole();
+  if (PyErr_Occurred() || PyRun_SimpleString(kConnect) != 0) {
+    PyErr_Print();
+    Py_FinalizeEx();
+    return nullptr;
+  }
+  V_Console* console = CreateConsole(nullptr, "Consola", kX, kY, width, height, 0);
+  if (!console) {
+    std::fprintf(stderr, "console_host: no console\n");
+    Py_FinalizeEx();
+    return nullptr;
+  }
+  mout.Add(console);
+  mout.OpenChannel(V_Name("Consola"));
+  return static_cast<V_ConsoleWindow*>(console);
+}
+
+// Ends the console and the interpreter, then prints what the output pane
+// held. Returns the exit status.
+int EndConsole(V_ConsoleWindow* window) {
+  const std::string shown = PaneText(window->GetOutputPane());
+  mout.DisconnectChannel(V_Name("Consola"));
+  DestroyConsole(window);
+  PyRun_SimpleString("sys.stdout, sys.stderr = sys.__stdout__, sys.__stderr__\n");
+  const int finalized = Py_FinalizeEx();
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
+  return finalized < 0 ? 1 : 0;
+}
+
 // --- the window mode -------------------------------------------------------------
 
 WNDPROC g_consoleProc = nullptr;
@@ -87,22 +120,8 @@ int ServeWindow() {
                          "and VELTO_DISPLAY not \"none\")\n");
     return 2;
   }
-  Py_Initialize();
-  initConsole();
-  if (PyErr_Occurred() || PyRun_SimpleString(kConnect) != 0) {
-    PyErr_Print();
-    Py_FinalizeEx();
-    return 1;
-  }
-  V_Console* console = CreateConsole(nullptr, "Consola", kX, kY, 640, 480, 0);
-  if (!console) {
-    std::fprintf(stderr, "console_host: no console\n");
-    Py_FinalizeEx();
-    return 1;
-  }
-  mout.Add(console);
-  mout.OpenChannel(V_Name("Consola"));
-  auto* window = static_cast<V_ConsoleWindow*>(console);
+  V_ConsoleWindow* window = StartConsole(640, 480);
+  if (!window) return 1;
   HWND frame = window->GetWindow();
   g_consoleProc = reinterpret_cast<WNDPROC>(
       SetWindowLongA(frame, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&HostedConsoleProc)));
@@ -110,14 +129,7 @@ int ServeWindow() {
   std::fprintf(stderr, "console_host: serving the console window\n");
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
-
-  const std::string shown = PaneText(window->GetOutputPane());
-  mout.DisconnectChannel(V_Name("Consola"));
-  DestroyConsole(console);
-  PyRun_SimpleString("sys.stdout, sys.stderr = sys.__stdout__, sys.__stderr__\n");
-  const int finalized = Py_FinalizeEx();
-  std::fwrite(shown.data(), 1, shown.size(), stdout);
-  return finalized < 0 ? 1 : 0;
+  return EndConsole(window);
 }
 
 }  // namespace
@@ -138,31 +150,10 @@ int main(int argc, char** argv) {
   }
   std::istream& lines = argc == 2 ? static_cast<std::istream&>(file) : std::cin;
 
-  Py_Initialize();
-  initConsole();
-  if (PyErr_Occurred() || PyRun_SimpleString(kConnect) != 0) {
-    PyErr_Print();
-    Py_FinalizeEx();
-    return 1;
-  }
-  V_Console* console = CreateConsole(nullptr, "Consola", kX, kY, kWidth, kHeight, 0);
-  if (!console) {
-    std::fprintf(stderr, "console_host: no console\n");
-    Py_FinalizeEx();
-    return 1;
-  }
-  mout.Add(console);
-  mout.OpenChannel(V_Name("Consola"));
-  auto* window = static_cast<V_ConsoleWindow*>(console);
+  V_ConsoleWindow* window = StartConsole(kWidth, kHeight);
+  if (!window) return 1;
 
   OpenInputPane();
   Session(lines, window->GetInputPane());
-
-  const std::string shown = PaneText(window->GetOutputPane());
-  mout.DisconnectChannel(V_Name("Consola"));
-  DestroyConsole(console);
-  PyRun_SimpleString("sys.stdout, sys.stderr = sys.__stdout__, sys.__stderr__\n");
-  const int finalized = Py_FinalizeEx();
-  std::fwrite(shown.data(), 1, shown.size(), stdout);
-  return finalized < 0 ? 1 : 0;
+  return EndConsole(window);
 }

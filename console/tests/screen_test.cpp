@@ -12,14 +12,7 @@ namespace {
 
 using namespace console_test;
 
-void Serve(int milliseconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  MSG msg;
-  while (std::chrono::steady_clock::now() < end) {
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
+void Serve(int milliseconds) { win32::test::ServeMessagesFor(milliseconds); }
 
 class ConsoleScreenTest : public ConsoleTest {
 protected:
@@ -56,17 +49,7 @@ TEST_F(ConsoleScreenTest, APyFileDroppedOnTheInputPaneBecomesItsExecfileLine) {
   };
   for (const Case& c : cases) {
     SetWindowTextA(console->GetInputPane(), "");
-    display::Event move;  // the mouse over the input pane, as a drag brings it
-    move.kind = display::EventKind::MouseMove;
-    move.window = id;
-    move.x = 100;
-    move.y = 250;
-    display::PostEvent(move);
-    display::Event drop;
-    drop.kind = display::EventKind::Drop;
-    drop.window = id;
-    drop.text = c.path;
-    display::PostEvent(drop);
+    win32::test::DropFromDisplay(console->GetWindow(), 100, 250, c.path);  // on the input pane
     Serve(150);
     EXPECT_EQ(TextOf(console->GetInputPane()), c.taken ? velto::console::ExecfileLine(c.path) : "") << c.path;
   }

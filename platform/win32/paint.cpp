@@ -299,6 +299,28 @@ display::Font* DisplayFont(HFONT font) {
   return display::OpenFont(spec);
 }
 
+namespace {
+
+// FillRect, or FrameRect's one-pixel outline.
+int DrawRect(HDC dc, const RECT* rect, HBRUSH brush, bool outline) {
+  if (!rect) return 0;
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  Target t;
+  uint32_t color;
+  if (!ResolveLocked(dc, &t) || !BrushColorLocked(brush, &color)) return 0;
+  if (t.canvas) {
+    const display::Rect r = OnCanvas(t, *rect);
+    if (outline) {
+      t.canvas->Frame(r, color, t.clip);
+    } else {
+      t.canvas->Fill(r, color, t.clip);
+    }
+    PresentLaterLocked(t, r);
+  }
+  return 1;
+}
+
+}  // namespace
 }  // namespace win32::detail
 
 using namespace win32::detail;
@@ -414,33 +436,9 @@ int SetBkMode(HDC dc, int mode) {
   return old;
 }
 
-int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
-  if (!rect) return 0;
-  std::lock_guard<std::mutex> lock(GetState().mutex);
-  Target t;
-  uint32_t color;
-  if (!ResolveLocked(dc, &t) || !BrushColorLocked(brush, &color)) return 0;
-  if (t.canvas) {
-    const display::Rect r = OnCanvas(t, *rect);
-    t.canvas->Fill(r, color, t.clip);
-    PresentLaterLocked(t, r);
-  }
-  return 1;
-}
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush) { return DrawRect(dc, rect, brush, false); }
 
-int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
-  if (!rect) return 0;
-  std::lock_guard<std::mutex> lock(GetState().mutex);
-  Target t;
-  uint32_t color;
-  if (!ResolveLocked(dc, &t) || !BrushColorLocked(brush, &color)) return 0;
-  if (t.canvas) {
-    const display::Rect r = OnCanvas(t, *rect);
-    t.canvas->Frame(r, color, t.clip);
-    PresentLaterLocked(t, r);
-  }
-  return 1;
-}
+int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) { return DrawRect(dc, rect, brush, true); }
 
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
   if (!text || length < 0) return FALSE;

@@ -9,7 +9,9 @@
 #include "platform/win32/keymap.h"
 #include "platform/win32/win32_test.h"
 
+#include <chrono>
 #include <map>
+#include <thread>
 
 namespace win32::detail {
 
@@ -459,6 +461,28 @@ void ShowCursorOnScreen(HCURSOR cursor) {
 }
 
 }  // namespace win32::detail
+
+void win32::test::ServeMessagesFor(int milliseconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  MSG msg;
+  while (std::chrono::steady_clock::now() < end) {
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+void win32::test::DropFromDisplay(HWND top, int x, int y, const std::string& path) {
+  display::Event move;
+  move.kind = display::EventKind::MouseMove;
+  move.window = DisplayWindowOf(top);
+  move.x = x;
+  move.y = y;
+  display::PostEvent(move);
+  display::Event drop = move;
+  drop.kind = display::EventKind::Drop;
+  drop.text = path;
+  display::PostEvent(drop);
+}
 
 uint32_t win32::test::DisplayWindowOf(HWND hwnd) {
   using namespace win32::detail;

@@ -77,15 +77,7 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 int Shell(const std::string& command) { return std::system(command.c_str()); }
 
-// Serves the calling thread's messages for a while.
-void Serve(int milliseconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  MSG msg;
-  while (std::chrono::steady_clock::now() < end) {
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
+void Serve(int milliseconds) { win32::test::ServeMessagesFor(milliseconds); }
 
 // Serves until a message of that kind arrived (10 s at most).
 const Received* ServeUntil(UINT message, HWND hwnd = nullptr) {
@@ -259,17 +251,7 @@ TEST_F(ScreenTest, MouseMessagesUseClientCoordinatesAndFollowTheCapture) {
 
 TEST_F(ScreenTest, DroppedFilesGoToTheWindowUnderTheMouseThatTakesThem) {
   DragAcceptFiles(below, TRUE);
-  display::Event move;
-  move.kind = display::EventKind::MouseMove;
-  move.window = id;
-  move.x = 15;
-  move.y = 15;
-  display::PostEvent(move);
-  display::Event drop;
-  drop.kind = display::EventKind::Drop;
-  drop.window = id;
-  drop.text = "/tmp/some script.py";
-  display::PostEvent(drop);
+  win32::test::DropFromDisplay(top, 15, 15, "/tmp/some script.py");
   const Received* dropped = ServeUntil(WM_DROPFILES);
   ASSERT_NE(dropped, nullptr);
   EXPECT_EQ(dropped->hwnd, below);
