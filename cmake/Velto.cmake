@@ -41,39 +41,29 @@ function(velto_shared_library target)
   endif()
 endfunction()
 
-# The test program of velto_add_gtest and velto_add_display_test.
-function(velto_gtest_program name sources libraries)
-  add_executable(${name} ${sources})
-  # Never listed among the products (cmake/VeltoProducts.cmake).
-  set_target_properties(${name} PROPERTIES VELTO_TEST_PROGRAM TRUE)
-  target_link_libraries(${name} PRIVATE velto_gtest_main GTest::gtest GTest::gmock ${libraries})
+function(velto_display_command var)
+  set(${var} ${CMAKE_SOURCE_DIR}/testing/with_display.sh ${ARGN} PARENT_SCOPE)
 endfunction()
 
 function(velto_add_gtest name)
   if(VELTO_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
-  velto_gtest_program(${name} "${ARG_SOURCES}" "${ARG_LIBRARIES}")
+  # DISPLAY_TEST: what velto_add_display_test asks for.
+  cmake_parse_arguments(ARG "DISPLAY_TEST" "" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  # Never listed among the products (cmake/VeltoProducts.cmake).
+  set_target_properties(${name} PROPERTIES VELTO_TEST_PROGRAM TRUE)
+  target_link_libraries(${name} PRIVATE velto_gtest_main GTest::gtest GTest::gmock
+                        ${ARG_LIBRARIES})
   set(work ${CMAKE_BINARY_DIR}/scratch/${name})
   file(MAKE_DIRECTORY ${work})
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${work})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 900
-                       ENVIRONMENT "VELTO_DISPLAY=none;${ARG_ENVIRONMENT}")
-endfunction()
-
-function(velto_display_command var)
-  set(${var} ${CMAKE_SOURCE_DIR}/testing/with_display.sh ${ARGN} PARENT_SCOPE)
-endfunction()
-
-function(velto_add_display_test name)
-  if(VELTO_FUZZ)
+  if(NOT ARG_DISPLAY_TEST)
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${work})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900
+                         ENVIRONMENT "VELTO_DISPLAY=none;${ARG_ENVIRONMENT}")
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
-  velto_gtest_program(${name} "${ARG_SOURCES}" "${ARG_LIBRARIES}")
-  set(work ${CMAKE_BINARY_DIR}/scratch/${name})
-  file(MAKE_DIRECTORY ${work})
   velto_display_command(command $<TARGET_FILE:${name}>)
   add_test(NAME ${name} COMMAND ${command} WORKING_DIRECTORY ${work})
   if(VELTO_SANITIZE)
@@ -88,6 +78,10 @@ function(velto_add_display_test name)
   # One display test at a time: they share the server, its focus and its mouse.
   set_tests_properties(${name} PROPERTIES TIMEOUT 900 LABELS display RESOURCE_LOCK velto_display
                        ENVIRONMENT "VELTO_DISPLAY=screen;${ARG_ENVIRONMENT}")
+endfunction()
+
+function(velto_add_display_test name)
+  velto_add_gtest(${name} DISPLAY_TEST ${ARGN})
 endfunction()
 
 set(VELTO_FUZZ_SECONDS 15 CACHE STRING "Seconds each fuzz target runs in the smoke run")
