@@ -75,4 +75,30 @@ TEST_F(ConsoleScreenTest, AnOutputPaneThatGainsLinesShowsItsEnd) {
   if (HasFailure()) display::SaveBmp(shot, "output_pane.bmp");
 }
 
+TEST_F(ConsoleScreenTest, TheSplitterShowsTheConsolesOwnCursor) {
+  struct Case {
+    int y;
+    bool splitter;
+  };
+  const Case cases[] = {{146, true}, {60, false}, {146, true}, {250, false}};
+  display::CursorId splitter = 0;
+  for (const Case& c : cases) {
+    display::Event move;
+    move.kind = display::EventKind::MouseMove;
+    move.window = id;
+    move.x = 200;
+    move.y = c.y;
+    display::PostEvent(move);
+    Serve(60);
+    const display::CursorId shown = display::CurrentCursor();
+    if (c.splitter) {
+      EXPECT_NE(shown, 0u) << c.y;  // made from the console's resource table
+      if (splitter) EXPECT_EQ(shown, splitter) << "made once";
+      splitter = shown;
+    } else {
+      EXPECT_NE(shown, splitter) << c.y;  // the panes' own cursors
+    }
+  }
+}
+
 }  // namespace
