@@ -9,9 +9,18 @@
 // a host would arrange. Then it opens the input pane by dragging the splitter
 // up, and for each line of the file LINES (standard input without it) shows
 // it in the console as ">>> line" and types it into the input pane followed
-// by Enter. Finally it prints the console's output pane. Exit status 0, or 2 for a bad command line or an unreadable file, 1 for a directory.
+// by Enter. Finally it prints the console's output pane. Exit status 0, or 2
+// for a bad command line or an unreadable file, 1 for a directory.
+//
+//   console_host --window
+//
+// Opens the console in a window on the display and serves it until the
+// window is closed (its close button only hides a console, so the host ends
+// then); the output pane is printed at the end. Exit status 2 without a
+// display.
 #include "base/script/python.h"
 #include "console/console.h"
+#include "platform/display/display.h"
 #include "platform/win32/win32_test.h"
 
 #include <cstdio>
@@ -63,11 +72,74 @@ void Session(std::istream& lines, HWND input) {
   }
 }
 
+// Starts the interpreter and a console of that size, open in `mout`; null
+// (with the interpreter ended) when either fails.
+V_ConsoleWindow* StartConsole(int width, int height) {
+  Py_Initialize();
+  initConsole();
+  if (PyErr_Occurred() || PyRun_SimpleString(kConnect) != 0) {
+    PyErr_Print();
+    Py_FinalizeEx();
+    return nullptr;
+  }
+  V_Console* console = CreateConsole(nullptr, "Consola", kX, kY, width, height, 0);
+  if (!console) {
+    std::fprintf(stderr, "console_host: no console\n");
+    Py_FinalizeEx();
+    return nullptr;
+  }
+  mout.Add(console);
+  mout.OpenChannel(V_Name("Consola"));
+  return static_cast<V_ConsoleWindow*>(console);
+}
+
+// Ends the console and the interpreter, then prints what the output pane
+// held. Returns the exit status.
+int EndConsole(V_ConsoleWindow* window) {
+  const std::string shown = PaneText(window->GetOutputPane());
+  mout.DisconnectChannel(V_Name("Consola"));
+  DestroyConsole(window);
+  PyRun_SimpleString("sys.stdout, sys.stderr = sys.__stdout__, sys.__stderr__\n");
+  const int finalized = Py_FinalizeEx();
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
+  return finalized < 0 ? 1 : 0;
+}
+
+// --- the window mode -------------------------------------------------------------
+
+WNDPROC g_consoleProc = nullptr;
+
+// The console hides its window on WM_CLOSE; the host then ends.
+LRESULT CALLBACK HostedConsoleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = CallWindowProcA(g_consoleProc, hwnd, message, wParam, lParam);
+  if (message == WM_CLOSE && !IsWindowVisible(hwnd)) PostQuitMessage(0);
+  return result;
+}
+
+int ServeWindow() {
+  if (display::CurrentMode() != display::Mode::Screen) {
+    std::fprintf(stderr, "console_host: --window needs a display (DISPLAY or WAYLAND_DISPLAY, "
+                         "and VELTO_DISPLAY not \"none\")\n");
+    return 2;
+  }
+  V_ConsoleWindow* window = StartConsole(640, 480);
+  if (!window) return 1;
+  HWND frame = window->GetWindow();
+  g_consoleProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongA(frame, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&HostedConsoleProc)));
+  SetFocus(frame);
+  std::fprintf(stderr, "console_host: serving the console window\n");
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+  return EndConsole(window);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--window") return ServeWindow();
   if (argc > 2) {
-    std::fprintf(stderr, "usage: console_host [LINES]\n");
+    std::fprintf(stderr, "usage: console_host [LINES]\n       console_host --window\n");
     return 2;
   }
   std::ifstream file;
@@ -86,31 +158,10 @@ int main(int argc, char** argv) {
   }
   std::istream& lines = argc == 2 ? static_cast<std::istream&>(file) : std::cin;
 
-  Py_Initialize();
-  initConsole();
-  if (PyErr_Occurred() || PyRun_SimpleString(kConnect) != 0) {
-    PyErr_Print();
-    Py_FinalizeEx();
-    return 1;
-  }
-  V_Console* console = CreateConsole(nullptr, "Consola", kX, kY, kWidth, kHeight, 0);
-  if (!console) {
-    std::fprintf(stderr, "console_host: no console\n");
-    Py_FinalizeEx();
-    return 1;
-  }
-  mout.Add(console);
-  mout.OpenChannel(V_Name("Consola"));
-  auto* window = static_cast<V_ConsoleWindow*>(console);
+  V_ConsoleWindow* window = StartConsole(kWidth, kHeight);
+  if (!window) return 1;
 
   OpenInputPane();
   Session(lines, window->GetInputPane());
-
-  const std::string shown = PaneText(window->GetOutputPane());
-  mout.DisconnectChannel(V_Name("Consola"));
-  DestroyConsole(console);
-  PyRun_SimpleString("sys.stdout, sys.stderr = sys.__stdout__, sys.__stderr__\n");
-  const int finalized = Py_FinalizeEx();
-  std::fwrite(shown.data(), 1, shown.size(), stdout);
-  return finalized < 0 ? 1 : 0;
+  return EndConsole(window);
 }

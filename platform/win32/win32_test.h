@@ -99,4 +99,16 @@ VELTO_WIN32_API void WaitForPendingSend();
 // How often InitCommonControls was called.
 VELTO_WIN32_API int CommonControlsInitCalls();
 
+// Serves the calling thread's messages (PeekMessageA and DispatchMessageA)
+// for that many milliseconds, as a message loop would.
+VELTO_WIN32_API void ServeMessagesFor(int milliseconds);
+// On a display: posts the display events of a file dropped on the top-level
+// window at its client point x, y (the mouse there, then the drop), as a file
+// manager's drag would bring them.
+VELTO_WIN32_API void DropFromDisplay(HWND top, int x, int y, const std::string& path);
+
+// On a display: the display window (platform/display) of a top-level window,
+// for screenshots and for events a test posts; 0 headless or for a child.
+VELTO_WIN32_API uint32_t DisplayWindowOf(HWND hwnd);
+
 }  // namespace win32::test
