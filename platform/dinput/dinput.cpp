@@ -132,6 +132,7 @@ public:
     if (!formatSet_) return DIERR_INVALIDPARAM;
     if ((level_ & DISCL_FOREGROUND) && TheWorld().foreground != window_)
       return DIERR_OTHERAPPHASPRIO;
+    if (acquired_) return DI_NOEFFECT;
     acquired_ = true;
     lost_ = false;
     return DI_OK;

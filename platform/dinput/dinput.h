@@ -26,6 +26,7 @@ typedef int32_t HRESULT;
 
 constexpr HRESULT DI_OK = 0;
 constexpr HRESULT DI_BUFFEROVERFLOW = 1;
+constexpr HRESULT DI_NOEFFECT = 1;  // Acquire of a device that is acquired already
 constexpr HRESULT E_PENDING = -101;
 constexpr HRESULT DIERR_UNSUPPORTED = -102;
 constexpr HRESULT DIERR_NOINTERFACE = -103;

@@ -59,6 +59,10 @@ TEST_F(DInputTest, ForegroundDevicesAcquireOnlyForTheForegroundWindow) {
   EXPECT_EQ(GetForegroundWindow(), window);
   EXPECT_EQ(device->Acquire(), DI_OK);
   EXPECT_TRUE(IsAcquired(Device::Keyboard));
+  // A device acquired already says so: only a fresh acquire gives DI_OK.
+  EXPECT_EQ(device->Acquire(), DI_NOEFFECT);
+  EXPECT_EQ(device->Unacquire(), DI_OK);
+  EXPECT_EQ(device->Acquire(), DI_OK);
 }
 
 TEST_F(DInputTest, RecordsAreReadOldestFirstAndOverflowIsReported) {
