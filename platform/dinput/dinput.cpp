@@ -1,7 +1,10 @@
-// The DirectInput stand-in (see dinput.h): the objects, and the test hooks
-// of dinput_test.h that reach into them.
+// The DirectInput stand-in (see dinput.h): the objects, the test hooks of
+// dinput_test.h that reach into them, and the calls by which the display's
+// source (dinput_source.h) hands them what the person does.
 #include "platform/dinput/dinput.h"
 
+#include "platform/dinput/dinput_display.h"
+#include "platform/dinput/dinput_source.h"
 #include "platform/dinput/dinput_test.h"
 
 #include <algorithm>
@@ -20,6 +23,7 @@ const DIDATAFORMAT c_dfDIMouse = {16};
 
 namespace {
 
+using dinput::detail::Source;
 using dinput::test::Call;
 using dinput::test::Device;
 
@@ -37,11 +41,28 @@ struct World {
   std::map<std::pair<int, Call>, std::pair<HRESULT, int>> forced;
   std::vector<std::string> calls;
   DWORD sequence = 0;
+  const Source* source = nullptr;  // chosen at the first DirectInputCreateA
 };
 
 World& TheWorld() {
   static World world;
   return world;
+}
+
+// The headless source: the foreground window is the one SetForegroundWindow
+// named; nothing arrives but what tests inject.
+bool HeadlessHasFocus(HWND window) { return TheWorld().foreground == window; }
+void HeadlessPump() {}
+void HeadlessHoldMouse(bool) {}
+constexpr Source kHeadless = {"headless", HeadlessHasFocus, HeadlessPump, HeadlessHoldMouse};
+
+const Source& TheSource() {
+  World& w = TheWorld();
+  if (!w.source) {
+    w.source = dinput::detail::DisplaySource();
+    if (!w.source) w.source = &kHeadless;
+  }
+  return *w.source;
 }
 
 void Record(const std::string& text) { TheWorld().calls.push_back(text); }
@@ -65,6 +86,7 @@ public:
 
   uint32_t Release() override {
     Record(std::string(DeviceName(kind_)) + ".Release");
+    HoldPointer(false);
     auto& devices = TheWorld().devices;
     devices.erase(std::remove(devices.begin(), devices.end(), this), devices.end());
     --TheWorld().liveObjects;
@@ -130,11 +152,12 @@ public:
     HRESULT forced;
     if (Forced(kind_, Call::Acquire, &forced)) return forced;
     if (!formatSet_) return DIERR_INVALIDPARAM;
-    if ((level_ & DISCL_FOREGROUND) && TheWorld().foreground != window_)
-      return DIERR_OTHERAPPHASPRIO;
+    TheSource().pump();
+    if (!MayHaveInput()) return DIERR_OTHERAPPHASPRIO;
     if (acquired_) return DI_NOEFFECT;
     acquired_ = true;
     lost_ = false;
+    HoldPointer(kind_ == Device::Mouse && (level_ & DISCL_EXCLUSIVE) && (level_ & DISCL_FOREGROUND));
     return DI_OK;
   }
 
@@ -144,6 +167,7 @@ public:
     if (Forced(kind_, Call::Unacquire, &forced)) return forced;
     acquired_ = false;
     records_.clear();
+    HoldPointer(false);
     return DI_OK;
   }
 
@@ -157,6 +181,7 @@ public:
       overflow_ = true;
     }
     if (!count || recordSize != sizeof(DIDEVICEOBJECTDATA)) return DIERR_INVALIDPARAM;
+    TheSource().pump();
     if (lost_) {
       *count = 0;
       return DIERR_INPUTLOST;
@@ -187,6 +212,7 @@ public:
     if (Forced(kind_, Call::GetDeviceState, &forced)) return forced;
     const DWORD expected = kind_ == Device::Keyboard ? 256 : 16;
     if (!state || size != expected) return DIERR_INVALIDPARAM;
+    TheSource().pump();
     if (lost_) return DIERR_INPUTLOST;
     if (!acquired_) return DIERR_NOTACQUIRED;
     std::memset(state, 0, size);
@@ -212,6 +238,11 @@ public:
     acquired_ = false;
     lost_ = true;
     records_.clear();
+    HoldPointer(false);
+  }
+  // A foreground device whose window lost the focus loses its input.
+  void CheckFocus() {
+    if (acquired_ && !MayHaveInput()) Lose();
   }
   void SetOverflow() { overflow_ = true; }
   bool Acquired() const { return acquired_; }
@@ -220,6 +251,14 @@ public:
 
 private:
   std::string Name() const { return DeviceName(kind_); }
+  bool MayHaveInput() const {
+    return !(level_ & DISCL_FOREGROUND) || TheSource().hasFocus(window_);
+  }
+  void HoldPointer(bool on) {
+    if (on == holdsPointer_) return;
+    holdsPointer_ = on;
+    TheSource().holdMouse(on);
+  }
   static bool ValidHeader(DIProperty property, const DIPROPHEADER* header) {
     return property == DIPROP_BUFFERSIZE && header && header->dwSize == sizeof(DIPROPDWORD) &&
            header->dwHeaderSize == sizeof(DIPROPHEADER) && header->dwHow == DIPH_DEVICE &&
@@ -232,6 +271,7 @@ private:
   bool acquired_ = false;
   bool lost_ = false;
   bool overflow_ = false;
+  bool holdsPointer_ = false;  // an exclusive foreground mouse, acquired
   HWND window_ = nullptr;
   DWORD level_ = 0;
   DWORD bufferSize_ = 0;
@@ -275,6 +315,7 @@ SystemDevice* Latest(Device kind) {
 extern "C" {
 
 HRESULT DirectInputCreateA(HINSTANCE, DWORD version, IDirectInputA** object, void*) {
+  TheSource();
   char text[48];
   std::snprintf(text, sizeof text, "DirectInputCreateA(0x%x)", static_cast<unsigned>(version));
   Record(text);
@@ -296,7 +337,49 @@ BOOL SetForegroundWindow(HWND window) {
 
 HWND GetForegroundWindow() { return TheWorld().foreground; }
 
+const char* DInput_SourceName() { return TheSource().name; }
+
 }  // extern "C"
+
+namespace dinput::detail {
+
+namespace {
+void PushToAll(Device device, DWORD offset, DWORD data) {
+  DIDEVICEOBJECTDATA record{offset, data, timeGetTime(), ++TheWorld().sequence};
+  for (SystemDevice* d : TheWorld().devices)
+    if (d->Kind() == device) d->Push(record);
+}
+}  // namespace
+
+void KeyChanged(int dik, bool down) {
+  if (dik <= 0 || dik > 255) return;
+  TheWorld().keys[dik] = down ? 0x80 : 0;
+  PushToAll(Device::Keyboard, static_cast<DWORD>(dik), down ? 0x80 : 0x00);
+}
+
+void MouseMoved(int dx, int dy) {
+  if (dx) PushToAll(Device::Mouse, DIMOFS_X, static_cast<DWORD>(dx));
+  if (dy) PushToAll(Device::Mouse, DIMOFS_Y, static_cast<DWORD>(dy));
+}
+
+void MouseButtonChanged(int button, bool down) {
+  if (button < 0 || button > 3) return;
+  TheWorld().buttons[button] = down ? 0x80 : 0;
+  PushToAll(Device::Mouse, DIMOFS_BUTTON0 + static_cast<DWORD>(button), down ? 0x80 : 0x00);
+}
+
+void WheelTurned(int delta) {
+  if (delta) PushToAll(Device::Mouse, DIMOFS_Z, static_cast<DWORD>(delta));
+}
+
+void FocusChanged() {
+  // A copy: losing the input frees the pointer, which may pump no events but
+  // must not see the list change under it.
+  const std::vector<SystemDevice*> devices = TheWorld().devices;
+  for (SystemDevice* d : devices) d->CheckFocus();
+}
+
+}  // namespace dinput::detail
 
 namespace dinput::test {
 
