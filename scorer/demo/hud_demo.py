@@ -346,6 +346,8 @@ def main(argv):
         print("No display: to play the HUD, run on a display (with input/demo on PYTHONPATH):")
         print("  python3 scorer/demo/hud_demo.py OUTDIR")
         return 0
+    print("HUD in a window: Left/Right health, Up/Down shield, Space score, Ctrl+Space"
+          " bonus, mouse wheel level, Esc or the close button ends.", flush=True)
     state, ended = play(args.outdir, args.seconds)
     print("HUD ended (%s): %s" % (ended, state))
     print("HUD picture: %s (%d x %d)" % (os.path.join(args.outdir, "hud.bmp"), WIDTH, HEIGHT))

@@ -35,8 +35,11 @@ class HudOnScreen(ScratchTestCase):
                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         self.addCleanup(process.wait, 10)
         self.addCleanup(lambda: process.poll() is None and process.kill())
-        line = process.stdout.readline()
-        self.assertTrue(line.startswith("HUD window "), line)
+        lines = []
+        while not lines or not (lines[-1].startswith("HUD window ") or lines[-1] == ""):
+            lines.append(process.stdout.readline())
+        line = lines[-1]
+        self.assertTrue(line.startswith("HUD window "), "".join(lines))
         window = int(line.split()[2])
         xd.activate(window)
         # The wheel turns under the pointer: over the window.
