@@ -216,6 +216,52 @@ TEST_F(DisplayInputTest, KeyRecordsCarryCodeTimeAndSequence) {
   input->Release();
 }
 
+// The stand-in's mouse records: relative x and y, the wheel on z in steps
+// of 120, buttons from offset 12; the immediate state holds the buttons and
+// the movement since the last state read.
+TEST_F(DisplayInputTest, MouseRecordsAndStateAreRelative) {
+  IDirectInputA* input = nullptr;
+  IDirectInputDeviceA* device = nullptr;
+  ASSERT_EQ(DirectInputCreateA(nullptr, 0x0300, &input, nullptr), DI_OK);
+  ASSERT_EQ(input->CreateDevice(GUID_SysMouse, &device, nullptr), DI_OK);
+  ASSERT_EQ(device->SetDataFormat(&c_dfDIMouse), DI_OK);
+  ASSERT_EQ(device->SetCooperativeLevel(hwnd, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND), DI_OK);
+  DIPROPDWORD size{{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, 16};
+  ASSERT_EQ(device->SetProperty(DIPROP_BUFFERSIZE, &size.diph), DI_OK);
+  ASSERT_EQ(device->Acquire(), DI_OK);
+  struct MouseState {
+    int32_t x, y, z;
+    uint8_t buttons[4];
+  } state{};
+  static_assert(sizeof(MouseState) == 16);
+  ASSERT_EQ(device->GetDeviceState(sizeof state, &state), DI_OK);  // forgets earlier motion
+
+  ASSERT_EQ(Shell("xdotool mousemove_relative --sync -- 6 -2 mousedown 3"), 0);
+  EXPECT_TRUE(WaitUntil([] {}, [&] {
+    return device->GetDeviceState(sizeof state, &state) == DI_OK && state.buttons[1] == 0x80;
+  }));
+  EXPECT_EQ(state.x, 6);
+  EXPECT_EQ(state.y, -2);
+  ASSERT_EQ(device->GetDeviceState(sizeof state, &state), DI_OK);
+  EXPECT_EQ(state.x, 0) << "the movement is counted once";
+  ASSERT_EQ(Shell("xdotool mouseup 3 click 5"), 0);
+
+  std::vector<DIDEVICEOBJECTDATA> records;
+  EXPECT_TRUE(WaitUntil([] {}, [&] {
+    DIDEVICEOBJECTDATA chunk[16];
+    DWORD count = 16;
+    if (SUCCEEDED(device->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), chunk, &count, 0)))
+      records.insert(records.end(), chunk, chunk + count);
+    return !records.empty() && records.back().dwOfs == DIMOFS_Z;
+  }));
+  std::vector<std::pair<DWORD, int32_t>> seen;
+  for (const auto& r : records) seen.emplace_back(r.dwOfs, static_cast<int32_t>(r.dwData));
+  EXPECT_EQ(seen, (std::vector<std::pair<DWORD, int32_t>>{
+                      {DIMOFS_X, 6}, {DIMOFS_Y, -2}, {13, 0x80}, {13, 0x00}, {DIMOFS_Z, -120}}));
+  device->Release();
+  input->Release();
+}
+
 TEST_F(DisplayInputTest, MouseMotionButtonsAndWheelArrive) {
   StartManager();
   Bind("Fire", "Mouse", "LeftButton");

@@ -219,6 +219,9 @@ public:
     if (kind_ == Device::Keyboard) {
       std::memcpy(state, TheWorld().keys, 256);
     } else {
+      // The axes are relative: the movement since the last state read.
+      std::memcpy(state, motion_, sizeof motion_);
+      std::memset(motion_, 0, sizeof motion_);
       std::memcpy(static_cast<uint8_t*>(state) + 12, TheWorld().buttons, 4);
     }
     return DI_OK;
@@ -245,6 +248,10 @@ public:
     if (acquired_ && !MayHaveInput()) Lose();
   }
   void SetOverflow() { overflow_ = true; }
+  // Movement on axis 0 (x), 1 (y) or 2 (the wheel) for the next state read.
+  void AddMotion(int axis, int32_t delta) {
+    if (acquired_) motion_[axis] += delta;
+  }
   bool Acquired() const { return acquired_; }
   DWORD Level() const { return level_; }
   DWORD Buffer() const { return bufferSize_; }
@@ -275,6 +282,7 @@ private:
   HWND window_ = nullptr;
   DWORD level_ = 0;
   DWORD bufferSize_ = 0;
+  int32_t motion_[3] = {};  // a mouse's x, y and wheel since the last state read
   std::deque<DIDEVICEOBJECTDATA> records_;
 };
 
@@ -357,7 +365,16 @@ void KeyChanged(int dik, bool down) {
   PushToAll(Device::Keyboard, static_cast<DWORD>(dik), down ? 0x80 : 0x00);
 }
 
+namespace {
+void AddMotion(int axis, int delta) {
+  for (SystemDevice* d : TheWorld().devices)
+    if (d->Kind() == Device::Mouse) d->AddMotion(axis, delta);
+}
+}  // namespace
+
 void MouseMoved(int dx, int dy) {
+  AddMotion(0, dx);
+  AddMotion(1, dy);
   if (dx) PushToAll(Device::Mouse, DIMOFS_X, static_cast<DWORD>(dx));
   if (dy) PushToAll(Device::Mouse, DIMOFS_Y, static_cast<DWORD>(dy));
 }
@@ -369,6 +386,7 @@ void MouseButtonChanged(int button, bool down) {
 }
 
 void WheelTurned(int delta) {
+  AddMotion(2, delta);
   if (delta) PushToAll(Device::Mouse, DIMOFS_Z, static_cast<DWORD>(delta));
 }
 
