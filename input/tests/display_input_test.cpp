@@ -73,6 +73,8 @@ protected:
     DInput_SetDisplayWindow(hwnd, window);
   }
   void TearDown() override {
+    if (device) device->Release();
+    if (input) input->Release();
     delete manager;
     InputManager = nullptr;
     DInput_SetDisplayWindow(hwnd, 0);
@@ -97,6 +99,17 @@ protected:
     heard.clear();
   }
   void Frame() { manager->ProcessInput(0.016f); }
+  // A system device of the stand-in itself, non-exclusive and foreground, with
+  // a buffer of n records, acquired.
+  void OpenDevice(const GUID& guid, const DIDATAFORMAT* format, DWORD n) {
+    ASSERT_EQ(DirectInputCreateA(nullptr, 0x0300, &input, nullptr), DI_OK);
+    ASSERT_EQ(input->CreateDevice(guid, &device, nullptr), DI_OK);
+    ASSERT_EQ(device->SetDataFormat(format), DI_OK);
+    ASSERT_EQ(device->SetCooperativeLevel(hwnd, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND), DI_OK);
+    DIPROPDWORD size{{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, n};
+    ASSERT_EQ(device->SetProperty(DIPROP_BUFFERSIZE, &size.diph), DI_OK);
+    ASSERT_EQ(device->Acquire(), DI_OK);
+  }
   bool FramesUntil(const std::function<bool()>& done) {
     return WaitUntil([this] { Frame(); }, done);
   }
@@ -123,6 +136,8 @@ protected:
   V_InputManager* manager = nullptr;
   V_DInputKeyb* keyboard = nullptr;
   V_WinMouse* mouse = nullptr;
+  IDirectInputA* input = nullptr;
+  IDirectInputDeviceA* device = nullptr;
   std::vector<Heard> heard;
 };
 
@@ -167,15 +182,7 @@ TEST_F(DisplayInputTest, KeysReachTheirBoundActionsUnderTheirNames) {
 // The stand-in's own records: the key code, down and up, stamped with the
 // multimedia clock, numbered in order, into a buffer of the size asked for.
 TEST_F(DisplayInputTest, KeyRecordsCarryCodeTimeAndSequence) {
-  IDirectInputA* input = nullptr;
-  IDirectInputDeviceA* device = nullptr;
-  ASSERT_EQ(DirectInputCreateA(nullptr, 0x0300, &input, nullptr), DI_OK);
-  ASSERT_EQ(input->CreateDevice(GUID_SysKeyboard, &device, nullptr), DI_OK);
-  ASSERT_EQ(device->SetDataFormat(&c_dfDIKeyboard), DI_OK);
-  ASSERT_EQ(device->SetCooperativeLevel(hwnd, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND), DI_OK);
-  DIPROPDWORD size{{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, 4};
-  ASSERT_EQ(device->SetProperty(DIPROP_BUFFERSIZE, &size.diph), DI_OK);
-  ASSERT_EQ(device->Acquire(), DI_OK);
+  ASSERT_NO_FATAL_FAILURE(OpenDevice(GUID_SysKeyboard, &c_dfDIKeyboard, 4));
 
   const DWORD before = timeGetTime();
   ASSERT_EQ(Shell("xdotool keydown Right"), 0);
@@ -212,23 +219,13 @@ TEST_F(DisplayInputTest, KeyRecordsCarryCodeTimeAndSequence) {
       EXPECT_LE(records[i - 1].dwTimeStamp, records[i].dwTimeStamp);
     }
   }
-  device->Release();
-  input->Release();
 }
 
 // The stand-in's mouse records: relative x and y, the wheel on z in steps
 // of 120, buttons from offset 12; the immediate state holds the buttons and
 // the movement since the last state read.
 TEST_F(DisplayInputTest, MouseRecordsAndStateAreRelative) {
-  IDirectInputA* input = nullptr;
-  IDirectInputDeviceA* device = nullptr;
-  ASSERT_EQ(DirectInputCreateA(nullptr, 0x0300, &input, nullptr), DI_OK);
-  ASSERT_EQ(input->CreateDevice(GUID_SysMouse, &device, nullptr), DI_OK);
-  ASSERT_EQ(device->SetDataFormat(&c_dfDIMouse), DI_OK);
-  ASSERT_EQ(device->SetCooperativeLevel(hwnd, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND), DI_OK);
-  DIPROPDWORD size{{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, 16};
-  ASSERT_EQ(device->SetProperty(DIPROP_BUFFERSIZE, &size.diph), DI_OK);
-  ASSERT_EQ(device->Acquire(), DI_OK);
+  ASSERT_NO_FATAL_FAILURE(OpenDevice(GUID_SysMouse, &c_dfDIMouse, 16));
   struct MouseState {
     int32_t x, y, z;
     uint8_t buttons[4];
@@ -258,8 +255,6 @@ TEST_F(DisplayInputTest, MouseRecordsAndStateAreRelative) {
   for (const auto& r : records) seen.emplace_back(r.dwOfs, static_cast<int32_t>(r.dwData));
   EXPECT_EQ(seen, (std::vector<std::pair<DWORD, int32_t>>{
                       {DIMOFS_X, 6}, {DIMOFS_Y, -2}, {13, 0x80}, {13, 0x00}, {DIMOFS_Z, -120}}));
-  device->Release();
-  input->Release();
 }
 
 TEST_F(DisplayInputTest, MouseMotionButtonsAndWheelArrive) {
