@@ -28,13 +28,16 @@ const Source* DisplaySource();
 
 // What the person did, told by the display source; stamped with the
 // multimedia clock (timeGetTime) when it arrived. Records go to every
-// acquired device of that kind, as injected records do.
-void KeyChanged(int dik, bool down);
-void MouseMoved(int dx, int dy);
-void MouseButtonChanged(int button, bool down);  // 0 left, 1 right, 2 middle, 3 fourth
-void WheelTurned(int delta);                       // 120 a notch, positive away from the user
+// acquired device of that kind, as injected records do. (Exported for the
+// stand-in's own tests.)
+VELTO_DINPUT_API void KeyChanged(int dik, bool down);
+VELTO_DINPUT_API void MouseMoved(int dx, int dy);
+// 0 left, 1 right, 2 middle, 3 fourth
+VELTO_DINPUT_API void MouseButtonChanged(int button, bool down);
+// 120 a notch, positive away from the user
+VELTO_DINPUT_API void WheelTurned(int delta);
 // The focus moved: every foreground device whose window lost it loses its
 // input (reads give DIERR_INPUTLOST until it is acquired again).
-void FocusChanged();
+VELTO_DINPUT_API void FocusChanged();
 
 }  // namespace dinput::detail
