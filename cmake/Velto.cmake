@@ -75,7 +75,8 @@ function(velto_add_display_test name)
   file(MAKE_DIRECTORY ${work})
   velto_display_command(command $<TARGET_FILE:${name}>)
   add_test(NAME ${name} COMMAND ${command} WORKING_DIRECTORY ${work})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 900 LABELS display
+  # One X server and one keyboard focus for all: display tests run one at a time.
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900 LABELS display RESOURCE_LOCK velto_display
                        ENVIRONMENT "VELTO_DISPLAY=screen;${ARG_ENVIRONMENT}")
 endfunction()
 

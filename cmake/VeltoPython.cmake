@@ -87,7 +87,7 @@ function(velto_add_pytest name)
   endif()
   add_test(NAME ${name} COMMAND ${command} WORKING_DIRECTORY ${work})
   if(ARG_DISPLAY_TEST)
-    set_tests_properties(${name} PROPERTIES LABELS display)
+    set_tests_properties(${name} PROPERTIES LABELS display RESOURCE_LOCK velto_display)
   endif()
   set(environment
     ${display}

@@ -234,11 +234,15 @@ TEST_F(DisplayInputTest, MouseRecordsAndStateAreRelative) {
   ASSERT_EQ(device->GetDeviceState(sizeof state, &state), DI_OK);  // forgets earlier motion
 
   ASSERT_EQ(Shell("xdotool mousemove_relative --sync -- 6 -2 mousedown 3"), 0);
+  int32_t x = 0, y = 0;  // over the reads until the button is seen down
   EXPECT_TRUE(WaitUntil([] {}, [&] {
-    return device->GetDeviceState(sizeof state, &state) == DI_OK && state.buttons[1] == 0x80;
+    if (device->GetDeviceState(sizeof state, &state) != DI_OK) return false;
+    x += state.x;
+    y += state.y;
+    return state.buttons[1] == 0x80;
   }));
-  EXPECT_EQ(state.x, 6);
-  EXPECT_EQ(state.y, -2);
+  EXPECT_EQ(x, 6);
+  EXPECT_EQ(y, -2);
   ASSERT_EQ(device->GetDeviceState(sizeof state, &state), DI_OK);
   EXPECT_EQ(state.x, 0) << "the movement is counted once";
   ASSERT_EQ(Shell("xdotool mouseup 3 click 5"), 0);
