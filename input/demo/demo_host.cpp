@@ -47,6 +47,7 @@ void CallDemoCallback(const V_Name& action, float time, float press, void* user)
 VCTRLC_DEMO_API int VctrlcDemo_Start(unsigned int start_ms) {
   if (InputManager) return 0;
   dinput::test::Reset();
+  dinput::test::UseInjectedInputOnly(true);  // also on a display
   SetClocks(start_ms);
   StartDevices(CreateWindowA("edit", "Velto", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr),
                false);
@@ -58,6 +59,7 @@ VCTRLC_DEMO_API int VctrlcDemo_Start(unsigned int start_ms) {
 // has the keyboard focus; 0 when it runs already.
 VCTRLC_DEMO_API int VctrlcDemo_StartLive(unsigned int displayWindow) {
   if (InputManager) return 0;
+  dinput::test::UseInjectedInputOnly(false);
   HWND window = CreateWindowA("edit", "Velto", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr,
                               nullptr);
   DInput_SetDisplayWindow(window, displayWindow);

@@ -329,6 +329,29 @@ TEST_F(DisplayInputTest, FocusElsewhereLosesTheInputAndLetGoKeysAreReleased) {
   EXPECT_EQ(releases, 1);
 }
 
+// A host that replays recorded input (the input demo host) takes none from
+// the display and follows SetForegroundWindow, as headless.
+TEST_F(DisplayInputTest, InjectedInputOnlyIgnoresTheDisplay) {
+  dinput::test::UseInjectedInputOnly(true);
+  EXPECT_STREQ(DInput_SourceName(), "headless");
+  SetForegroundWindow(hwnd);
+  ASSERT_NO_FATAL_FAILURE(OpenDevice(GUID_SysKeyboard, &c_dfDIKeyboard, 8));
+  ASSERT_EQ(Shell("xdotool key a"), 0);
+  dinput::test::InjectRecordAt(dinput::test::Device::Keyboard, 0x30, 0x80, 1234);
+  for (int i = 0; i < 20; ++i) {
+    display::Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  DIDEVICEOBJECTDATA records[8] = {};
+  DWORD count = 8;
+  EXPECT_EQ(device->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), records, &count, 0), DI_OK);
+  dinput::test::UseInjectedInputOnly(false);
+  ASSERT_EQ(count, 1u);
+  EXPECT_EQ(records[0].dwOfs, 0x30u);
+  EXPECT_EQ(records[0].dwTimeStamp, 1234u);
+  EXPECT_STREQ(DInput_SourceName(), "display");
+}
+
 TEST_F(DisplayInputTest, AnExclusiveMouseHoldsThePointerWhileAcquired) {
   StartManager(true);
   EXPECT_TRUE(display::RelativeMouse());

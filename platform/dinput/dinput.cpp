@@ -42,6 +42,7 @@ struct World {
   std::vector<std::string> calls;
   DWORD sequence = 0;
   const Source* source = nullptr;  // chosen at the first DirectInputCreateA
+  bool injectedOnly = false;       // the headless source, whatever source is
 };
 
 World& TheWorld() {
@@ -62,7 +63,7 @@ const Source& TheSource() {
     w.source = dinput::detail::DisplaySource();
     if (!w.source) w.source = &kHeadless;
   }
-  return *w.source;
+  return w.injectedOnly ? kHeadless : *w.source;
 }
 
 void Record(const std::string& text) { TheWorld().calls.push_back(text); }
@@ -360,7 +361,7 @@ void PushToAll(Device device, DWORD offset, DWORD data) {
 }  // namespace
 
 void KeyChanged(int dik, bool down) {
-  if (dik <= 0 || dik > 255) return;
+  if (TheWorld().injectedOnly || dik <= 0 || dik > 255) return;
   TheWorld().keys[dik] = down ? 0x80 : 0;
   PushToAll(Device::Keyboard, static_cast<DWORD>(dik), down ? 0x80 : 0x00);
 }
@@ -373,6 +374,7 @@ void AddMotion(int axis, int delta) {
 }  // namespace
 
 void MouseMoved(int dx, int dy) {
+  if (TheWorld().injectedOnly) return;
   AddMotion(0, dx);
   AddMotion(1, dy);
   if (dx) PushToAll(Device::Mouse, DIMOFS_X, static_cast<DWORD>(dx));
@@ -380,17 +382,19 @@ void MouseMoved(int dx, int dy) {
 }
 
 void MouseButtonChanged(int button, bool down) {
-  if (button < 0 || button > 3) return;
+  if (TheWorld().injectedOnly || button < 0 || button > 3) return;
   TheWorld().buttons[button] = down ? 0x80 : 0;
   PushToAll(Device::Mouse, DIMOFS_BUTTON0 + static_cast<DWORD>(button), down ? 0x80 : 0x00);
 }
 
 void WheelTurned(int delta) {
+  if (TheWorld().injectedOnly) return;
   AddMotion(2, delta);
   if (delta) PushToAll(Device::Mouse, DIMOFS_Z, static_cast<DWORD>(delta));
 }
 
 void FocusChanged() {
+  if (TheWorld().injectedOnly) return;
   // A copy: losing the input frees the pointer, which may pump no events but
   // must not see the list change under it.
   const std::vector<SystemDevice*> devices = TheWorld().devices;
@@ -410,6 +414,8 @@ void Reset() {
   w.forced.clear();
   w.calls.clear();
 }
+
+void UseInjectedInputOnly(bool on) { TheWorld().injectedOnly = on; }
 
 void InjectRecordAt(Device device, DWORD offset, DWORD data, DWORD time) {
   DIDEVICEOBJECTDATA record{offset, data, time, ++TheWorld().sequence};

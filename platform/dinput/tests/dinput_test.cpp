@@ -197,6 +197,17 @@ TEST_F(DInputTest, WhatThePersonDoesBecomesRecordsAndState) {
   EXPECT_EQ(mouse->Acquire(), DIERR_OTHERAPPHASPRIO);
   SetForegroundWindow(window);
   EXPECT_EQ(mouse->Acquire(), DI_OK);
+
+  // A host that replays input takes none from the display.
+  UseInjectedInputOnly(true);
+  EXPECT_EQ(device->Acquire(), DI_OK);
+  dinput::detail::KeyChanged(0x1E, true);
+  InjectRecordAt(Device::Keyboard, 0x30, 0x80, 7020);
+  count = 8;
+  ASSERT_EQ(device->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), records, &count, 0), DI_OK);
+  ASSERT_EQ(count, 1u);
+  EXPECT_EQ(records[0].dwOfs, 0x30u);
+  UseInjectedInputOnly(false);
   mouse->Release();
   DestroyWindow(other);
   win32::test::RunClock(win32::test::Clock::TimeGetTime);
