@@ -36,10 +36,7 @@
 
 // --- small types ------------------------------------------------------------
 
-typedef uint32_t COLORREF;  // 0x00BBGGRR
-constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b) {
-  return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
-}
+// COLORREF and RGB come with the window system (win32.h).
 constexpr unsigned GetRValue(COLORREF c) { return c & 0xFF; }
 constexpr unsigned GetGValue(COLORREF c) { return (c >> 8) & 0xFF; }
 constexpr unsigned GetBValue(COLORREF c) { return (c >> 16) & 0xFF; }
@@ -57,7 +54,6 @@ struct CRect : RECT {
 constexpr DWORD SRCCOPY = 0x00CC0020;
 constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 constexpr UINT AFX_IDW_TOOLBAR = 0xE800;
-constexpr UINT VK_DELETE = 0x2E;
 
 // Tracing (the debugger output of the window-system stand-in).
 void AfxTrace(const char* text);
@@ -437,7 +433,6 @@ int AfxMessageBox(const char* text, const char* caption);
 
 // A file dialog: DoModal gives IDOK with the path a test queued, or
 // IDCANCEL (also when nothing was queued).
-constexpr int IDCANCEL = 2;
 class CFileDialog {
 public:
   explicit CFileDialog(BOOL openFileDialog) : open_(openFileDialog) {}
