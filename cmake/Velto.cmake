@@ -76,8 +76,11 @@ function(velto_add_display_test name)
   velto_display_command(command $<TARGET_FILE:${name}>)
   add_test(NAME ${name} COMMAND ${command} WORKING_DIRECTORY ${work})
   # One X server and one keyboard focus for all: display tests run one at a time.
+  # The display's client libraries keep what they allocate at start-up
+  # (platform/display/lsan_display.supp).
+  set(leaks "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/platform/display/lsan_display.supp:print_suppressions=0")
   set_tests_properties(${name} PROPERTIES TIMEOUT 900 LABELS display RESOURCE_LOCK velto_display
-                       ENVIRONMENT "VELTO_DISPLAY=screen;${ARG_ENVIRONMENT}")
+                       ENVIRONMENT "VELTO_DISPLAY=screen;${leaks};${ARG_ENVIRONMENT}")
 endfunction()
 
 set(VELTO_FUZZ_SECONDS 15 CACHE STRING "Seconds each fuzz target runs in the smoke run")
