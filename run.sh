@@ -61,7 +61,11 @@ plugin=$PWD/$build/lib/1999/libVmaxplug.so
 (cd "$work" && "$maxhost" "$plugin" .)
 
 # A script draws a HUD with the widget library through the renderer
-# stand-in and saves the picture.
+# stand-in and saves the picture; on a display it plays in a window for a
+# few seconds first.
 echo
 echo "A script draws a HUD with the widget library:"
-PYTHONPATH=$PWD/$build/lib /usr/bin/python3 scorer/demo/hud_demo.py "$PWD/$build/hud_demo"
+PYTHONPATH=$PWD/$build/lib:$PWD/input/demo /usr/bin/python3 scorer/demo/hud_demo.py \
+  "$PWD/$build/hud_demo" --seconds 5
+echo "To play it by hand on a display, until Esc:"
+echo "  PYTHONPATH=$build/lib:input/demo /usr/bin/python3 scorer/demo/hud_demo.py $build/hud_demo"

@@ -33,7 +33,11 @@ bool DInputHandles::Open(const char* who, HINSTANCE instance, const GUID& guid,
   return false;
 }
 
-bool DInputHandles::Acquire() { return device && SUCCEEDED(device->Acquire()); }
+bool DInputHandles::Acquire(bool* fresh) {
+  const HRESULT hr = device ? device->Acquire() : DIERR_NOTINITIALIZED;
+  if (fresh) *fresh = hr == DI_OK;  // DI_NOEFFECT: it was acquired already
+  return SUCCEEDED(hr);
+}
 
 void DInputHandles::Unacquire() {
   if (device) device->Unacquire();

@@ -17,7 +17,9 @@ struct DInputHandles {
   // false then.
   bool Open(const char* who, HINSTANCE instance, const GUID& guid, const DIDATAFORMAT* format,
             HWND window, DWORD level);
-  bool Acquire();
+  // True when the device is acquired; *fresh (when given) tells whether this
+  // call acquired it, rather than finding it acquired already.
+  bool Acquire(bool* fresh = nullptr);
   void Unacquire();
   // The last step of a device's set-up: a failing Acquire writes failure and
   // then the system's text for the failure code to mout.

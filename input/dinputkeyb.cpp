@@ -6,6 +6,7 @@
 #include "input/inputbindings.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 
 const KeyName KeyNameTable[123] = {
@@ -86,7 +87,12 @@ V_DInputKeyb::V_DInputKeyb(HINSTANCE inst, HWND wnd)
 
 V_DInputKeyb::~V_DInputKeyb() = default;
 
-bool V_DInputKeyb::Acquire() { return input.Acquire(); }
+bool V_DInputKeyb::Acquire() {
+  bool fresh = false;
+  const bool acquired = input.Acquire(&fresh);
+  if (fresh) acquiredAfresh = true;
+  return acquired;
+}
 
 void V_DInputKeyb::UnAcquire() { input.Unacquire(); }
 
@@ -177,9 +183,31 @@ const char* V_DInputKeyb::FirstActiveInput() {
   return nullptr;
 }
 
+void V_DInputKeyb::ReleaseKeysLetGo(uint32_t time) {
+  if (std::find(std::begin(reportedDown), std::end(reportedDown), 1) == std::end(reportedDown))
+    return;
+  uint8_t state[256];
+  if (FAILED(input.device->GetDeviceState(sizeof state, state))) return;
+  for (int code = 0; code < 256; ++code) {
+    if (!reportedDown[code] || (state[code] & 0x80)) continue;
+    reportedDown[code] = 0;
+    const char* name = GetInputName(code);
+    DispatchEvent(name, 0, 0.0f, 0);
+    if (!reader || !name) continue;
+    // Also while the read is stale: the key's state is at stake, not old input.
+    const int reg = reader->GetRegCode(name);
+    if (reg != -1) reader->ReleaseHeld(reg, time);
+  }
+}
+
 void V_DInputKeyb::ReadInput(float dt) {
   if (!Acquire()) return;
-  if (reader) reader->UpdateProvider(provider, GetTickCount(), dt);
+  const uint32_t now = GetTickCount();
+  if (reader) reader->UpdateProvider(provider, now, dt);
+  if (acquiredAfresh) {
+    acquiredAfresh = false;
+    ReleaseKeysLetGo(now);
+  }
   DWORD count = std::min<uint32_t>(bufferSize, kMaxRecords);
   const HRESULT hr = input.device->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), records, &count, 0);
   if (FAILED(hr)) {
@@ -190,6 +218,7 @@ void V_DInputKeyb::ReadInput(float dt) {
   for (DWORD i = 0; i < count; ++i) {
     const char* name = GetInputName(static_cast<int>(records[i].dwOfs));
     const unsigned int press = (records[i].dwData & 0x80) ? 1 : 0;
+    if (records[i].dwOfs < 256) reportedDown[records[i].dwOfs] = static_cast<uint8_t>(press);
     DispatchEvent(name, press, 0.0f, 0);
     if (!reader || !name) continue;
     const int reg = reader->GetRegCode(name);

@@ -47,9 +47,18 @@ protected:
   int LookupInputCode(const char* name) override;
 
 private:
+  // Keys this device reported down and not yet up that are up now get their
+  // release, stamped time: a key let go while the device could not read (its
+  // window in the background, its input lost) would otherwise stay held.
+  void ReleaseKeysLetGo(uint32_t time);
+
   HINSTANCE instance;
   HWND window;
   DInputHandles input;  // the DirectInput object and the keyboard device
   uint32_t bufferSize = 0;
   DIDEVICEOBJECTDATA records[kMaxRecords] = {};
+  // Which keys were last reported down (from the records read), and whether
+  // the device was acquired afresh since the last read.
+  uint8_t reportedDown[256] = {};
+  bool acquiredAfresh = false;
 };

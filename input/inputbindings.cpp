@@ -343,6 +343,15 @@ void V_InputReader::SetState(int reg, int value, uint32_t time) {
   incoming.Add(new IncomingEvent(e));
 }
 
+void V_InputReader::ReleaseHeld(int reg, uint32_t time) {
+  const InputBinding* b = Binding(reg);
+  if (!b || b->last.value == 0) return;
+  const uint8_t wasStale = stale;
+  stale = 0;
+  SetState(reg, 0, time);
+  stale = wasStale;
+}
+
 bool V_InputReader::ProcessEvent(IncomingEvent& e) {
   InputBinding* b = Binding(e.regCode);
   if (!b) return true;  // its binding is gone: nothing left to fire

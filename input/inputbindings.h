@@ -125,6 +125,10 @@ public:
 
   // --- events ---
   void SetState(int reg, int value, uint32_t time);
+  // The release of a held input whose device could not report it (a key let
+  // go while its window was in the background): SetState(reg, 0, time), also
+  // while the read is stale. Nothing for an input that is not held.
+  void ReleaseHeld(int reg, uint32_t time);
   void ProcessIncoming();
   bool ProcessEvent(IncomingEvent& e);
   bool CompoundWindowsExpired(uint32_t time, int press, int reg);

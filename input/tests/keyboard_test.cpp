@@ -153,6 +153,83 @@ TEST_F(KeyboardTest, AFailedAcquireReadsNothing) {
   DestroyWindow(other);
 }
 
+// A key let go while the keyboard could not read is released when the
+// keyboard is acquired again, to its listeners and its binding, also after an
+// absence long enough to make that read stale; a key still down stays held.
+TEST_F(KeyboardTest, KeysLetGoWhileAwayAreReleasedOnReacquire) {
+  struct Case {
+    const char* what;
+    bool otherWindow;  // the focus moves away (else the input is only lost)
+    uint32_t away;     // ms between the last read before and the first after
+  } cases[] = {{"focus away briefly", true, 100},
+               {"focus away long (stale read)", true, 3000},
+               {"input lost, window kept", false, 100}};
+  struct Proc {
+    static void Call(const V_Name& action, float time, float press, void* user) {
+      static_cast<std::vector<Heard>*>(user)->push_back({action.String(), "proc", time, press});
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dinput::test::Reset();
+    SetForegroundWindow(window);
+    SetTick(10000);
+    heard.clear();
+    auto keyboard = std::make_unique<V_DInputKeyb>(nullptr, window);
+    V_InputReader reader;
+    keyboard->SetInputReader(&reader);
+    keyboard->ReadInput(0.016f);  // the first read is stale
+    keyboard->AddListener(new RecordingListener("Watch", &heard));
+    V_InputAction jump("Jump", 0), run("Run", 0);
+    jump.AddProc(Proc::Call, &heard);
+    run.AddProc(Proc::Call, &heard);
+    jump.AddEvent(keyboard.get(), "Space", 1);
+    jump.AddEvent(keyboard.get(), "Space", 0);
+    run.AddEvent(keyboard.get(), "Shift", 1);
+    run.AddEvent(keyboard.get(), "Shift", 0);
+
+    SetTick(10100);
+    dinput::test::SetKeyState(0x39, true);
+    dinput::test::SetKeyState(0x2A, true);
+    dinput::test::InjectRecordAt(Device::Keyboard, 0x39, 0x80, 10090);
+    dinput::test::InjectRecordAt(Device::Keyboard, 0x2A, 0x80, 10091);
+    keyboard->ReadInput(0.016f);
+    ASSERT_TRUE(jump.CurrentlyActivated());
+    ASSERT_TRUE(run.CurrentlyActivated());
+    heard.clear();
+
+    HWND other = CreateWindowA("edit", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    if (c.otherWindow) {
+      SetForegroundWindow(other);
+      dinput::test::LoseInput(Device::Keyboard);
+      SetTick(10150);
+      keyboard->ReadInput(0.016f);  // in the background: reads nothing
+      EXPECT_TRUE(jump.CurrentlyActivated());
+    } else {
+      dinput::test::LoseInput(Device::Keyboard);
+    }
+    dinput::test::SetKeyState(0x39, false);  // Space let go meanwhile; Shift still down
+    SetForegroundWindow(window);
+    const uint32_t back = 10100 + c.away;
+    SetTick(back);
+    keyboard->ReadInput(0.016f);
+    EXPECT_EQ(heard, (std::vector<Heard>{{"Watch", "Space", 0.0f, 0.0f},
+                                         {"Jump", "proc", SecondsIn(back, back), 0.0f}}));
+    EXPECT_FALSE(jump.CurrentlyActivated());
+    EXPECT_TRUE(run.CurrentlyActivated());
+    EXPECT_EQ(reader.GetValue(reader.GetRegCode("Space")), 0.0f);
+
+    // Nothing more on the next reads: the release came once.
+    heard.clear();
+    SetTick(back + 16);
+    keyboard->ReadInput(0.016f);
+    EXPECT_EQ(heard, std::vector<Heard>{});
+    DestroyWindow(other);
+    jump.RemoveAllEvents();
+    run.RemoveAllEvents();
+  }
+}
+
 TEST_F(KeyboardTest, OverflowIsReportedWhenFlushing) {
   V_DInputKeyb keyboard(nullptr, window);
   CapturedMessages messages;

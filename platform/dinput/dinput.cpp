@@ -1,7 +1,10 @@
-// The DirectInput stand-in (see dinput.h): the objects, and the test hooks
-// of dinput_test.h that reach into them.
+// The DirectInput stand-in (see dinput.h): the objects, the test hooks of
+// dinput_test.h that reach into them, and the calls by which the display's
+// source (dinput_source.h) hands them what the person does.
 #include "platform/dinput/dinput.h"
 
+#include "platform/dinput/dinput_display.h"
+#include "platform/dinput/dinput_source.h"
 #include "platform/dinput/dinput_test.h"
 
 #include <algorithm>
@@ -20,6 +23,7 @@ const DIDATAFORMAT c_dfDIMouse = {16};
 
 namespace {
 
+using dinput::detail::Source;
 using dinput::test::Call;
 using dinput::test::Device;
 
@@ -37,11 +41,29 @@ struct World {
   std::map<std::pair<int, Call>, std::pair<HRESULT, int>> forced;
   std::vector<std::string> calls;
   DWORD sequence = 0;
+  const Source* source = nullptr;  // chosen at the first DirectInputCreateA
+  bool injectedOnly = false;       // the headless source, whatever source is
 };
 
 World& TheWorld() {
   static World world;
   return world;
+}
+
+// The headless source: the foreground window is the one SetForegroundWindow
+// named; nothing arrives but what tests inject.
+bool HeadlessHasFocus(HWND window) { return TheWorld().foreground == window; }
+void HeadlessPump() {}
+void HeadlessHoldMouse(bool) {}
+constexpr Source kHeadless = {"headless", HeadlessHasFocus, HeadlessPump, HeadlessHoldMouse};
+
+const Source& TheSource() {
+  World& w = TheWorld();
+  if (!w.source) {
+    w.source = dinput::detail::DisplaySource();
+    if (!w.source) w.source = &kHeadless;
+  }
+  return w.injectedOnly ? kHeadless : *w.source;
 }
 
 void Record(const std::string& text) { TheWorld().calls.push_back(text); }
@@ -65,6 +87,7 @@ public:
 
   uint32_t Release() override {
     Record(std::string(DeviceName(kind_)) + ".Release");
+    HoldPointer(false);
     auto& devices = TheWorld().devices;
     devices.erase(std::remove(devices.begin(), devices.end(), this), devices.end());
     --TheWorld().liveObjects;
@@ -130,10 +153,12 @@ public:
     HRESULT forced;
     if (Forced(kind_, Call::Acquire, &forced)) return forced;
     if (!formatSet_) return DIERR_INVALIDPARAM;
-    if ((level_ & DISCL_FOREGROUND) && TheWorld().foreground != window_)
-      return DIERR_OTHERAPPHASPRIO;
+    TheSource().pump();
+    if (!MayHaveInput()) return DIERR_OTHERAPPHASPRIO;
+    if (acquired_) return DI_NOEFFECT;
     acquired_ = true;
     lost_ = false;
+    HoldPointer(kind_ == Device::Mouse && (level_ & DISCL_EXCLUSIVE) && (level_ & DISCL_FOREGROUND));
     return DI_OK;
   }
 
@@ -143,6 +168,7 @@ public:
     if (Forced(kind_, Call::Unacquire, &forced)) return forced;
     acquired_ = false;
     records_.clear();
+    HoldPointer(false);
     return DI_OK;
   }
 
@@ -156,6 +182,7 @@ public:
       overflow_ = true;
     }
     if (!count || recordSize != sizeof(DIDEVICEOBJECTDATA)) return DIERR_INVALIDPARAM;
+    TheSource().pump();
     if (lost_) {
       *count = 0;
       return DIERR_INPUTLOST;
@@ -186,12 +213,16 @@ public:
     if (Forced(kind_, Call::GetDeviceState, &forced)) return forced;
     const DWORD expected = kind_ == Device::Keyboard ? 256 : 16;
     if (!state || size != expected) return DIERR_INVALIDPARAM;
+    TheSource().pump();
     if (lost_) return DIERR_INPUTLOST;
     if (!acquired_) return DIERR_NOTACQUIRED;
     std::memset(state, 0, size);
     if (kind_ == Device::Keyboard) {
       std::memcpy(state, TheWorld().keys, 256);
     } else {
+      // The axes are relative: the movement since the last state read.
+      std::memcpy(state, motion_, sizeof motion_);
+      std::memset(motion_, 0, sizeof motion_);
       std::memcpy(static_cast<uint8_t*>(state) + 12, TheWorld().buttons, 4);
     }
     return DI_OK;
@@ -211,14 +242,31 @@ public:
     acquired_ = false;
     lost_ = true;
     records_.clear();
+    HoldPointer(false);
+  }
+  // A foreground device whose window lost the focus loses its input.
+  void CheckFocus() {
+    if (acquired_ && !MayHaveInput()) Lose();
   }
   void SetOverflow() { overflow_ = true; }
+  // Movement on axis 0 (x), 1 (y) or 2 (the wheel) for the next state read.
+  void AddMotion(int axis, int32_t delta) {
+    if (acquired_) motion_[axis] += delta;
+  }
   bool Acquired() const { return acquired_; }
   DWORD Level() const { return level_; }
   DWORD Buffer() const { return bufferSize_; }
 
 private:
   std::string Name() const { return DeviceName(kind_); }
+  bool MayHaveInput() const {
+    return !(level_ & DISCL_FOREGROUND) || TheSource().hasFocus(window_);
+  }
+  void HoldPointer(bool on) {
+    if (on == holdsPointer_) return;
+    holdsPointer_ = on;
+    TheSource().holdMouse(on);
+  }
   static bool ValidHeader(DIProperty property, const DIPROPHEADER* header) {
     return property == DIPROP_BUFFERSIZE && header && header->dwSize == sizeof(DIPROPDWORD) &&
            header->dwHeaderSize == sizeof(DIPROPHEADER) && header->dwHow == DIPH_DEVICE &&
@@ -231,9 +279,11 @@ private:
   bool acquired_ = false;
   bool lost_ = false;
   bool overflow_ = false;
+  bool holdsPointer_ = false;  // an exclusive foreground mouse, acquired
   HWND window_ = nullptr;
   DWORD level_ = 0;
   DWORD bufferSize_ = 0;
+  int32_t motion_[3] = {};  // a mouse's x, y and wheel since the last state read
   std::deque<DIDEVICEOBJECTDATA> records_;
 };
 
@@ -274,6 +324,7 @@ SystemDevice* Latest(Device kind) {
 extern "C" {
 
 HRESULT DirectInputCreateA(HINSTANCE, DWORD version, IDirectInputA** object, void*) {
+  TheSource();
   char text[48];
   std::snprintf(text, sizeof text, "DirectInputCreateA(0x%x)", static_cast<unsigned>(version));
   Record(text);
@@ -295,7 +346,62 @@ BOOL SetForegroundWindow(HWND window) {
 
 HWND GetForegroundWindow() { return TheWorld().foreground; }
 
+const char* DInput_SourceName() { return TheSource().name; }
+
 }  // extern "C"
+
+namespace dinput::detail {
+
+namespace {
+void PushToAll(Device device, DWORD offset, DWORD data) {
+  DIDEVICEOBJECTDATA record{offset, data, timeGetTime(), ++TheWorld().sequence};
+  for (SystemDevice* d : TheWorld().devices)
+    if (d->Kind() == device) d->Push(record);
+}
+}  // namespace
+
+void KeyChanged(int dik, bool down) {
+  if (TheWorld().injectedOnly || dik <= 0 || dik > 255) return;
+  TheWorld().keys[dik] = down ? 0x80 : 0;
+  PushToAll(Device::Keyboard, static_cast<DWORD>(dik), down ? 0x80 : 0x00);
+}
+
+namespace {
+void AddMotion(int axis, int delta) {
+  for (SystemDevice* d : TheWorld().devices)
+    if (d->Kind() == Device::Mouse) d->AddMotion(axis, delta);
+}
+}  // namespace
+
+void MouseMoved(int dx, int dy) {
+  if (TheWorld().injectedOnly) return;
+  AddMotion(0, dx);
+  AddMotion(1, dy);
+  if (dx) PushToAll(Device::Mouse, DIMOFS_X, static_cast<DWORD>(dx));
+  if (dy) PushToAll(Device::Mouse, DIMOFS_Y, static_cast<DWORD>(dy));
+}
+
+void MouseButtonChanged(int button, bool down) {
+  if (TheWorld().injectedOnly || button < 0 || button > 3) return;
+  TheWorld().buttons[button] = down ? 0x80 : 0;
+  PushToAll(Device::Mouse, DIMOFS_BUTTON0 + static_cast<DWORD>(button), down ? 0x80 : 0x00);
+}
+
+void WheelTurned(int delta) {
+  if (TheWorld().injectedOnly) return;
+  AddMotion(2, delta);
+  if (delta) PushToAll(Device::Mouse, DIMOFS_Z, static_cast<DWORD>(delta));
+}
+
+void FocusChanged() {
+  if (TheWorld().injectedOnly) return;
+  // A copy: losing the input frees the pointer, which may pump no events but
+  // must not see the list change under it.
+  const std::vector<SystemDevice*> devices = TheWorld().devices;
+  for (SystemDevice* d : devices) d->CheckFocus();
+}
+
+}  // namespace dinput::detail
 
 namespace dinput::test {
 
@@ -308,6 +414,8 @@ void Reset() {
   w.forced.clear();
   w.calls.clear();
 }
+
+void UseInjectedInputOnly(bool on) { TheWorld().injectedOnly = on; }
 
 void InjectRecordAt(Device device, DWORD offset, DWORD data, DWORD time) {
   DIDEVICEOBJECTDATA record{offset, data, time, ++TheWorld().sequence};

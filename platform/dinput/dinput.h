@@ -5,14 +5,20 @@
 // the two system devices, their data formats, cooperative levels, the
 // buffer-size property, capabilities (with the polled flag), acquiring and
 // unacquiring, buffered reads of records {offset, data, time stamp, sequence}
-// oldest first, and immediate state reads. A foreground cooperative level
-// lets a device be acquired only while its window is the foreground window.
-// Records and state come from tests (dinput_test.h); their time stamps are
-// the window stand-in's tick clock.
+// oldest first, and immediate state reads.
 //
-// What it never does: read a real keyboard or mouse, talk to a display, or
-// offer any other device, interface or call. Result codes are this
-// stand-in's own: DI_OK and DI_BUFFEROVERFLOW are the successes the system
+// Where the input comes from (dinput_source.h): on a display (the display
+// back end in its screen mode) the display's keyboard and mouse, as records
+// stamped with timeGetTime, and a foreground device has the input only while
+// its window has the display's keyboard focus (dinput_display.h); losing the
+// focus loses the input. An exclusive foreground mouse holds the pointer
+// (relative mouse mode) while it is acquired. Headless, records and state
+// come only from tests (dinput_test.h), and a foreground device is acquired
+// only for the window of SetForegroundWindow. Injected records work in both.
+//
+// What it never does: offer any other device, interface or call, or read
+// input meant for another program. Result codes are this stand-in's own:
+// DI_OK, DI_NOEFFECT and DI_BUFFEROVERFLOW are the successes the system
 // relies on; the failures are distinct negative values.
 #pragma once
 
@@ -26,6 +32,7 @@ typedef int32_t HRESULT;
 
 constexpr HRESULT DI_OK = 0;
 constexpr HRESULT DI_BUFFEROVERFLOW = 1;
+constexpr HRESULT DI_NOEFFECT = 1;  // Acquire of a device that is acquired already
 constexpr HRESULT E_PENDING = -101;
 constexpr HRESULT DIERR_UNSUPPORTED = -102;
 constexpr HRESULT DIERR_NOINTERFACE = -103;

@@ -34,6 +34,11 @@ enum class Call {
 // the call record (live objects stay alive).
 VELTO_DINPUT_API void Reset();
 
+// On: the devices take only injected input and follow SetForegroundWindow,
+// also on a display (for hosts that replay input, whatever the screen).
+// Off (the default): on a display they read the display.
+VELTO_DINPUT_API void UseInjectedInputOnly(bool on);
+
 // A buffered record stamped with the tick clock (GetTickCount), or with time.
 VELTO_DINPUT_API void InjectRecord(Device device, DWORD offset, DWORD data);
 VELTO_DINPUT_API void InjectRecordAt(Device device, DWORD offset, DWORD data, DWORD time);

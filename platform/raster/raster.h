@@ -7,8 +7,9 @@
 // settable size that can be saved as a 24-bit BMP file. It is installed when
 // the library loads, so a host that does nothing else can draw.
 //
-// What it never does: no window, no hardware, no depth buffer, no 3-D
-// projection (triangles are filled in x and y only), no render-mode effects.
+// What it never does: no hardware, no depth buffer, no 3-D projection
+// (triangles are filled in x and y only), no render-mode effects. Its one
+// window is the one VRaster_Present shows the canvas in, on a display only.
 //
 // The plain C functions below let test programs and scripts (through ctypes)
 // drive the software device.
@@ -31,3 +32,21 @@ VELTO_RASTER_C_API int VRaster_SaveBMP(const char* path);
 VELTO_RASTER_C_API void VRaster_InstallSoftwareDevice();
 // Forgets every texture of the software device.
 VELTO_RASTER_C_API void VRaster_ReleaseTextures();
+
+// --- the canvas on the display (present.cpp) --------------------------------
+// 1 when a display is in use (VRaster_Present shows windows), else 0.
+VELTO_RASTER_C_API int VRaster_DisplayAvailable();
+// Shows the canvas as it is now in the raster's window, one texel to a pixel,
+// the window's client area sized to the canvas (the window opens at the
+// first call and follows later canvas sizes). 1 when shown; 0 without a
+// display, where nothing happens; -1 when the person has closed the window
+// (it is gone; a later call opens a new one). Pumps the display's events.
+VELTO_RASTER_C_API int VRaster_Present();
+// The display's number of the window (for DInput_SetDisplayWindow), and its
+// X window id (for tools that drive it from outside); 0 while there is none.
+VELTO_RASTER_C_API unsigned int VRaster_PresentWindow();
+VELTO_RASTER_C_API unsigned long long VRaster_PresentNativeId();
+// 1 while the window has the display's keyboard focus.
+VELTO_RASTER_C_API int VRaster_PresentFocused();
+// Closes the window, if any.
+VELTO_RASTER_C_API void VRaster_ClosePresent();

@@ -34,6 +34,8 @@ public:
   int CanvasWidth() const { return canvasW; }
   int CanvasHeight() const { return canvasH; }
   void Clear(const V_Color& c);
+  // The canvas's texels, r, g, b, a each, rows top to bottom.
+  const unsigned char* CanvasTexels() const { return canvas.data(); }
   // r, g, b, a of the texel at (x, y); false outside the canvas.
   bool GetPixel(int x, int y, unsigned char rgba[4]) const;
   // The canvas as a 24-bit BMP file; 1 when written.
