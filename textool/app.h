@@ -9,6 +9,7 @@
 #include <string>
 
 class V_Console;
+class CQueuedChannel;
 class CVtexDoc;
 
 // The message box text when the automation support cannot start.
@@ -29,11 +30,13 @@ public:
   void SetShowBitmaps(unsigned char show) { showBitmaps = show; }
   unsigned char GetShowBitmaps() const { return showBitmaps; }
 
-  // Idle once the start script has ended, no job runs and nothing waits for
-  // the user-interface thread.
+  // Idle once the start script and every non-daemon thread it started have
+  // ended and no job runs.
   bool IsIdle() override;
-  // Joins the worker, saves the snapshots (when a folder was given), closes
-  // the window, finalises the interpreter and destroys the console.
+  // Waits until idle (serving the user-interface thread), joins the worker,
+  // saves the snapshots (when a folder was given), finalises the interpreter
+  // (when the application started it), closes the window and the document,
+  // and hands the console its last texts before it is destroyed.
   int ExitInstance() override;
 
   // Headless runs: where the views are saved as BMP files before the end
@@ -47,11 +50,20 @@ public:
   bool SaveSnapshots(const std::string& folder);
 
   V_Console* console = nullptr;
+  // Stands for the console in `mout`: text from other threads is queued for
+  // this one (see CQueuedChannel).
+  CQueuedChannel* salida = nullptr;
+  // Set before InitInstance by a program without a display: the console's
+  // text goes to standard output too.
+  bool echoSalida = false;
   unsigned char showBitmaps = 1;
   COleTemplateServer server;
 
 private:
   bool startedInterpreter = false;
+  // This thread's interpreter state while it serves the window without
+  // holding the interpreter (only when the application started it).
+  void* mainThreadState = nullptr;
 };
 
 // The one application object of the process, or null.

@@ -9,12 +9,16 @@
 #include "testing/recording_channel.h"
 #include "testing/scratch.h"
 #include "textool/tests/textool_fixtures.h"
+#include "textool/queuedchannel.h"
 #include "textool/vtexdoc.h"
 
 #include <Python.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -81,6 +85,17 @@ protected:
     }
     Doc()->JoinWorker();
     AfxPumpMessages();
+  }
+  // Serves the user-interface thread until no job runs (script threads may
+  // go on).
+  void WaitForJobOnly() {
+    while (Doc()->IsBusy()) {
+      AfxPumpMessages();
+      Py_BEGIN_ALLOW_THREADS
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      Py_END_ALLOW_THREADS
+    }
+    Doc()->JoinWorker();
   }
 
   CVtexApp app;
@@ -319,6 +334,140 @@ other.join()
   EXPECT_EQ("refused", velto::testing::ReadFileText("endless.txt"));
   WaitForJob();
   EXPECT_EQ(2, _nBitmaps());
+}
+
+// The start script's own ways of waiting for a job: none of them lets the
+// user-interface thread serve anything while it waits, and the job still
+// ends. Each wait is bounded only so that a fault fails the test instead of
+// hanging it; the script writes what it saw.
+TEST_F(AppTest, AStartScriptMayWaitForItsJobInAnyWay) {
+  WriteBmp("src.bmp", 4, 4, {0x102030, 0x405060, 0x708090, 0xA0B0C0});
+  const std::string startJob = kToolScript + R"(import threading
+first = BitmapData(b'first', b'src.bmp', None, 1)
+second = BitmapData(b'second', b'src.bmp', None, 1)
+records = (ctypes.POINTER(BitmapData) * 2)(ctypes.pointer(first), ctypes.pointer(second))
+assert tool._ProcessBitmaps(2, records, b'Palette') == 1
+def wait_for_job():
+    deadline = time.monotonic() + 60
+    while tool._nBitmaps() < 2 and time.monotonic() < deadline:
+        time.sleep(0.001)
+)";
+  struct Case {
+    const char* name;
+    const char* waiting;
+  };
+  const Case cases[] = {
+      {"Event.wait", R"(done = threading.Event()
+def helper():
+    wait_for_job()
+    done.set()
+threading.Thread(target=helper, daemon=True).start()
+waited = done.wait(60)
+assert tool._SaveFile(b'pack.mmp') == 1
+open('seen.txt', 'w').write('%s %d' % (waited, tool._nBitmaps()))
+)"},
+      {"Thread.join", R"(def helper():
+    wait_for_job()
+    assert tool._SaveFile(b'pack.mmp') == 1
+saver = threading.Thread(target=helper)
+saver.start()
+saver.join(60)
+open('seen.txt', 'w').write('%s %d' % (not saver.is_alive(), tool._nBitmaps()))
+)"},
+      {"a lock held by a helper", R"(lock = threading.Lock()
+lock.acquire()
+def helper():
+    wait_for_job()
+    assert tool._SaveFile(b'pack.mmp') == 1
+    lock.release()
+threading.Thread(target=helper).start()
+got = lock.acquire(timeout=60)
+open('seen.txt', 'w').write('%s %d' % (got, tool._nBitmaps()))
+)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove("seen.txt");
+    std::remove("pack.mmp");
+    WriteFileText("VtexStart.py", startJob + c.waiting);
+    CVtexApp one;
+    one.SetCommandLine({});
+    ASSERT_TRUE(one.InitInstance());
+    EXPECT_EQ("True 2", velto::testing::ReadFileText("seen.txt"));
+    CVtexDoc saved;
+    EXPECT_EQ(1, saved.LoadFile("pack.mmp"));
+    EXPECT_EQ(2, saved.GetBitmapCount());
+    EXPECT_EQ(0, one.ExitInstance());
+  }
+}
+
+// A script thread that is still running when the start script returns keeps
+// the tool, and its document, until it ends: its save is written.
+TEST_F(AppTest, TheToolEndsAfterTheThreadsItsScriptLeftRunning) {
+  WriteBmp("src.bmp", 2, 2, {0x102030});
+  WriteFileText("VtexStart.py", kToolScript + R"(import threading
+release = threading.Event()
+record = BitmapData(b'late', b'src.bmp', None, 1)
+records = (ctypes.POINTER(BitmapData) * 1)(ctypes.pointer(record))
+assert tool._ProcessBitmaps(1, records, b'TrueColour') == 1
+def saver():
+    release.wait()
+    while tool._nBitmaps() < 1:
+        time.sleep(0.001)
+    open('saved.txt', 'w').write(str(tool._SaveFile(b'late.mmp')))
+threading.Thread(target=saver).start()
+# A daemon thread does not keep the tool.
+threading.Thread(target=threading.Event().wait, daemon=True).start()
+)");
+  ASSERT_TRUE(Start());
+  WaitForJobOnly();
+  EXPECT_FALSE(app.IsIdle());  // the saver waits for its release
+  EXPECT_FALSE(FileExists("late.mmp"));
+  ASSERT_EQ(0, PyRun_SimpleString("release.set()"));
+  EXPECT_EQ(0, app.ExitInstance());
+  started = false;
+  EXPECT_EQ("1", velto::testing::ReadFileText("saved.txt"));
+  CVtexDoc saved;
+  EXPECT_EQ(1, saved.LoadFile("late.mmp"));
+  ASSERT_EQ(1, saved.GetBitmapCount());
+  EXPECT_STREQ("late", static_cast<const char*>(saved.GetBitmap(0)->Id()));
+  EXPECT_EQ(nullptr, GetActiveVtexDoc());
+}
+
+// The worker's log lines reach the console window on this thread, in their
+// order, once this thread serves it; while it does not, they wait in the
+// queue and the worker goes on.
+TEST_F(AppTest, AWorkersLogReachesTheConsoleThroughTheQueue) {
+  WriteBmp("src.bmp", 2, 2, {0x102030});
+  ASSERT_TRUE(Start());
+  auto* window = dynamic_cast<V_ConsoleWindow*>(app.console);
+  ASSERT_NE(nullptr, window);
+  auto paneText = [&] {
+    char text[8192] = {};
+    GetWindowTextA(window->GetOutputPane(), text, sizeof text);
+    return std::string(text);
+  };
+  const std::string before = paneText();
+  JobList job;
+  job.Add("one", "src.bmp");
+  job.Add("two", "src.bmp");
+  ASSERT_EQ(1, _ProcessBitmaps(job.n(), job.list(), "Alpha"));
+  Doc()->JoinWorker();  // without serving: the worker never waits for us
+  EXPECT_EQ(before, paneText());
+  EXPECT_GT(app.salida->Pending(), 0);
+  AfxPumpMessages();
+  EXPECT_EQ(0, app.salida->Pending());
+  EXPECT_EQ(before +
+                "Opening:src.bmp    OK.\nCreating alpha BMP: one  OK.\n"
+                "Opening:src.bmp    OK.\nCreating alpha BMP: two  OK.\n",
+            paneText());
+}
+
+TEST_F(AppTest, AFolderNamedLikeTheStartScriptIsNotFound) {
+  ASSERT_EQ(0, mkdir("VtexStart.py", 0755));
+  CapturedMessages log;
+  ASSERT_TRUE(Start());
+  EXPECT_EQ("No se ha podido encontrar VtexStart.py \n", log.Take());
 }
 
 }  // namespace
