@@ -6,6 +6,7 @@
 #include "base/script/pyref.h"
 #include "console/console.h"
 #include "textool/queuedchannel.h"
+#include "textool/resources.h"
 #include "textool/vtexdoc.h"
 #include "textool/views.h"
 
@@ -25,8 +26,6 @@ using velto::script::PyRef;
 
 CVtexApp* theVtexApp = nullptr;
 
-// The automation class of the program; nothing else refers to it.
-constexpr char kClassId[] = "{6A0F3C52-9D1E-4E87-B2C4-71D5E08A93F1}";
 constexpr char kConsoleName[] = "Salida";
 
 void PrependToModulePath(const std::string& folder) {
@@ -111,7 +110,10 @@ CVtexApp* GetVtexApp() { return theVtexApp; }
 
 unsigned char VtexShowBitmaps() { return theVtexApp ? theVtexApp->GetShowBitmaps() : 1; }
 
-CVtexApp::CVtexApp() { theVtexApp = this; }
+CVtexApp::CVtexApp() {
+  theVtexApp = this;
+  m_pszAppName = "Vtex";
+}
 
 CVtexApp::~CVtexApp() {
   if (theVtexApp == this) theVtexApp = nullptr;
@@ -127,17 +129,19 @@ BOOL CVtexApp::InitInstance() {
   SetRegistryKey("Local AppWizard-Generated Applications");
   LoadStdProfileSettings(4);
 
+  RegisterVtexResources();
   auto* docTemplate = new CSingleDocTemplate(
-      128, [] { return new CVtexDoc; }, [] { return new CMainFrame; },
+      kVtexResource, [] { return new CVtexDoc; }, [] { return new CMainFrame; },
       [] { return new CVtexView; });
   AddDocTemplate(docTemplate);
-  server.ConnectTemplate(kClassId, docTemplate, FALSE);
+  server.ConnectTemplate(kVtexRegistration.classId, docTemplate, FALSE);
 
   CCommandLineInfo info;
   ParseCommandLine(info);
   if (info.m_bRunEmbedded || info.m_bRunAutomated) {
     // Started by an automation client: no console and no start script.
     COleObjectFactory::RegisterAll();
+    ReportRegistration(stdout);
     return TRUE;
   }
   server.UpdateRegistry(OAT_DISPATCH_OBJECT);
@@ -192,6 +196,22 @@ bool CVtexApp::RunScript(const char* fileName) {
   PyGILState_Release(gil);
   std::fclose(file);
   return true;
+}
+
+void CVtexApp::ReportRegistration(std::FILE* out) const {
+  std::fprintf(out,
+               "Vtex: automation server \"%s\" (\"%s\"), class %s, dispatch interface %s\n",
+               kVtexRegistration.progId, kVtexRegistration.typeName, kVtexRegistration.classId,
+               kVtexRegistration.dispatchId);
+  std::fflush(out);
+}
+
+BOOL CVtexApp::OnCommand(UINT command) {
+  if (command == ID_APP_ABOUT) {
+    OnAppAbout();
+    return TRUE;
+  }
+  return CWinApp::OnCommand(command);
 }
 
 void CVtexApp::OnAppAbout() {

@@ -6,6 +6,7 @@
 
 #include "platform/mfc/mfc.h"
 
+#include <cstdio>
 #include <string>
 
 class V_Console;
@@ -26,6 +27,10 @@ public:
   // Runs a script file; false (with a message) when it cannot be opened.
   bool RunScript(const char* fileName);
   void OnAppAbout();
+  // The About command, then the framework's commands.
+  BOOL OnCommand(UINT command) override;
+  // One line on out: the automation server's registration records.
+  void ReportRegistration(std::FILE* out) const;
 
   void SetShowBitmaps(unsigned char show) { showBitmaps = show; }
   unsigned char GetShowBitmaps() const { return showBitmaps; }

@@ -4,7 +4,11 @@
 #include "platform/mfc/internal.h"
 #include "platform/mfc/mfc.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -83,17 +87,83 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
 
 void CWinApp::AddDocTemplate(CSingleDocTemplate* docTemplate) { template_.reset(docTemplate); }
 void CWinApp::CloseDocTemplate() { template_.reset(); }
+
+BOOL CWinApp::OnCommand(UINT command) {
+  switch (command) {
+    case ID_FILE_NEW:
+      OnFileNew();
+      return TRUE;
+    case ID_FILE_OPEN:
+      OnFileOpen();
+      return TRUE;
+    case ID_FILE_SAVE:
+      OnFileSave();
+      return TRUE;
+    case ID_FILE_SAVE_AS:
+      OnFileSaveAs();
+      return TRUE;
+    case ID_APP_EXIT:
+      OnAppExit();
+      return TRUE;
+    default:
+      break;
+  }
+  if (command >= ID_FILE_MRU_FILE1 && command < ID_FILE_MRU_FILE1 + 16) {
+    const size_t entry = command - ID_FILE_MRU_FILE1;
+    if (entry < recentFiles_.size()) OnFileOpen(std::string(recentFiles_[entry]).c_str());
+    return TRUE;
+  }
+  return FALSE;
+}
+
 void CWinApp::OnFileNew() {
   if (template_) template_->OpenDocumentFile(nullptr);
 }
-void CWinApp::OnFileOpen(const char* path) {
-  if (template_) template_->OpenDocumentFile(path);
+
+BOOL CWinApp::OnFileOpen(const char* path) {
+  if (!template_ || !path || !template_->OpenDocumentFile(path)) return FALSE;
+  AddToRecentFileList(path);
+  return TRUE;
 }
+
 void CWinApp::EnableControlContainer() { mfc::internal::Record("EnableControlContainer"); }
 void CWinApp::Enable3dControls() { mfc::internal::Record("Enable3dControls"); }
-void CWinApp::SetRegistryKey(const char* key) { mfc::internal::Record(std::string("SetRegistryKey ") + key); }
+void CWinApp::SetRegistryKey(const char* key) {
+  registryKey_ = key ? key : "";
+  mfc::internal::Record("SetRegistryKey " + registryKey_);
+}
+
 void CWinApp::LoadStdProfileSettings(int recentFiles) {
   mfc::internal::Record("LoadStdProfileSettings " + std::to_string(recentFiles));
+  recentFileCount_ = std::max(0, recentFiles);
+  recentFiles_ = mfc::internal::ReadRecentFiles(SettingsPath(), recentFileCount_);
+}
+
+void CWinApp::AddToRecentFileList(const std::string& path) {
+  if (recentFileCount_ <= 0) return;
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  const std::string entry = error ? path : absolute.lexically_normal().string();
+  recentFiles_.erase(std::remove(recentFiles_.begin(), recentFiles_.end(), entry),
+                     recentFiles_.end());
+  recentFiles_.insert(recentFiles_.begin(), entry);
+  if (recentFiles_.size() > static_cast<size_t>(recentFileCount_)) {
+    recentFiles_.resize(static_cast<size_t>(recentFileCount_));
+  }
+  mfc::internal::WriteRecentFiles(SettingsPath(), recentFiles_);
+}
+
+std::string CWinApp::SettingsPath() const {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::string folder;
+  if (config && config[0] == '/') {
+    folder = config;
+  } else {
+    const char* home = std::getenv("HOME");
+    folder = std::string(home && *home ? home : ".") + "/.config";
+  }
+  return folder + "/velto/" + (registryKey_.empty() ? "Velto" : registryKey_) + "/" +
+         m_pszAppName + ".ini";
 }
 
 void CWinApp::OnFileOpen() {
@@ -101,12 +171,23 @@ void CWinApp::OnFileOpen() {
   if (dialog.DoModal() == IDOK) OnFileOpen(dialog.GetPathName().c_str());
 }
 
+BOOL CWinApp::OnFileSave() {
+  CDocument* doc = template_ ? template_->Document() : nullptr;
+  if (!doc) return FALSE;
+  if (doc->GetPathName().empty()) return OnFileSaveAs();
+  return doc->OnSaveDocument(doc->GetPathName().c_str());
+}
+
 BOOL CWinApp::OnFileSaveAs() {
   CDocument* doc = template_ ? template_->Document() : nullptr;
   if (!doc) return FALSE;
   CFileDialog dialog(FALSE);
   if (dialog.DoModal() != IDOK) return FALSE;
-  return doc->OnSaveDocument(dialog.GetPathName().c_str());
+  const std::string path = dialog.GetPathName();
+  if (!doc->OnSaveDocument(path.c_str())) return FALSE;
+  doc->SetPathName(path);
+  AddToRecentFileList(path);
+  return TRUE;
 }
 
 BOOL AfxOleInit() {

@@ -3,6 +3,7 @@
 #include "platform/mfc/mfc.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 void CDocument::AddView(CView* view) {
@@ -50,5 +51,32 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const char* path) {
     for (CView* view : std::vector<CView*>(document_->Views())) view->OnInitialUpdate();
   }
   const BOOL done = path ? document_->OnOpenDocument(path) : document_->OnNewDocument();
-  return done ? document_ : nullptr;
+  if (!done) return nullptr;
+  if (path) {
+    document_->SetPathName(path);
+  } else {
+    document_->SetPathName("");
+    document_->SetTitle(kUntitled);
+  }
+  return document_;
+}
+
+void CDocument::SetPathName(const std::string& path) {
+  path_ = path;
+  if (!path.empty()) {
+    const size_t slash = path.find_last_of('/');
+    SetTitle(slash == std::string::npos ? path : path.substr(slash + 1));
+  }
+}
+
+void CDocument::SetTitle(const std::string& title) {
+  title_ = title;
+  for (CView* view : views_) {
+    for (CWnd* w = view; w; w = w->GetParent()) {
+      if (auto* frame = dynamic_cast<CFrameWnd*>(w); frame && !frame->GetParent()) {
+        frame->OnUpdateFrameTitle();
+        return;
+      }
+    }
+  }
 }

@@ -2,8 +2,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace mfc::internal {
 // Keeps an event for mfc::test::TakeEvents.
 void Record(const std::string& event);
+
+// The recent-file list in the settings file at path: at most count entries
+// in their order (a missing or damaged file gives what could be read).
+std::vector<std::string> ReadRecentFiles(const std::string& path, int count);
+// Writes the list (making the file's folders); false when it cannot.
+bool WriteRecentFiles(const std::string& path, const std::vector<std::string>& files);
 }  // namespace mfc::internal

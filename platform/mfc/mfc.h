@@ -67,6 +67,73 @@ public:
   virtual ~CObject() = default;
 };
 
+// --- commands and resources -------------------------------------------------------
+
+// The framework's own commands.
+constexpr UINT ID_FILE_NEW = 0xE100;
+constexpr UINT ID_FILE_OPEN = 0xE101;
+constexpr UINT ID_FILE_SAVE = 0xE103;
+constexpr UINT ID_FILE_SAVE_AS = 0xE104;
+constexpr UINT ID_FILE_PRINT = 0xE107;
+constexpr UINT ID_FILE_MRU_FILE1 = 0xE110;  // to ID_FILE_MRU_FILE1 + 15
+constexpr UINT ID_EDIT_COPY = 0xE122;
+constexpr UINT ID_EDIT_CUT = 0xE123;
+constexpr UINT ID_EDIT_PASTE = 0xE125;
+constexpr UINT ID_EDIT_UNDO = 0xE12B;
+constexpr UINT ID_APP_ABOUT = 0xE140;
+constexpr UINT ID_APP_EXIT = 0xE141;
+constexpr UINT ID_NEXT_PANE = 0xE150;
+constexpr UINT ID_PREV_PANE = 0xE151;
+constexpr UINT ID_VIEW_TOOLBAR = 0xE800;
+constexpr UINT ID_VIEW_STATUS_BAR = 0xE801;
+constexpr UINT ID_SEPARATOR = 0;
+constexpr UINT ID_INDICATOR_CAPS = 0xE701;
+constexpr UINT ID_INDICATOR_NUM = 0xE702;
+constexpr UINT ID_INDICATOR_SCRL = 0xE703;
+constexpr UINT AFX_IDS_IDLEMESSAGE = 0xE001;
+
+// A menu item: a command, a separator (command 0 and no text), the place of
+// the recent-file list (command ID_FILE_MRU_FILE1), or a pop-up with items.
+// The text marks its mnemonic with '&' and gives its accelerator's name
+// after a tab.
+struct MenuItem {
+  std::string text;
+  UINT command = 0;
+  std::vector<MenuItem> items;
+};
+
+// Accelerator keys: a virtual key with modifiers.
+constexpr BYTE FSHIFT = 0x04;
+constexpr BYTE FCONTROL = 0x08;
+constexpr BYTE FALT = 0x10;
+struct Accelerator {
+  BYTE modifiers;
+  WORD key;
+  UINT command;
+};
+
+namespace mfc {
+// A program's resources, registered by the program before its frame is
+// made (as a resource script would give them). A string resource of a
+// command holds its status-bar prompt, a line feed, and its tool tip.
+void RegisterMenu(UINT id, std::vector<MenuItem> popups);
+void RegisterAccelerators(UINT id, std::vector<Accelerator> keys);
+// The buttons of a tool bar, left to right; ID_SEPARATOR between groups.
+void RegisterToolBar(UINT id, std::vector<UINT> buttons);
+void RegisterString(UINT id, std::string text);
+// Null or empty when nothing was registered under the number.
+const std::vector<MenuItem>* FindMenu(UINT id);
+const std::vector<Accelerator>* FindAccelerators(UINT id);
+const std::vector<UINT>* FindToolBar(UINT id);
+std::string LoadString(UINT id);
+// The part of a command's string after the line feed (its tool tip), and
+// the part before (its prompt).
+std::string ToolTipOf(UINT command);
+std::string PromptOf(UINT command);
+// The command of a key with modifiers in the table, or 0.
+UINT TranslateAccelerator(const std::vector<Accelerator>& keys, BYTE modifiers, WORD key);
+}  // namespace mfc
+
 // --- drawing ---------------------------------------------------------------
 
 // A picture of width x height RGB texels, rows top to bottom.
@@ -287,8 +354,17 @@ public:
   DWORD docking = 0;
   std::vector<CWnd*> dockedBars;
 
+  // A top-level frame's title: the active document's title, " - ", and the
+  // program's title (the first part of the frame's string resource, else
+  // the program's name); the program's title alone without a document.
+  virtual void OnUpdateFrameTitle();
+  const std::string& GetTitle() const { return title_; }
+  UINT Resource() const { return resource_; }
+
 private:
   CView* activeView_ = nullptr;
+  std::string title_;
+  UINT resource_ = 0;
 };
 
 // A static splitter: fixed rows and columns of panes.
@@ -327,9 +403,21 @@ public:
   virtual BOOL OnOpenDocument(const char* path) { return TRUE; }
   virtual BOOL OnSaveDocument(const char* path) { return TRUE; }
 
+  // The file the document was last opened from or saved to (empty: none),
+  // and the title its frame shows: the file's name, or "Sin título".
+  const std::string& GetPathName() const { return path_; }
+  void SetPathName(const std::string& path);
+  const std::string& GetTitle() const { return title_; }
+  void SetTitle(const std::string& title);
+
 private:
   std::vector<CView*> views_;
+  std::string path_;
+  std::string title_;
 };
+
+// The title of a document that has no file yet.
+inline constexpr const char kUntitled[] = "Sin t\xEDtulo";
 
 // The single-document template: one document, one main frame.
 class CSingleDocTemplate : public CObject {
@@ -383,8 +471,19 @@ public:
   // Closes the main frame and deletes the document with the template.
   void CloseDocTemplate();
   CSingleDocTemplate* DocTemplate() const { return template_.get(); }
+  // The framework's commands for a single-document program: New, Open,
+  // Save, Save As, the recent files and Exit; FALSE for any other command,
+  // which a program's override handles (the About box).
+  virtual BOOL OnCommand(UINT command);
   void OnFileNew();
-  void OnFileOpen(const char* path);
+  // Opens the file into the document; on success it heads the recent-file
+  // list and names the document.
+  BOOL OnFileOpen(const char* path);
+  // Saves to the document's file, or asks for one (Save As) when it has none.
+  BOOL OnFileSave();
+  // Ends the program: the run loop returns after this.
+  void OnAppExit() { exitRequested_ = true; }
+  bool ExitRequested() const { return exitRequested_; }
   // The File menu's Open and Save As: the path comes from a file dialog
   // (answered by a test, see mfc::test::AnswerFileDialog); nothing happens
   // when it is cancelled. Save As returns what the document's save gave.
@@ -395,11 +494,28 @@ public:
   void EnableControlContainer();
   void Enable3dControls();
   void SetRegistryKey(const char* key);
+  // Reads the recent-file list (of at most recentFiles entries) from the
+  // settings file.
   void LoadStdProfileSettings(int recentFiles);
+  // Puts the file (made absolute) at the head of the recent-file list and
+  // writes the settings file.
+  void AddToRecentFileList(const std::string& path);
+  const std::vector<std::string>& RecentFiles() const { return recentFiles_; }
+  // The settings file of the program: $XDG_CONFIG_HOME (else ~/.config),
+  // then "velto", the registry key and the program's name with ".ini". It
+  // stands for the registry key of the program's settings.
+  std::string SettingsPath() const;
 
   CFrameWnd* m_pMainWnd = nullptr;
+  // The program's name (the settings file's name).
+  std::string m_pszAppName = "App";
 
 private:
+  std::string registryKey_;
+  int recentFileCount_ = 0;
+  std::vector<std::string> recentFiles_;
+  bool exitRequested_ = false;
+
   std::vector<std::string> arguments_;
   std::unique_ptr<CSingleDocTemplate> template_;
 };

@@ -3,6 +3,7 @@
 #include "platform/mfc/internal.h"
 #include "platform/mfc/mfc.h"
 
+#include <string>
 #include <vector>
 
 CWnd::~CWnd() {
@@ -58,7 +59,8 @@ const char* FrameClass() {
 
 }  // namespace
 
-BOOL CFrameWnd::LoadFrame(UINT, CCreateContext* context, int width, int height) {
+BOOL CFrameWnd::LoadFrame(UINT resource, CCreateContext* context, int width, int height) {
+  resource_ = resource;
   m_hWnd = CreateWindowExA(0, FrameClass(), "", WS_OVERLAPPED, 0, 0, width, height, nullptr,
                            nullptr, nullptr, nullptr);
   if (!m_hWnd) return FALSE;
@@ -87,4 +89,13 @@ BOOL CFrameWnd::OnCreateClient(CCreateContext* context) {
 
 CDocument* CFrameWnd::GetActiveDocument() const {
   return activeView_ ? activeView_->GetDocument() : nullptr;
+}
+
+void CFrameWnd::OnUpdateFrameTitle() {
+  std::string program = mfc::LoadString(resource_);
+  program = program.substr(0, program.find('\n'));
+  if (program.empty() && AfxGetApp()) program = AfxGetApp()->m_pszAppName;
+  CDocument* doc = GetActiveDocument();
+  title_ = doc && !doc->GetTitle().empty() ? doc->GetTitle() + " - " + program : program;
+  if (m_hWnd) SetWindowTextA(m_hWnd, title_.c_str());
 }

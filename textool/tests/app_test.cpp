@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -62,6 +63,8 @@ class AppTest : public ::testing::Test {
 protected:
   void SetUp() override {
     velto::testing::StartInterpreter();
+    // The recent-file list is written into the test's own folder.
+    setenv("XDG_CONFIG_HOME", (std::filesystem::current_path() / "config").c_str(), 1);
     AfxSetUiThread();
     mfc::test::TakeEvents();
     win32::test::SetMessageBoxEcho(false);
@@ -121,6 +124,7 @@ TEST_F(AppTest, StartUpOpensSalidaAndReportsAMissingStartScript) {
   EXPECT_STREQ("Salida", static_cast<const char*>(app.console->Id()));
   EXPECT_EQ(1u, mout.Message("ping\n", V_Name("Salida")));  // open
   EXPECT_NE(nullptr, Doc());
+  EXPECT_EQ("Sin t\xEDtulo - Vtex", app.m_pMainWnd->GetTitle());
   EXPECT_EQ(1, app.GetShowBitmaps());
   const std::vector<std::string> expected = {
       "AfxOleInit",

@@ -167,6 +167,20 @@ class VtexWithoutADisplay(velto_testing.ScratchTestCase):
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertIn("No se ha podido encontrar VtexStart.py \n", done.stdout)
 
+    def test_automation_runs_report_the_registration_and_run_no_script(self):
+        with open("VtexStart.py", "w") as f:
+            f.write("open('ran.txt', 'w').write('yes')\n")
+        for switch in ("/Automation", "-Embedding"):
+            with self.subTest(switch):
+                done = subprocess.run([VTEX, switch], capture_output=True, text=True,
+                                      timeout=120, env=dict(os.environ, VELTO_DISPLAY="none"))
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertEqual(done.stdout,
+                                 'Vtex: automation server "Vtex.Document" ("Vtex Document"), '
+                                 "class {6A0F3C52-9D1E-4E87-B2C4-71D5E08A93F1}, "
+                                 "dispatch interface {C3B1E6F0-2A47-4D9B-8E15-5F0A7D2C9B63}\n")
+                self.assertFalse(os.path.exists("ran.txt"))
+
     def test_a_missing_snapshot_folder_is_made(self):
         done = subprocess.run([VTEX, "--snapshots", "new/inner"], capture_output=True,
                               text=True, timeout=120, env=dict(os.environ, VELTO_DISPLAY="none"))
