@@ -8,6 +8,17 @@ cd "$(dirname "$0")"
 
 jobs=$(nproc)
 failed=()
+
+# The display tests (CTest label "display") run on one Xvfb server started
+# here on a free display number and stopped at the end; without it they fail.
+source testing/xvfb.sh
+if velto_start_xvfb; then
+  trap velto_stop_xvfb EXIT
+  echo "=== display tests on $VELTO_TEST_DISPLAY"
+else
+  echo "=== no Xvfb server: the display tests will fail"
+  failed+=("start Xvfb")
+fi
 step() {  # step NAME COMMAND...
   echo "=== $1"
   shift

@@ -6,7 +6,17 @@
 #       subfolder of build/<preset>/lib (the 1999 family lives in lib/1999).
 #   velto_add_gtest(<name> SOURCES ... [LIBRARIES ...] [ENVIRONMENT ...])
 #       A GoogleTest program registered with CTest; each test runs in a fresh
-#       scratch directory, and the program starts in one of its own.
+#       scratch directory, and the program starts in one of its own. It runs
+#       headless (VELTO_DISPLAY=none), whatever display the shell has.
+#   velto_add_display_test(<name> SOURCES ... [LIBRARIES ...] [ENVIRONMENT ...])
+#       The same for a program that shows real windows: it gets the label
+#       "display", runs with VELTO_DISPLAY=screen on the test display (see
+#       velto_display_command) and fails when there is none.
+#   velto_display_command(<var> <command> ...)
+#       Sets <var> to the command run through testing/with_display.sh, which
+#       gives it the X server of ./test.sh (VELTO_TEST_DISPLAY) or starts an
+#       Xvfb with a window manager of its own on a free display number, and
+#       fails (never skips) when no server can be had.
 #   velto_add_fuzzer(<name> SOURCES ... [LIBRARIES ...])
 #       A libFuzzer target, built only in the fuzz preset, registered with
 #       CTest as a short bounded run over fuzz/corpus/<name>.
@@ -30,23 +40,43 @@ function(velto_shared_library target)
   endif()
 endfunction()
 
+# The test program of velto_add_gtest and velto_add_display_test.
+function(velto_gtest_program name sources libraries)
+  add_executable(${name} ${sources})
+  # Never listed among the products (cmake/VeltoProducts.cmake).
+  set_target_properties(${name} PROPERTIES VELTO_TEST_PROGRAM TRUE)
+  target_link_libraries(${name} PRIVATE velto_gtest_main GTest::gtest GTest::gmock ${libraries})
+endfunction()
+
 function(velto_add_gtest name)
   if(VELTO_FUZZ)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  # Never listed among the products (cmake/VeltoProducts.cmake).
-  set_target_properties(${name} PROPERTIES VELTO_TEST_PROGRAM TRUE)
-  target_link_libraries(${name} PRIVATE velto_gtest_main GTest::gtest GTest::gmock
-                        ${ARG_LIBRARIES})
+  velto_gtest_program(${name} "${ARG_SOURCES}" "${ARG_LIBRARIES}")
   set(work ${CMAKE_BINARY_DIR}/scratch/${name})
   file(MAKE_DIRECTORY ${work})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${work})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
-  if(ARG_ENVIRONMENT)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900
+                       ENVIRONMENT "VELTO_DISPLAY=none;${ARG_ENVIRONMENT}")
+endfunction()
+
+function(velto_display_command var)
+  set(${var} ${CMAKE_SOURCE_DIR}/testing/with_display.sh ${ARGN} PARENT_SCOPE)
+endfunction()
+
+function(velto_add_display_test name)
+  if(VELTO_FUZZ)
+    return()
   endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
+  velto_gtest_program(${name} "${ARG_SOURCES}" "${ARG_LIBRARIES}")
+  set(work ${CMAKE_BINARY_DIR}/scratch/${name})
+  file(MAKE_DIRECTORY ${work})
+  velto_display_command(command $<TARGET_FILE:${name}>)
+  add_test(NAME ${name} COMMAND ${command} WORKING_DIRECTORY ${work})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900 LABELS display
+                       ENVIRONMENT "VELTO_DISPLAY=screen;${ARG_ENVIRONMENT}")
 endfunction()
 
 set(VELTO_FUZZ_SECONDS 15 CACHE STRING "Seconds each fuzz target runs in the smoke run")

@@ -23,6 +23,10 @@
 #       built for the sanitizer and leaves its own allocations behind at exit
 #       (the modules' own leaks are caught by the GoogleTest programs, which
 #       call module functions directly; see testing/embedded_python.h).
+#       The test runs headless (VELTO_DISPLAY=none) unless DISPLAY_TEST is
+#       given: then it gets the label "display", runs on the test display
+#       through testing/with_display.sh with VELTO_DISPLAY=screen, and fails
+#       when no X server can be had.
 
 set(VELTO_PYTHON_EXTENSION_SUFFIX ".${Python3_SOABI}.so")
 if(NOT Python3_SOABI)
@@ -69,15 +73,24 @@ function(velto_add_pytest name)
   if(VELTO_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "SCRIPT" "PYTHONPATH;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY_TEST" "SCRIPT" "PYTHONPATH;ENVIRONMENT" ${ARGN})
   get_filename_component(script ${ARG_SCRIPT} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   set(path ${ARG_PYTHONPATH} ${CMAKE_SOURCE_DIR}/testing/python)
   list(JOIN path ":" path)
   set(work ${CMAKE_BINARY_DIR}/scratch/${name})
   file(MAKE_DIRECTORY ${work})
-  add_test(NAME ${name} COMMAND ${Python3_EXECUTABLE} -X faulthandler ${script} -v
-           WORKING_DIRECTORY ${work})
+  set(command ${Python3_EXECUTABLE} -X faulthandler ${script} -v)
+  set(display "VELTO_DISPLAY=none")
+  if(ARG_DISPLAY_TEST)
+    velto_display_command(command ${command})
+    set(display "VELTO_DISPLAY=screen")
+  endif()
+  add_test(NAME ${name} COMMAND ${command} WORKING_DIRECTORY ${work})
+  if(ARG_DISPLAY_TEST)
+    set_tests_properties(${name} PROPERTIES LABELS display)
+  endif()
   set(environment
+    ${display}
     "PYTHONPATH=${path}"
     "PYTHONDONTWRITEBYTECODE=1"
     "PYTHONNOUSERSITE=1")

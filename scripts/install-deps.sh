@@ -9,6 +9,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-dev
   bc
+  # the display back end, and the display tests under Xvfb
+  pkg-config libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core fontconfig
+  xvfb xdotool openbox x11-utils imagemagick
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(imagemagick pngquant netpbm)

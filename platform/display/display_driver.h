@@ -1,0 +1,46 @@
+// Internal to the display back end: the operations each driver provides, and
+// the two drivers. The common part (display.cpp) numbers the windows and
+// cursors, holds the lock and routes events; a driver only talks to its
+// screen (or to memory). Not for users of the display.
+#pragma once
+
+#include "platform/display/display.h"
+
+#include <string>
+#include <vector>
+
+namespace display::detail {
+
+struct Driver {
+  const char* name;
+  // False (with the reason) when the driver cannot serve here.
+  bool (*start)(std::string* error);
+  bool (*createWindow)(WindowId id, const WindowSpec& spec);
+  void (*destroyWindow)(WindowId id);
+  void (*setTitle)(WindowId id, const std::string& utf8);
+  void (*setRect)(WindowId id, const Rect& clientOnScreen);
+  Rect (*getRect)(WindowId id);
+  void (*show)(WindowId id, bool visible);
+  void (*raise)(WindowId id);
+  void (*present)(WindowId id, const Canvas& canvas, const Rect& area);
+  bool (*screenshot)(WindowId id, Canvas* out);
+  uint64_t (*nativeId)(WindowId id);
+  // Appends the events that arrived since the last call; never waits.
+  void (*poll)(std::vector<Event>* out);
+  WindowId (*keyboardFocus)();
+  WindowId (*mouseFocus)();
+  void (*focus)(WindowId id);
+  bool (*setRelativeMouse)(bool on);
+  bool (*relativeMouse)();
+  void (*warpMouse)(WindowId id, int x, int y);
+  // Cursors: the driver's own handle (null: none could be made).
+  void* (*systemCursor)(SystemCursor which);
+  void* (*makeCursor)(const char* const* rows, int width, int height, int hotX, int hotY);
+  void (*setCursor)(void* cursor);  // null: the arrow
+  int (*messageBox)(const MessageBoxSpec& spec);
+};
+
+extern const Driver kHeadlessDriver;
+extern const Driver kScreenDriver;
+
+}  // namespace display::detail

@@ -1,0 +1,356 @@
+// The screen driver: real windows through SDL2, each backed by its SDL window
+// surface (software pixels, no GL: works under Xvfb), events read with
+// SDL_PollEvent and turned into display events, message boxes by SDL.
+// Every call comes with the display's lock held (display.cpp).
+#include "platform/display/display_driver.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+
+#include <map>
+
+namespace display::detail {
+namespace {
+
+std::map<WindowId, SDL_Window*>& Windows() {
+  static auto* windows = new std::map<WindowId, SDL_Window*>;
+  return *windows;
+}
+
+SDL_Window* Find(WindowId id) {
+  auto it = Windows().find(id);
+  return it == Windows().end() ? nullptr : it->second;
+}
+
+WindowId IdOf(SDL_Window* window) {
+  if (!window) return 0;
+  for (const auto& [id, w] : Windows()) {
+    if (w == window) return id;
+  }
+  return 0;
+}
+
+WindowId IdOfSdl(Uint32 sdlId) { return IdOf(SDL_GetWindowFromID(sdlId)); }
+
+uint16_t Modifiers(Uint16 mod) {
+  uint16_t m = 0;
+  if (mod & KMOD_SHIFT) m |= kShift;
+  if (mod & KMOD_CTRL) m |= kControl;
+  if (mod & KMOD_ALT) m |= kAlt;
+  if (mod & KMOD_GUI) m |= kGui;
+  if (mod & KMOD_CAPS) m |= kCapsLock;
+  if (mod & KMOD_NUM) m |= kNumLock;
+  return m;
+}
+
+bool Start(std::string* error) {
+  // The program keeps its own signal handling; a click that focuses a window
+  // is also a click in it; focus loss never minimises.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // Window surfaces are plain X images: no GL context behind them.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (error) *error = SDL_GetError();
+    return false;
+  }
+  SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+  SDL_StartTextInput();
+  return true;
+}
+
+bool CreateWindow(WindowId id, const WindowSpec& spec) {
+  Uint32 flags = spec.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+  if (spec.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (!spec.decorated) flags |= SDL_WINDOW_BORDERLESS;
+  SDL_Window* w = SDL_CreateWindow(Latin1ToUtf8(spec.title).c_str(), spec.x, spec.y,
+                                   spec.width > 0 ? spec.width : 1,
+                                   spec.height > 0 ? spec.height : 1, flags);
+  if (!w) return false;
+  Windows()[id] = w;
+  return true;
+}
+
+void DestroyWindow(WindowId id) {
+  if (SDL_Window* w = Find(id)) {
+    SDL_DestroyWindow(w);
+    Windows().erase(id);
+  }
+}
+
+void SetTitle(WindowId id, const std::string& utf8) {
+  if (SDL_Window* w = Find(id)) SDL_SetWindowTitle(w, utf8.c_str());
+}
+
+void SetRect(WindowId id, const Rect& r) {
+  if (SDL_Window* w = Find(id)) {
+    SDL_SetWindowPosition(w, r.x, r.y);
+    SDL_SetWindowSize(w, r.width > 0 ? r.width : 1, r.height > 0 ? r.height : 1);
+  }
+}
+
+Rect GetRect(WindowId id) {
+  SDL_Window* w = Find(id);
+  if (!w) return Rect{};
+  Rect r;
+  SDL_GetWindowPosition(w, &r.x, &r.y);
+  SDL_GetWindowSize(w, &r.width, &r.height);
+  return r;
+}
+
+void Show(WindowId id, bool visible) {
+  if (SDL_Window* w = Find(id)) {
+    if (visible) {
+      SDL_ShowWindow(w);
+    } else {
+      SDL_HideWindow(w);
+    }
+  }
+}
+
+void Raise(WindowId id) {
+  if (SDL_Window* w = Find(id)) SDL_RaiseWindow(w);
+}
+
+void Present(WindowId id, const Canvas& canvas, const Rect& area) {
+  SDL_Window* w = Find(id);
+  if (!w) return;
+  SDL_Surface* target = SDL_GetWindowSurface(w);
+  if (!target) return;
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint32_t*>(canvas.pixels.data()), canvas.width, canvas.height, 32,
+      canvas.width * 4, SDL_PIXELFORMAT_RGB888);
+  if (!source) return;
+  SDL_Rect from{area.x, area.y, area.width, area.height};
+  SDL_Rect to = from;
+  SDL_BlitSurface(source, &from, target, &to);
+  SDL_FreeSurface(source);
+  SDL_UpdateWindowSurfaceRects(w, &to, 1);
+}
+
+bool Screenshot(WindowId id, Canvas* out) {
+  SDL_Window* w = Find(id);
+  if (!w) return false;
+  SDL_Surface* surface = SDL_GetWindowSurface(w);
+  if (!surface) return false;
+  SDL_Surface* copy = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0);
+  if (!copy) return false;
+  out->Resize(copy->w, copy->h, 0);
+  SDL_LockSurface(copy);
+  for (int y = 0; y < copy->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(copy->pixels) +
+                                                        static_cast<size_t>(y) * copy->pitch);
+    for (int x = 0; x < copy->w; ++x) {
+      out->pixels[static_cast<size_t>(y) * copy->w + x] = row[x] & 0xffffff;
+    }
+  }
+  SDL_UnlockSurface(copy);
+  SDL_FreeSurface(copy);
+  return true;
+}
+
+uint64_t NativeId(WindowId id) {
+  SDL_Window* w = Find(id);
+  if (!w) return 0;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  return static_cast<uint64_t>(info.info.x11.window);
+}
+
+void MouseEvent(EventKind kind, Uint32 windowId, int x, int y, std::vector<Event>* out,
+                Event base = {}) {
+  base.kind = kind;
+  base.window = IdOfSdl(windowId);
+  base.x = x;
+  base.y = y;
+  if (base.window) out->push_back(base);
+}
+
+void Poll(std::vector<Event>* out) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    Event ev;
+    switch (e.type) {
+      case SDL_QUIT:
+        ev.kind = EventKind::Quit;
+        out->push_back(ev);
+        break;
+      case SDL_WINDOWEVENT:
+        ev.window = IdOfSdl(e.window.windowID);
+        if (!ev.window) break;
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: ev.kind = EventKind::Close; break;
+          case SDL_WINDOWEVENT_MOVED:
+            ev.kind = EventKind::Moved;
+            ev.x = e.window.data1;
+            ev.y = e.window.data2;
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            ev.kind = EventKind::Resized;
+            ev.width = e.window.data1;
+            ev.height = e.window.data2;
+            break;
+          case SDL_WINDOWEVENT_EXPOSED: ev.kind = EventKind::Exposed; break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: ev.kind = EventKind::FocusGained; break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: ev.kind = EventKind::FocusLost; break;
+          case SDL_WINDOWEVENT_ENTER: ev.kind = EventKind::MouseEnter; break;
+          case SDL_WINDOWEVENT_LEAVE: ev.kind = EventKind::MouseLeave; break;
+          default: ev.window = 0; break;
+        }
+        if (ev.window) out->push_back(ev);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        ev.kind = e.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
+        ev.window = IdOfSdl(e.key.windowID);
+        ev.scancode = e.key.keysym.scancode;
+        ev.key = e.key.keysym.sym;
+        ev.modifiers = Modifiers(e.key.keysym.mod);
+        ev.repeat = e.key.repeat != 0;
+        if (ev.window) out->push_back(ev);
+        break;
+      case SDL_TEXTINPUT:
+        ev.kind = EventKind::Text;
+        ev.window = IdOfSdl(e.text.windowID);
+        ev.text = e.text.text;
+        if (ev.window) out->push_back(ev);
+        break;
+      case SDL_MOUSEMOTION:
+        ev.buttons = e.motion.state;
+        ev.width = e.motion.xrel;  // relative motion rides in width, height
+        ev.height = e.motion.yrel;
+        MouseEvent(EventKind::MouseMove, e.motion.windowID, e.motion.x, e.motion.y, out, ev);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        ev.button = e.button.button;
+        ev.clicks = e.button.clicks;
+        ev.buttons = SDL_GetMouseState(nullptr, nullptr);
+        MouseEvent(e.type == SDL_MOUSEBUTTONDOWN ? EventKind::MouseDown : EventKind::MouseUp,
+                   e.button.windowID, e.button.x, e.button.y, out, ev);
+        break;
+      case SDL_MOUSEWHEEL: {
+        int x = 0, y = 0;
+        ev.buttons = SDL_GetMouseState(&x, &y);
+        ev.wheelX = e.wheel.x;
+        ev.wheelY = e.wheel.y;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+          ev.wheelX = -ev.wheelX;
+          ev.wheelY = -ev.wheelY;
+        }
+        MouseEvent(EventKind::Wheel, e.wheel.windowID, x, y, out, ev);
+        break;
+      }
+      case SDL_DROPFILE:
+        ev.kind = EventKind::Drop;
+        ev.window = IdOfSdl(e.drop.windowID);
+        if (e.drop.file) {
+          ev.text = e.drop.file;
+          SDL_free(e.drop.file);
+        }
+        if (ev.window) out->push_back(ev);
+        break;
+      case SDL_DROPTEXT:
+        if (e.drop.file) SDL_free(e.drop.file);
+        break;
+    }
+  }
+}
+
+WindowId KeyboardFocus() { return IdOf(SDL_GetKeyboardFocus()); }
+WindowId MouseFocus() { return IdOf(SDL_GetMouseFocus()); }
+
+void Focus(WindowId id) {
+  if (SDL_Window* w = Find(id)) {
+    SDL_RaiseWindow(w);
+    SDL_SetWindowInputFocus(w);
+  }
+}
+
+bool SetRelativeMouse(bool on) { return SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) == 0; }
+bool RelativeMouse() { return SDL_GetRelativeMouseMode() == SDL_TRUE; }
+
+void WarpMouse(WindowId id, int x, int y) {
+  if (SDL_Window* w = Find(id)) SDL_WarpMouseInWindow(w, x, y);
+}
+
+void* SystemCursorHandle(SystemCursor which) {
+  SDL_SystemCursor id = SDL_SYSTEM_CURSOR_ARROW;
+  switch (which) {
+    case SystemCursor::Arrow: id = SDL_SYSTEM_CURSOR_ARROW; break;
+    case SystemCursor::IBeam: id = SDL_SYSTEM_CURSOR_IBEAM; break;
+    case SystemCursor::Wait: id = SDL_SYSTEM_CURSOR_WAIT; break;
+    case SystemCursor::Crosshair: id = SDL_SYSTEM_CURSOR_CROSSHAIR; break;
+    case SystemCursor::SizeNS: id = SDL_SYSTEM_CURSOR_SIZENS; break;
+    case SystemCursor::SizeWE: id = SDL_SYSTEM_CURSOR_SIZEWE; break;
+    case SystemCursor::SizeAll: id = SDL_SYSTEM_CURSOR_SIZEALL; break;
+    case SystemCursor::Hand: id = SDL_SYSTEM_CURSOR_HAND; break;
+    case SystemCursor::No: id = SDL_SYSTEM_CURSOR_NO; break;
+  }
+  return SDL_CreateSystemCursor(id);
+}
+
+void* MakeCursor(const char* const* rows, int width, int height, int hotX, int hotY) {
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+  if (!picture) return nullptr;
+  SDL_LockSurface(picture);
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(picture->pixels) +
+                                            static_cast<size_t>(y) * picture->pitch);
+    for (int x = 0; x < width; ++x) {
+      const char c = rows[y] ? rows[y][x] : ' ';
+      row[x] = c == '#' ? 0xff000000u : c == '.' ? 0xffffffffu : 0u;
+    }
+  }
+  SDL_UnlockSurface(picture);
+  SDL_Cursor* cursor = SDL_CreateColorCursor(picture, hotX, hotY);
+  SDL_FreeSurface(picture);
+  return cursor;
+}
+
+void SetCursorHandle(void* cursor) {
+  SDL_SetCursor(cursor ? static_cast<SDL_Cursor*>(cursor) : SDL_GetDefaultCursor());
+}
+
+int MessageBox(const MessageBoxSpec& spec) {
+  std::vector<SDL_MessageBoxButtonData> buttons;
+  std::vector<std::string> labels;
+  labels.reserve(spec.buttons.size());
+  for (size_t i = 0; i < spec.buttons.size(); ++i) {
+    labels.push_back(Latin1ToUtf8(spec.buttons[i]));
+    Uint32 flags = 0;
+    if (static_cast<int>(i) == spec.defaultButton) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    if (static_cast<int>(i) == spec.escapeButton) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    buttons.push_back(SDL_MessageBoxButtonData{flags, static_cast<int>(i), labels.back().c_str()});
+  }
+  Uint32 flags = SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+  switch (spec.kind) {
+    case MessageBoxSpec::Error: flags |= SDL_MESSAGEBOX_ERROR; break;
+    case MessageBoxSpec::Warning: flags |= SDL_MESSAGEBOX_WARNING; break;
+    case MessageBoxSpec::Information: flags |= SDL_MESSAGEBOX_INFORMATION; break;
+    case MessageBoxSpec::Plain: break;
+  }
+  const std::string caption = Latin1ToUtf8(spec.caption);
+  const std::string text = Latin1ToUtf8(spec.text);
+  SDL_MessageBoxData data{flags, Find(spec.parent), caption.c_str(), text.c_str(),
+                          static_cast<int>(buttons.size()), buttons.data(), nullptr};
+  int pressed = -1;
+  if (SDL_ShowMessageBox(&data, &pressed) != 0) return -1;
+  return pressed;
+}
+
+}  // namespace
+
+const Driver kScreenDriver = {
+    "screen",    Start,        CreateWindow,  DestroyWindow,    SetTitle,
+    SetRect,     GetRect,      Show,          Raise,            Present,
+    Screenshot,  NativeId,     Poll,          KeyboardFocus,    MouseFocus,
+    Focus,       SetRelativeMouse, RelativeMouse, WarpMouse,   SystemCursorHandle,
+    MakeCursor,  SetCursorHandle, MessageBox,
+};
+
+}  // namespace display::detail
