@@ -4,7 +4,14 @@
 #include <string>
 #include <vector>
 
+namespace display {
+struct Font;
+}
+
 namespace mfc::internal {
+// The framework's user-interface font; null when no font file was found.
+display::Font* UiFont();
+
 // Keeps an event for mfc::test::TakeEvents.
 void Record(const std::string& event);
 

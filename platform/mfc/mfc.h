@@ -23,6 +23,7 @@
 // stand-in's cross-thread sends (the script console's log lines).
 #pragma once
 
+#include "platform/display/display.h"
 #include "platform/win32/win32.h"
 
 #include <cstdint>
@@ -52,6 +53,8 @@ struct CRect : RECT {
   CRect(int l, int t, int r, int b) : RECT{l, t, r, b} {}
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
+  bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+  CRect Offset(int dx, int dy) const { return CRect(left + dx, top + dy, right + dx, bottom + dy); }
 };
 
 constexpr DWORD SRCCOPY = 0x00CC0020;
@@ -136,25 +139,40 @@ UINT TranslateAccelerator(const std::vector<Accelerator>& keys, BYTE modifiers, 
 
 // --- drawing ---------------------------------------------------------------
 
-// A picture of width x height RGB texels, rows top to bottom.
+// A picture of width x height RGB texels, rows top to bottom, kept as the
+// display's canvas so that frames can present it.
 class CBitmap : public CObject {
 public:
   // 1 with a black picture of that size; 0 for a negative size.
   BOOL CreateCompatibleBitmap(class CDC* dc, int width, int height);
-  int Width() const { return width_; }
-  int Height() const { return height_; }
+  int Width() const { return canvas_.width; }
+  int Height() const { return canvas_.height; }
   COLORREF Pixel(int x, int y) const;
   void SetPixel(int x, int y, COLORREF colour);
   // A 24-bit BMP file of the picture; false when it cannot be written.
   bool SaveBmp(const std::string& path) const;
+  display::Canvas& Canvas() { return canvas_; }
+  const display::Canvas& Canvas() const { return canvas_; }
 
 private:
-  int width_ = 0, height_ = 0;
-  std::vector<unsigned char> rgb_;
+  display::Canvas canvas_;
 };
 
+// The colours of the framework's own drawing.
+constexpr COLORREF kFaceColour = RGB(212, 208, 200);
+constexpr COLORREF kLightColour = RGB(255, 255, 255);
+constexpr COLORREF kShadowColour = RGB(128, 128, 128);
+constexpr COLORREF kDarkColour = RGB(64, 64, 64);
+constexpr COLORREF kTextColour = RGB(0, 0, 0);
+constexpr COLORREF kGrayTextColour = RGB(128, 128, 128);
+constexpr COLORREF kHighlightColour = RGB(10, 36, 106);
+constexpr COLORREF kHighlightTextColour = RGB(255, 255, 255);
+constexpr COLORREF kWindowColour = RGB(255, 255, 255);
+
 // A device context: draws into the picture selected into it. Pixels outside
-// the picture are ignored (reads give black).
+// the picture (or outside the clip rectangle) are ignored; reads outside
+// give black. Text is drawn in the framework's one user-interface font
+// (DejaVu Sans); without a font file it draws nothing and measures 0.
 class CDC {
 public:
   CDC() = default;
@@ -168,9 +186,31 @@ public:
   // A plain copy of width x height texels from (sx, sy) of src to (x, y).
   BOOL BitBlt(int x, int y, int width, int height, CDC* src, int sx, int sy, DWORD rop);
 
+  void FillSolidRect(const CRect& rect, COLORREF colour);
+  // A one-pixel edge: top and left in one colour, bottom and right in the
+  // other (raised or sunken).
+  void Draw3dRect(const CRect& rect, COLORREF topLeft, COLORREF bottomRight);
+  COLORREF SetTextColor(COLORREF colour);
+  // Latin-1 text with its top-left corner at x, y; the x after it.
+  int TextOut(int x, int y, const std::string& text);
+  // Text with the part after '&' underlined (a mnemonic), '&&' giving '&'.
+  int TextOutMnemonic(int x, int y, const std::string& text);
+  CSize GetTextExtent(const std::string& text) const;
+  // Drawing is limited to the rectangle until it is cleared.
+  void SetClip(const CRect& rect) { clip_ = rect; hasClip_ = true; }
+  void ClearClip() { hasClip_ = false; }
+
 private:
+  display::Rect Clip() const;
+
   CBitmap* selected_ = nullptr;
+  COLORREF textColour_ = kTextColour;
+  CRect clip_;
+  bool hasClip_ = false;
 };
+
+// The user-interface font's line height in pixels (16 without a font).
+int AfxLineHeight();
 
 // --- windows ------------------------------------------------------------------
 
