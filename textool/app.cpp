@@ -113,6 +113,7 @@ unsigned char VtexShowBitmaps() { return theVtexApp ? theVtexApp->GetShowBitmaps
 CVtexApp::CVtexApp() {
   theVtexApp = this;
   m_pszAppName = "Vtex";
+  m_fileFilter = kTexturePackFilter;
 }
 
 CVtexApp::~CVtexApp() {
@@ -147,8 +148,7 @@ BOOL CVtexApp::InitInstance() {
   server.UpdateRegistry(OAT_DISPATCH_OBJECT);
   COleObjectFactory::UpdateRegistryAll();
   if (!ProcessShellCommand(info)) return FALSE;
-  ShowWindow(m_pMainWnd->m_hWnd, SW_SHOWNORMAL);
-  UpdateWindow(m_pMainWnd->m_hWnd);
+  m_pMainWnd->ShowWindow(SW_SHOWNORMAL);
 
   console = CreateConsole(m_pMainWnd->m_hWnd, kConsoleName, 655, 0, 300, 400);
   if (console) {
@@ -206,6 +206,10 @@ void CVtexApp::ReportRegistration(std::FILE* out) const {
   std::fflush(out);
 }
 
+bool CVtexApp::IsCommandHandled(UINT command) const {
+  return command == ID_APP_ABOUT || CWinApp::IsCommandHandled(command);
+}
+
 BOOL CVtexApp::OnCommand(UINT command) {
   if (command == ID_APP_ABOUT) {
     OnAppAbout();
@@ -228,8 +232,9 @@ bool CVtexApp::IsIdle() {
 bool CVtexApp::SaveSnapshots(const std::string& folder) {
   auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
   if (!frame) return false;
-  frame->Paint();
-  bool saved = frame->GetTopView()->Surface().SaveBmp(folder + "/top.bmp");
+  frame->Compose();
+  bool saved = frame->Picture().SaveBmp(folder + "/window.bmp");
+  saved = frame->GetTopView()->Surface().SaveBmp(folder + "/top.bmp") && saved;
   CCurrentBitmapsFrame* bottom = frame->GetBitmapsFrame();
   saved = bottom->GetBitmapView()->Surface().SaveBmp(folder + "/picked.bmp") && saved;
   std::ofstream rows(folder + "/bitmaps.txt", std::ios::binary);

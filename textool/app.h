@@ -29,6 +29,7 @@ public:
   void OnAppAbout();
   // The About command, then the framework's commands.
   BOOL OnCommand(UINT command) override;
+  bool IsCommandHandled(UINT command) const override;
   // One line on out: the automation server's registration records.
   void ReportRegistration(std::FILE* out) const;
 
@@ -50,8 +51,9 @@ public:
   // The folder of the program, put on the interpreter's module path with its
   // sibling lib folder.
   std::string programFolder;
-  // Saves the two picture views as "top.bmp" and "picked.bmp" and the list
-  // as "bitmaps.txt" in folder; false when one cannot be written.
+  // Saves the whole window as "window.bmp", the two picture views as
+  // "top.bmp" and "picked.bmp" and the list as "bitmaps.txt" in folder;
+  // false when one cannot be written.
   bool SaveSnapshots(const std::string& folder);
 
   V_Console* console = nullptr;

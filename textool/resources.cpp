@@ -2,6 +2,8 @@
 // accelerators it shows, tool bar 128, and the strings of its commands.
 #include "textool/resources.h"
 
+#include "textool/app.h"
+
 void RegisterVtexResources() {
   // Window title "Vtex", new-document name "Vtex", no filter, no extension,
   // the registered type and its name.
@@ -79,6 +81,12 @@ void RegisterVtexResources() {
       {0, kF6, ID_NEXT_PANE},
       {FSHIFT, kF6, ID_PREV_PANE},
   });
+
+  mfc::RegisterDialog(CAboutDlg::kResource,
+                      DialogTemplate{CAboutDlg::kCaption, 270, 110,
+                                     {{DialogItem::kIcon, "", CRect(10, 10, 42, 42), 0},
+                                      {DialogItem::kStatic, CAboutDlg::kVersion, CRect(60, 22, 260, 40), 0},
+                                      {DialogItem::kButton, CAboutDlg::kButton, CRect(180, 72, 258, 98), IDOK}}});
 
   mfc::RegisterToolBar(kVtexResource, {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_SEPARATOR,
                                        ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_SEPARATOR,

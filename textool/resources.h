@@ -22,5 +22,9 @@ inline constexpr VtexRegistration kVtexRegistration = {
     "Vtex Document",
 };
 
-// Registers every resource above with the framework (again: replaces).
+// The file dialogs' filter: texture packs, then every file.
+inline constexpr const char kTexturePackFilter[] =
+    "Paquetes de texturas (*.mmp)|*.mmp|Todos los archivos (*.*)|*.*||";
+
+// Registers every resource above (and the About box, dialog 100) with the framework (again: replaces).
 void RegisterVtexResources();

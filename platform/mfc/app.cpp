@@ -31,10 +31,12 @@ CWinApp::~CWinApp() {
 CWinApp* AfxGetApp() { return theApp; }
 
 int CWinApp::Run() {
+  const bool onScreen = display::CurrentMode() == display::Mode::Screen && m_pMainWnd &&
+                        m_pMainWnd->IsShown();
   for (;;) {
     AfxPumpMessages();
-    if (AfxPendingCalls() == 0 && IsIdle()) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (onScreen ? exitRequested_ : AfxPendingCalls() == 0 && IsIdle()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(onScreen ? 5 : 1));
   }
   AfxPumpMessages();
   return ExitInstance();
@@ -116,6 +118,19 @@ BOOL CWinApp::OnCommand(UINT command) {
   return FALSE;
 }
 
+bool CWinApp::IsCommandHandled(UINT command) const {
+  switch (command) {
+    case ID_FILE_NEW:
+    case ID_FILE_OPEN:
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS:
+    case ID_APP_EXIT:
+      return true;
+    default:
+      return command >= ID_FILE_MRU_FILE1 && command - ID_FILE_MRU_FILE1 < recentFiles_.size();
+  }
+}
+
 void CWinApp::OnFileNew() {
   if (template_) template_->OpenDocumentFile(nullptr);
 }
@@ -167,7 +182,7 @@ std::string CWinApp::SettingsPath() const {
 }
 
 void CWinApp::OnFileOpen() {
-  CFileDialog dialog(TRUE);
+  CFileDialog dialog(TRUE, m_fileFilter);
   if (dialog.DoModal() == IDOK) OnFileOpen(dialog.GetPathName().c_str());
 }
 
@@ -181,7 +196,7 @@ BOOL CWinApp::OnFileSave() {
 BOOL CWinApp::OnFileSaveAs() {
   CDocument* doc = template_ ? template_->Document() : nullptr;
   if (!doc) return FALSE;
-  CFileDialog dialog(FALSE);
+  CFileDialog dialog(FALSE, m_fileFilter);
   if (dialog.DoModal() != IDOK) return FALSE;
   const std::string path = dialog.GetPathName();
   if (!doc->OnSaveDocument(path.c_str())) return FALSE;

@@ -60,7 +60,27 @@ struct CRect : RECT {
 constexpr DWORD SRCCOPY = 0x00CC0020;
 constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 constexpr UINT AFX_IDW_TOOLBAR = 0xE800;
+// Virtual keys the framework's windows use beyond the window system's own.
+constexpr UINT VK_TAB = 0x09;
+constexpr UINT VK_SHIFT = 0x10;
+constexpr UINT VK_CONTROL = 0x11;
+constexpr UINT VK_MENU = 0x12;
+constexpr UINT VK_CAPITAL = 0x14;
+constexpr UINT VK_SPACE = 0x20;
+constexpr UINT VK_PRIOR = 0x21;
+constexpr UINT VK_NEXT = 0x22;
+constexpr UINT VK_END = 0x23;
+constexpr UINT VK_HOME = 0x24;
+constexpr UINT VK_LEFT = 0x25;
+constexpr UINT VK_RIGHT = 0x27;
+constexpr UINT VK_INSERT = 0x2D;
 constexpr UINT VK_DELETE = 0x2E;
+constexpr UINT VK_F1 = 0x70;
+constexpr UINT VK_F2 = 0x71;
+constexpr UINT VK_F6 = 0x75;
+constexpr UINT VK_F10 = 0x79;
+constexpr UINT VK_NUMLOCK = 0x90;
+constexpr UINT VK_SCROLL = 0x91;
 
 // Tracing (the debugger output of the window-system stand-in).
 void AfxTrace(const char* text);
@@ -241,6 +261,34 @@ public:
   // Draws the window if it was invalidated (views override), then its children.
   virtual void Paint();
   const std::vector<CWnd*>& Children() const { return children_; }
+  // Whether this window or one below it waits to be painted.
+  bool NeedsPaint() const;
+
+  // Moves and sizes the window in its parent, then OnSize and Invalidate.
+  void SetWindowRect(const CRect& rect);
+  virtual void OnSize() {}
+  // The window's rectangle in the client area of its top-level frame.
+  CRect FrameRect() const;
+  CFrameWnd* GetTopLevelFrame() const;
+  // The deepest window at a point of this window's client area (this one
+  // when no child holds it); splitters keep their bars.
+  virtual CWnd* HitTest(int x, int y);
+
+  // User input, handed by the top-level frame to the window under the mouse
+  // (client coordinates) or to the window with the focus. clicks: 1 for a
+  // click, 2 for a double-click. Keys are virtual keys with the modifiers
+  // FSHIFT, FCONTROL, FALT; text is Latin-1. The key handlers say whether
+  // they used the key.
+  virtual void OnMouseDown(int x, int y, int clicks) {}
+  virtual void OnMouseDrag(int x, int y) {}
+  virtual void OnMouseUp(int x, int y) {}
+  virtual bool OnInputKey(UINT key, BYTE modifiers) { return false; }
+  virtual bool OnInputText(const std::string& text) { return false; }
+  // Whether the window takes every key before the frame's accelerators (a
+  // label being edited).
+  virtual bool WantsAllKeys() const { return false; }
+  virtual void OnSetFocus() {}
+  virtual void OnKillFocus() {}
 
   HWND m_hWnd = nullptr;
 
@@ -338,6 +386,31 @@ public:
   LRESULT SimulateEndLabelEdit(int item, const char* text);
   LRESULT SimulateKeyDown(WORD key);
 
+  // Drawn as a report: a header with the columns, then one row per item,
+  // the selected row highlighted, the label being edited in a box.
+  void OnDraw(CDC* dc) override;
+  // A click selects the row under it (a click on the selected row edits
+  // its label), a double-click picks it; arrows, Home and End move the
+  // selection, Enter picks, F2 edits; every key is also notified (key
+  // down). While a label is edited, typing goes into it, Enter ends the
+  // edit and Esc cancels it.
+  void OnMouseDown(int x, int y, int clicks) override;
+  bool OnInputKey(UINT key, BYTE modifiers) override;
+  bool OnInputText(const std::string& text) override;
+  bool WantsAllKeys() const override { return editRow_ >= 0; }
+  void OnSetFocus() override { focused_ = true; Invalidate(); }
+  void OnKillFocus() override;
+  // Starts editing the row's label (only with LVS_EDITLABELS); ends it with
+  // the text typed, or cancels it.
+  void EditLabel(int row);
+  void EndLabelEdit(bool cancel);
+  int EditingRow() const { return editRow_; }
+  const std::string& EditText() const { return editText_; }
+  // Header height and row height in pixels; the row at a client y, or -1.
+  int HeaderHeight() const;
+  int RowHeight() const;
+  int RowAt(int y) const;
+
 protected:
   virtual void OnDblClk(NMHDR* header, LRESULT* result) {}
   virtual void OnReturn(NMHDR* header, LRESULT* result) {}
@@ -345,14 +418,22 @@ protected:
   virtual void OnKeyDown(NMHDR* header, LRESULT* result) {}
 
 private:
+  void Select(int row);
+
   CListCtrl list_;
   DWORD style_ = 0;
+  int topRow_ = 0;
+  int editRow_ = -1;
+  std::string editText_;
+  bool focused_ = false;
 };
 
-// Tool bar and status bar: what they were made of.
+// Tool bar and status bar: records of what they were made of, drawn by the
+// frame they belong to (above and below its client area).
 class CToolBar : public CWnd {
 public:
   BOOL CreateEx(CFrameWnd* parent, DWORD toolStyle, DWORD style);
+  // The buttons of the registered tool bar (FALSE when there is none).
   BOOL LoadToolBar(UINT resource);
   void SetBarStyle(DWORD style) { barStyle = style; }
   DWORD GetBarStyle() const { return barStyle; }
@@ -360,10 +441,12 @@ public:
   UINT resource = 0;
   DWORD barStyle = 0;
   DWORD docking = 0;
+  std::vector<UINT> buttons;  // ID_SEPARATOR between groups
 };
 class CStatusBar : public CWnd {
 public:
   BOOL Create(CFrameWnd* parent);
+  // The panes: the message pane (ID_SEPARATOR), then indicators.
   BOOL SetIndicators(const UINT* ids, int count);
   std::vector<UINT> indicators;
 };
@@ -376,6 +459,7 @@ constexpr DWORD CBRS_TOP = 0x2000;
 
 class CFrameWnd : public CWnd {
 public:
+  ~CFrameWnd() override;
   // Creates the frame as a top-level window of the given client size (the
   // window-system stand-in gets a window for it), then OnCreate and
   // OnCreateClient. FALSE when either fails.
@@ -390,6 +474,46 @@ public:
   CDocument* GetActiveDocument() const;
   void EnableDocking(DWORD sides) { docking = sides; }
   void DockControlBar(CWnd* bar) { dockedBars.push_back(bar); }
+  void OnSize() override;
+
+  // --- a top-level frame's window: menu bar, tool bar, client area, status
+  // bar, drawn into one picture and presented on the display.
+  // Shows the frame in a window of the display (made the first time).
+  void ShowWindow(int command);
+  bool IsShown() const { return shown_; }
+  // Paints what waits and draws the whole window into Picture().
+  void Compose();
+  CBitmap& Picture() { return picture_; }
+  // Composes and presents when anything waits to be drawn.
+  void PresentIfNeeded();
+  // The display's events of the frame's window (tests give them directly).
+  void HandleEvent(const display::Event& event);
+  // Commands of the frame (the bars, the panes), then the application's.
+  virtual BOOL OnCommand(UINT command);
+  bool IsCommandEnabled(UINT command) const;
+  // The window with the keyboard focus, and moving it.
+  CWnd* GetFocus() const { return focus_; }
+  void SetFocus(CWnd* window);
+  bool IsToolBarShown() const { return toolBar_ && toolBarShown_; }
+  bool IsStatusBarShown() const { return statusBar_ && statusBarShown_; }
+  const std::string& StatusText() const { return statusText_; }
+  // Heights of the bars as drawn now (0 when hidden or missing), and the
+  // whole window's size.
+  int MenuBarHeight() const;
+  int ToolBarHeight() const;
+  int StatusBarHeight() const;
+  CSize OuterSize() const;
+  display::WindowId DisplayWindow() const { return window_; }
+  // The open menu pop-up (-1: none) and its highlighted item.
+  int OpenPopup() const { return openPopup_; }
+  void OpenMenu(int popup, bool byKeyboard);
+  void CloseMenu();
+  // The items of a pop-up as shown (the recent files in place of their
+  // marker).
+  std::vector<MenuItem> PopupItems(int popup) const;
+
+  CToolBar* toolBar_ = nullptr;
+  CStatusBar* statusBar_ = nullptr;
 
   DWORD docking = 0;
   std::vector<CWnd*> dockedBars;
@@ -402,9 +526,43 @@ public:
   UINT Resource() const { return resource_; }
 
 private:
+  void DrawMenuBar(CDC& dc);
+  void DrawPopup(CDC& dc);
+  void DrawToolBar(CDC& dc);
+  void DrawStatusBar(CDC& dc);
+  void DrawPanes(CDC& dc, CWnd* window);
+  CRect PopupRect(int popup) const;
+  int MenuTitleAt(int x) const;
+  CRect MenuTitleRect(int popup) const;
+  int ToolButtonAt(int x, int y) const;
+  CRect ToolButtonRect(size_t index) const;
+  bool MenuKey(UINT key, BYTE modifiers);
+  void MenuMouse(const display::Event& event);
+  void ChooseMenuItem(const MenuItem& item);
+  void CycleFocus(int step);
+  void Relayout(int width, int height);
+
   CView* activeView_ = nullptr;
   std::string title_;
   UINT resource_ = 0;
+  const std::vector<MenuItem>* menu_ = nullptr;
+  const std::vector<Accelerator>* accelerators_ = nullptr;
+  display::WindowId window_ = 0;
+  CBitmap picture_;
+  bool shown_ = false;
+  bool chromeDirty_ = true;
+  bool toolBarShown_ = true;
+  bool statusBarShown_ = true;
+  int openPopup_ = -1;
+  int popupHot_ = -1;
+  int hoverButton_ = -1;
+  int pressedButton_ = -1;
+  int mouseX_ = 0, mouseY_ = 0;
+  std::string statusText_;
+  uint16_t lockModifiers_ = 0;
+  bool scrollLock_ = false;
+  CWnd* focus_ = nullptr;
+  CWnd* capture_ = nullptr;
 };
 
 // A static splitter: fixed rows and columns of panes.
@@ -420,10 +578,26 @@ public:
   CWnd* GetPane(int row, int column) const;
   int Rows() const { return rows_; }
   int Columns() const { return columns_; }
+  // The first row's height (first column's width for 1 x 2); the bar
+  // between the panes can be dragged to change it.
+  void SetFirstSize(int size);
+  int FirstSize() const;
+  // The bar between the panes, in client coordinates: a strip of
+  // kSplitterGrip pixels each side of the panes' common edge.
+  CRect BarRect() const;
+  static constexpr int kSplitterGrip = 3;
+  void OnSize() override;
+  CWnd* HitTest(int x, int y) override;
+  void OnMouseDown(int x, int y, int clicks) override;
+  void OnMouseDrag(int x, int y) override;
+  void OnMouseUp(int x, int y) override { dragging_ = false; }
+  bool IsDragging() const { return dragging_; }
   DWORD style = 0;
   UINT firstId = 0;
 
 private:
+  void Layout();
+  bool dragging_ = false;
   int rows_ = 0, columns_ = 0;
   std::vector<CWnd*> panes_;
   std::vector<int> rowHeights_, columnWidths_;
@@ -496,8 +670,10 @@ public:
   CWinApp();
   ~CWinApp() override;
   virtual BOOL InitInstance() { return TRUE; }
-  // The headless loop: serves the user-interface thread until the
-  // application is idle (IsIdle), then returns ExitInstance.
+  // Serves the user-interface thread (posted calls, the display's events,
+  // the main window's painting), then returns ExitInstance: headless once
+  // the application is idle (IsIdle), on a display once the main window is
+  // closed or Exit was chosen.
   virtual int Run();
   virtual bool IsIdle() { return true; }
   virtual int ExitInstance() { return 0; }
@@ -515,6 +691,10 @@ public:
   // Save, Save As, the recent files and Exit; FALSE for any other command,
   // which a program's override handles (the About box).
   virtual BOOL OnCommand(UINT command);
+  // Whether OnCommand does something with the command now (menus and tool
+  // bars gray the others): the commands above (a recent file only when the
+  // list has that entry).
+  virtual bool IsCommandHandled(UINT command) const;
   void OnFileNew();
   // Opens the file into the document; on success it heads the recent-file
   // list and names the document.
@@ -549,6 +729,8 @@ public:
   CFrameWnd* m_pMainWnd = nullptr;
   // The program's name (the settings file's name).
   std::string m_pszAppName = "App";
+  // The filter of the File menu's file dialogs ("Label|*.ext|...||").
+  std::string m_fileFilter;
 
 private:
   std::string registryKey_;
@@ -577,10 +759,30 @@ public:
 };
 constexpr int OAT_DISPATCH_OBJECT = 1;
 
+// A dialog resource: caption, client size and items, each at its place.
+struct DialogItem {
+  enum Kind { kStatic, kIcon, kButton } kind = kStatic;
+  std::string text;
+  CRect rect;
+  UINT id = 0;  // a button's result
+};
+struct DialogTemplate {
+  std::string caption;
+  int width = 0, height = 0;
+  std::vector<DialogItem> items;
+};
+namespace mfc {
+void RegisterDialog(UINT id, DialogTemplate dialog);
+const DialogTemplate* FindDialog(UINT id);
+}  // namespace mfc
+
 class CDialog : public CObject {
 public:
   CDialog(UINT resource, CWnd* parent) : resource_(resource) {}
-  // Recorded; IDOK.
+  // Recorded. On a display, the registered dialog in a modal window until
+  // one of its buttons (Enter the first, Esc or the close button IDCANCEL)
+  // ends it: that button's result. Headless (or without a registered
+  // dialog): IDOK.
   virtual int DoModal();
   UINT Resource() const { return resource_; }
 
@@ -591,17 +793,75 @@ private:
 // The caption "Vtex" of the application's message boxes is the caller's.
 int AfxMessageBox(const char* text, const char* caption);
 
-// A file dialog: DoModal gives IDOK with the path a test queued, or
-// IDCANCEL (also when nothing was queued).
 constexpr int IDCANCEL = 2;
+
+// What a file dialog shows and how keys and clicks change it, apart from
+// its window: the folder, its entries (the parent folder "..", folders,
+// then the files the filter lets through, each group by name), the
+// selected entry, the file name field and the focus (the list, the field,
+// OK, Cancel).
+class CFileDialogState {
+public:
+  enum Focus { kList, kName, kOk, kCancel };
+  enum Result { kPending, kChosen, kCancelled };
+  // filter: "Label|*.ext|Label|*.*||" as the framework writes it; the first
+  // pair is used.
+  CFileDialogState(bool open, const std::string& folder, const std::string& filter);
+  struct Entry {
+    std::string name;
+    bool folder;
+  };
+  const std::string& Folder() const { return folder_; }
+  const std::vector<Entry>& Entries() const { return entries_; }
+  int Selected() const { return selected_; }
+  const std::string& Name() const { return name_; }
+  Focus GetFocus() const { return focus_; }
+  const std::string& FilterLabel() const { return filterLabel_; }
+  // A line that says why OK was refused (empty: none).
+  const std::string& Problem() const { return problem_; }
+  Result GetResult() const { return result_; }
+  // The path chosen with OK.
+  const std::string& Path() const { return path_; }
+
+  void Open(const std::string& folder);
+  void Select(int entry);
+  void SetFocus(Focus focus) { focus_ = focus; }
+  // Enter on the list or the field: a folder is entered, a file chosen.
+  void Accept();
+  void Cancel() { result_ = kCancelled; }
+  bool Key(UINT key, BYTE modifiers);
+  void Text(const std::string& latin1);
+
+private:
+  bool Matches(const std::string& name) const;
+  void Choose(const std::string& path);
+
+  bool open_;
+  std::string folder_;
+  std::string filterLabel_, pattern_;
+  std::vector<Entry> entries_;
+  int selected_ = -1;
+  std::string name_;
+  Focus focus_ = kName;
+  std::string problem_;
+  Result result_ = kPending;
+  std::string path_;
+};
+
+// A file dialog: on a display, a modal window drawn by the framework (the
+// folder, its list, the file name field, the filter, OK and Cancel; usable
+// from the keyboard). Headless, DoModal gives IDOK with the path a test
+// queued, or IDCANCEL (also when nothing was queued).
 class CFileDialog {
 public:
-  explicit CFileDialog(BOOL openFileDialog) : open_(openFileDialog) {}
+  explicit CFileDialog(BOOL openFileDialog, const std::string& filter = "")
+      : open_(openFileDialog), filter_(filter) {}
   int DoModal();
   std::string GetPathName() const { return path_; }
 
 private:
   BOOL open_;
+  std::string filter_;
   std::string path_;
 };
 

@@ -63,6 +63,12 @@ int AfxPumpMessages() {
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message != WM_QUIT) DispatchMessageA(&msg);
   }
+  // The display's events reach the frames' handlers here, on this thread;
+  // then the main window shows what changed.
+  if (AfxIsUiThread()) {
+    display::Pump();
+    if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd) app->m_pMainWnd->PresentIfNeeded();
+  }
   return callsRun - before;
 }
 

@@ -61,6 +61,8 @@ const char* FrameClass() {
 
 BOOL CFrameWnd::LoadFrame(UINT resource, CCreateContext* context, int width, int height) {
   resource_ = resource;
+  menu_ = mfc::FindMenu(resource);
+  accelerators_ = mfc::FindAccelerators(resource);
   m_hWnd = CreateWindowExA(0, FrameClass(), "", WS_OVERLAPPED, 0, 0, width, height, nullptr,
                            nullptr, nullptr, nullptr);
   if (!m_hWnd) return FALSE;
@@ -98,4 +100,53 @@ void CFrameWnd::OnUpdateFrameTitle() {
   CDocument* doc = GetActiveDocument();
   title_ = doc && !doc->GetTitle().empty() ? doc->GetTitle() + " - " + program : program;
   if (m_hWnd) SetWindowTextA(m_hWnd, title_.c_str());
+}
+
+bool CWnd::NeedsPaint() const {
+  if (invalidated_) return true;
+  for (const CWnd* child : children_) {
+    if (child->NeedsPaint()) return true;
+  }
+  return false;
+}
+
+void CWnd::SetWindowRect(const CRect& rect) {
+  rect_ = rect;
+  OnSize();
+  Invalidate();
+}
+
+CRect CWnd::FrameRect() const {
+  CRect r(0, 0, rect_.Width(), rect_.Height());
+  for (const CWnd* w = this; w->parent_; w = w->parent_) r = r.Offset(w->rect_.left, w->rect_.top);
+  return r;
+}
+
+CFrameWnd* CWnd::GetTopLevelFrame() const {
+  const CWnd* w = this;
+  while (w->parent_) w = w->parent_;
+  return dynamic_cast<CFrameWnd*>(const_cast<CWnd*>(w));
+}
+
+CWnd* CWnd::HitTest(int x, int y) {
+  // Later children lie on top.
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+    CWnd* child = *it;
+    if (child->rect_.Contains(x, y)) return child->HitTest(x - child->rect_.left, y - child->rect_.top);
+  }
+  return this;
+}
+
+void CFrameWnd::OnSize() {
+  // The frame's client area belongs to its one child (a splitter or a view).
+  CRect client;
+  GetClientRect(&client);
+  for (CWnd* child : Children()) child->SetWindowRect(client);
+}
+
+CFrameWnd::~CFrameWnd() {
+  if (window_) {
+    display::SetWindowHandler(window_, nullptr, nullptr);
+    display::DestroyWindow(window_);
+  }
 }

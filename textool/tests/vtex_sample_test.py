@@ -185,7 +185,7 @@ class VtexWithoutADisplay(velto_testing.ScratchTestCase):
         done = subprocess.run([VTEX, "--snapshots", "new/inner"], capture_output=True,
                               text=True, timeout=120, env=dict(os.environ, VELTO_DISPLAY="none"))
         self.assertEqual(done.returncode, 0, done.stderr)
-        self.assertEqual(sorted(os.listdir("new/inner")), ["bitmaps.txt", "picked.bmp", "top.bmp"])
+        self.assertEqual(sorted(os.listdir("new/inner")), ["bitmaps.txt", "picked.bmp", "top.bmp", "window.bmp"])
 
     def test_a_snapshot_folder_that_cannot_be_written_is_refused(self):
         with open("plain", "w") as f:
