@@ -100,6 +100,7 @@ void CFrameWnd::OnUpdateFrameTitle() {
   CDocument* doc = GetActiveDocument();
   title_ = doc && !doc->GetTitle().empty() ? doc->GetTitle() + " - " + program : program;
   if (m_hWnd) SetWindowTextA(m_hWnd, title_.c_str());
+  if (window_) display::SetTitle(window_, title_);
 }
 
 bool CWnd::NeedsPaint() const {

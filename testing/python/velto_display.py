@@ -81,6 +81,9 @@ def screenshot(window):
     while len(fields) < 4:
         while ppm[at:at + 1].isspace():
             at += 1
+        if ppm[at:at + 1] == b"#":  # a comment (convert writes the window's name)
+            at = ppm.index(b"\n", at) + 1
+            continue
         start = at
         while not ppm[at:at + 1].isspace():
             at += 1

@@ -1,0 +1,170 @@
+"""The program Vtex on an X display, driven with xdotool: open a texture pack
+through Archivo > Abrir... and the file dialog, pick a bitmap with the arrow
+keys and Enter, rename it by editing its label, save with Ctrl+G, open and
+close the About box, and end the tool with the window's close command.
+
+Every wait is bounded only so that a fault fails the test instead of hanging
+it."""
+import os
+import re
+import struct
+import subprocess
+import time
+import unittest
+
+import velto_display as xd
+import velto_testing
+
+VTEX = os.environ["VTEX"]
+
+# A start script that makes the pack "in.mmp" of two solid 64 x 64 bitmaps,
+# "red" and "green", in the TrueColour format.
+MAKE_PACK = r"""import struct, time
+import Vtexxc
+
+class BitmapData:
+    def __init__(self, internal_name, bmp_name, weight, bmp_name2=""):
+        self.this = Vtexxc.new_BitmapData(internal_name, bmp_name, weight, bmp_name2)
+    def __del__(self):
+        Vtexxc.delete_BitmapData(self.this)
+    InternalName = property(lambda self: Vtexxc.BitmapData_InternalName_get(self.this))
+    BMPName = property(lambda self: Vtexxc.BitmapData_BMPName_get(self.this))
+    BMPName2 = property(lambda self: Vtexxc.BitmapData_BMPName2_get(self.this))
+    Weight = property(lambda self: Vtexxc.BitmapData_Weight_get(self.this))
+
+def solid(path, r, g, b):
+    pixels = bytes((b, g, r) * 64 * 64)
+    with open(path, "wb") as f:
+        f.write(struct.pack("<2sIHHIIiiHHIIiiII", b"BM", 54 + len(pixels), 0, 0, 54, 40, 64, 64,
+                            1, 24, 0, len(pixels), 0, 0, 0, 0) + pixels)
+
+solid("red.bmp", 200, 30, 40)
+solid("green.bmp", 20, 180, 60)
+assert Vtexxc.ProcessBitmaps([BitmapData("red", "red.bmp", 1),
+                              BitmapData("green", "green.bmp", 1)], "TrueColour") == 1
+deadline = time.monotonic() + 60
+while Vtexxc.nBitmaps() < 2 and time.monotonic() < deadline:
+    time.sleep(0.01)
+assert Vtexxc.SaveFile("in.mmp") == 1
+"""
+
+
+def window_of(pid, title, timeout=20.0):
+    """The visible window of process pid whose name matches the regular
+    expression title. Names are compared as xdotool getwindowname gives
+    them: its search cannot read a name stored as UTF-8."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = xd.xdotool("search", "--all", "--onlyvisible", "--pid", pid, "--class", "Vtex",
+                           check=False)
+        for window in found.split():
+            if re.fullmatch(title, xd.xdotool("getwindowname", window, check=False)):
+                return int(window)
+        time.sleep(0.05)
+    raise TimeoutError("no window named %r appeared" % title)
+
+
+def pack_names(path):
+    """The names of the records of a texture pack, in order."""
+    with open(path, "rb") as f:
+        data = f.read()
+    (count,) = struct.unpack_from("<I", data, 0)
+    at, names = 4, []
+    for _ in range(count):
+        _kind, _checksum, size, name_length = struct.unpack_from("<HIII", data, at)
+        at += 14
+        names.append(data[at:at + name_length].decode("latin-1"))
+        at += name_length + size
+    return names
+
+
+class VtexOnTheDisplay(velto_testing.ScratchTestCase):
+
+    def setUp(self):
+        super().setUp()
+        os.environ["XDG_CONFIG_HOME"] = os.path.join(self.scratch, "config")
+        with open("VtexStart.py", "w") as f:
+            f.write(MAKE_PACK)
+        made = subprocess.run([VTEX], capture_output=True, text=True, timeout=120,
+                              env=dict(os.environ, VELTO_DISPLAY="none"))
+        self.assertEqual(made.returncode, 0, made.stderr)
+        self.assertEqual(pack_names("in.mmp"), ["red", "green"])
+        os.remove("VtexStart.py")
+        self.vtex = subprocess.Popen([VTEX, "--snapshots", "snaps"], stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, text=True)
+        self.addCleanup(self.stop)
+        self.window = window_of(self.vtex.pid, "Sin t\u00edtulo - Vtex")
+        xd.activate(self.window)
+
+    def stop(self):
+        if self.vtex.poll() is None:
+            self.vtex.kill()
+        self.vtex.communicate()
+
+    def key(self, *keys):
+        xd.xdotool("key", "--clearmodifiers", *keys)
+        time.sleep(0.15)
+
+    def wait_for_end(self):
+        out, err = self.vtex.communicate(timeout=60)
+        self.assertEqual(self.vtex.returncode, 0, err)
+        return out
+
+    def test_open_pick_rename_save_about_and_close(self):
+        # Archivo > Abrir... : the file dialog, the name typed, Enter.
+        self.key("alt+a")
+        self.key("a")
+        dialog = window_of(self.vtex.pid, "Abrir")
+        xd.activate(dialog)
+        xd.xdotool("type", "--delay", "20", "in.mmp")
+        self.key("Return")
+        window_of(self.vtex.pid, r"in\.mmp - Vtex")
+        xd.activate(self.window)
+
+        # F6 moves the focus from the top pane to the list; the second row
+        # is picked and the right pane shows it.
+        self.key("F6")
+        self.key("Down")
+        self.key("Down")
+        self.key("Return")
+        green = 0x14B43C
+
+        def shows_green():
+            shot = xd.screenshot(self.window)
+            return shot.at(430, 340) == green and shot
+
+        shot = xd.wait_until(shows_green, what="the picked bitmap in the right pane")
+        self.assertNotEqual(shot.at(430, 340), 0xC81E28)
+
+        # F2 edits the label: the old name erased, a new one typed, Enter.
+        self.key("F2")
+        for _ in range("green".__len__()):
+            self.key("BackSpace")
+        xd.xdotool("type", "--delay", "20", "verde")
+        self.key("Return")
+        # Ctrl+G saves to the document's file.
+        self.key("ctrl+g")
+        xd.wait_until(lambda: pack_names("in.mmp") == ["red", "verde"],
+                      what="the renamed bitmap in the saved pack")
+
+        # Ayuda > Acerca de Vtex... opens the About box; Enter closes it.
+        self.key("alt+u")
+        self.key("Return")
+        about = window_of(self.vtex.pid, r"Acerca de Vtex\.\.\.")
+        xd.activate(about)
+        self.key("Return")
+        xd.wait_until(lambda: not xd.xdotool("search", "--all", "--onlyvisible", "--pid",
+                                             self.vtex.pid, "--class", "Vtex",
+                                             check=False).split()[1:],
+                      what="the About box to close")
+
+        # The window manager's close command ends the tool.
+        xd.activate(self.window)
+        self.key("alt+F4")
+        self.wait_for_end()
+        with open("snaps/bitmaps.txt") as f:
+            self.assertEqual(f.read(), "red\tTrueColour\nverde\tTrueColour\n")
+
+
+if __name__ == "__main__":
+    unittest.main()
