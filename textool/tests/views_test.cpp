@@ -432,4 +432,26 @@ TEST_F(ViewsTest, TheMenuBarTogglesTheBars) {
   EXPECT_EQ("&Abrir...\tCtrl+A", file[1].text);
 }
 
+// Over a tool bar button the status bar shows the command's prompt and a
+// tool tip shows its short name; leaving the bar brings "Preparado" back.
+TEST_F(ViewsTest, ToolBarButtonsShowTheirPromptAndToolTip) {
+  const int y = frame->MenuBarHeight() + 10;
+  display::Event move;
+  move.kind = display::EventKind::MouseMove;
+  move.x = 4 + 23 + 10;  // the second button: Abrir
+  move.y = y;
+  frame->HandleEvent(move);
+  EXPECT_EQ("Abre un documento existente", frame->StatusText());
+  frame->Compose();
+  const CBitmap& window = frame->Picture();
+  int tip = 0;
+  for (int py = y; py < y + 60; ++py) {
+    for (int px = 0; px < 200; ++px) tip += window.Pixel(px, py) == RGB(255, 255, 225);
+  }
+  EXPECT_GT(tip, 100);
+  move.x = 600;  // beyond the buttons
+  frame->HandleEvent(move);
+  EXPECT_EQ("", frame->StatusText());
+}
+
 }  // namespace

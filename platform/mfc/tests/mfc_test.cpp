@@ -290,4 +290,77 @@ TEST(MfcApp, TheRecentFileListReadsWhatItCanOfASettingsFile) {
   mfc::test::TakeEvents();
 }
 
+// The file dialog from the keyboard: the list of the folder (parent,
+// folders, then the filter's files, each by name), Tab between the list, the
+// name field and the buttons, Enter into a folder or onto a file, Backspace
+// in the field, the filter's extension added to a bare name when saving, a
+// missing file refused when opening, Esc.
+TEST(MfcFileDialog, TheKeyboardWalksFoldersAndChoosesFiles) {
+  namespace fs = std::filesystem;
+  const std::string here = fs::current_path().string();
+  fs::create_directories("packs/old");
+  fs::create_directories("zeta");
+  for (const char* name : {"packs/b.mmp", "packs/A.MMP", "packs/notes.txt", "top.mmp"}) {
+    velto::testing::WriteFileText(name, "x");
+  }
+  const std::string filter = "Paquetes de texturas (*.mmp)|*.mmp|Todos los archivos (*.*)|*.*||";
+  using State = CFileDialogState;
+  auto names = [](const State& state) {
+    std::vector<std::string> all;
+    for (const State::Entry& e : state.Entries()) all.push_back((e.folder ? "/" : "") + e.name);
+    return all;
+  };
+
+  State open(true, here, filter);
+  EXPECT_EQ("Paquetes de texturas (*.mmp)", open.FilterLabel());
+  EXPECT_EQ((std::vector<std::string>{"/..", "/packs", "/zeta", "top.mmp"}), names(open));
+  EXPECT_EQ(State::kName, open.GetFocus());
+  EXPECT_TRUE(open.Key(VK_TAB, 0));
+  EXPECT_EQ(State::kOk, open.GetFocus());
+  EXPECT_TRUE(open.Key(VK_TAB, FSHIFT));
+  EXPECT_TRUE(open.Key(VK_TAB, FSHIFT));
+  EXPECT_EQ(State::kList, open.GetFocus());
+  open.Key(VK_DOWN, 0);
+  EXPECT_EQ(1, open.Selected());
+  open.Key(VK_RETURN, 0);  // into "packs"
+  EXPECT_EQ(here + "/packs", open.Folder());
+  EXPECT_EQ((std::vector<std::string>{"/..", "/old", "A.MMP", "b.mmp"}), names(open));
+  open.Key(VK_END, 0);
+  EXPECT_EQ("b.mmp", open.Name());  // a file's name goes into the field
+  open.Key(VK_HOME, 0);
+  open.Key(VK_RETURN, 0);  // ".." goes back up
+  EXPECT_EQ(here, open.Folder());
+  EXPECT_EQ(State::kPending, open.GetResult());
+
+  open.SetFocus(State::kName);
+  for (int i = 0; i < 5; ++i) open.Key(VK_BACK, 0);
+  open.Text("missing");
+  open.Key(VK_RETURN, 0);
+  EXPECT_EQ(State::kPending, open.GetResult());
+  EXPECT_EQ("No se encuentra el archivo missing", open.Problem());
+  for (int i = 0; i < 7; ++i) open.Key(VK_BACK, 0);
+  open.Text("packs/A.MMP");
+  open.Key(VK_RETURN, 0);
+  EXPECT_EQ(State::kChosen, open.GetResult());
+  EXPECT_EQ(here + "/packs/A.MMP", open.Path());
+
+  State save(false, here + "/packs", filter);
+  save.Text("nuevo");
+  save.Key(VK_RETURN, 0);
+  EXPECT_EQ(State::kChosen, save.GetResult());
+  EXPECT_EQ(here + "/packs/nuevo.mmp", save.Path());
+
+  State typedFolder(true, here, filter);
+  typedFolder.Text("zeta");
+  typedFolder.Key(VK_RETURN, 0);
+  EXPECT_EQ(here + "/zeta", typedFolder.Folder());
+  EXPECT_EQ("", typedFolder.Name());
+  typedFolder.Key(VK_ESCAPE, 0);
+  EXPECT_EQ(State::kCancelled, typedFolder.GetResult());
+
+  State nowhere(true, here + "/absent", filter);
+  EXPECT_EQ("No se puede abrir la carpeta " + here + "/absent", nowhere.Problem());
+  EXPECT_TRUE(nowhere.Entries().empty());
+}
+
 }  // namespace
