@@ -43,6 +43,21 @@ protected:
   CVtexView* Top() { return frame->GetTopView(); }
   CCurrentBitmapsListView* List() { return frame->GetBitmapsFrame()->GetListView(); }
   CCurrentBitmapView* Picked() { return frame->GetBitmapsFrame()->GetBitmapView(); }
+  // A key (the display's scan code) and typed text, as the display delivers
+  // them to the frame.
+  void Key(int scancode, uint16_t modifiers = 0) {
+    display::Event event;
+    event.kind = display::EventKind::KeyDown;
+    event.scancode = scancode;
+    event.modifiers = modifiers;
+    frame->HandleEvent(event);
+  }
+  void Type(const std::string& text) {
+    display::Event event;
+    event.kind = display::EventKind::Text;
+    event.text = text;
+    frame->HandleEvent(event);
+  }
 
   std::unique_ptr<CSingleDocTemplate> docTemplate;
   CMainFrame* frame = nullptr;
@@ -303,52 +318,39 @@ TEST_F(ViewsTest, KeysOfTheFrameSelectPickAndRenameInTheList) {
   doc->AddBitmap(new V_BitmapResource(OneTexel(V_BMT_TrueColour, {40, 50, 60}), V_Name("two")));
   AfxPumpMessages();
   frame->SetFocus(List());
-  auto key = [&](int scancode, uint16_t modifiers = 0) {
-    display::Event event;
-    event.kind = display::EventKind::KeyDown;
-    event.scancode = scancode;
-    event.modifiers = modifiers;
-    frame->HandleEvent(event);
-  };
-  auto type = [&](const std::string& text) {
-    display::Event event;
-    event.kind = display::EventKind::Text;
-    event.text = text;
-    frame->HandleEvent(event);
-  };
   constexpr int kDown = 81, kUp = 82, kEnter = 40, kEscape = 41, kBack = 42, kF2 = 59, kDelete = 76;
   CListCtrl& list = List()->GetListCtrl();
-  key(kDown);
+  Key(kDown);
   EXPECT_EQ(0, list.GetFirstSelectedItem());
-  key(kDown);
-  key(kDown);  // stays on the last row
+  Key(kDown);
+  Key(kDown);  // stays on the last row
   EXPECT_EQ(1, list.GetFirstSelectedItem());
-  key(kEnter);
+  Key(kEnter);
   EXPECT_EQ(RGB(40, 50, 60), Picked()->bitmapDC.GetPixel(0, 0));
-  key(kUp);
-  key(kEnter);
+  Key(kUp);
+  Key(kEnter);
   EXPECT_EQ(RGB(10, 20, 30), Picked()->bitmapDC.GetPixel(0, 0));
 
-  key(kF2);
+  Key(kF2);
   EXPECT_EQ(0, List()->EditingRow());
   EXPECT_EQ("one", List()->EditText());
-  for (int i = 0; i < 3; ++i) key(kBack);
-  type("uno \xC3\xB1");  // the display's UTF-8 becomes Latin-1
+  for (int i = 0; i < 3; ++i) Key(kBack);
+  Type("uno \xC3\xB1");  // the display's UTF-8 becomes Latin-1
   EXPECT_EQ("uno \xF1", List()->EditText());
-  key(kDown);  // typing, not moving
+  Key(kDown);  // typing, not moving
   EXPECT_EQ(0, list.GetFirstSelectedItem());
-  key(kEnter);
+  Key(kEnter);
   EXPECT_EQ(-1, List()->EditingRow());
   EXPECT_STREQ("uno \xF1", static_cast<const char*>(doc->GetBitmap(0)->Id()));
   EXPECT_EQ("uno \xF1", list.GetItemText(0, 0));
 
-  key(kF2);
-  type("x");
-  key(kEscape);
+  Key(kF2);
+  Type("x");
+  Key(kEscape);
   EXPECT_EQ("uno \xF1", list.GetItemText(0, 0));
 
   CapturedMessages log;
-  key(kDelete);
+  Key(kDelete);
   EXPECT_EQ("Delete bitmap not implemented\n", log.Take());
   EXPECT_EQ(2, list.GetItemCount());
 }
@@ -400,31 +402,24 @@ TEST_F(ViewsTest, ClicksAndTheSplitterBarThroughTheFramesEvents) {
 // move in it, Enter runs the item; the View items hide and show the bars and
 // give their room to the panes; Esc closes the menu.
 TEST_F(ViewsTest, TheMenuBarTogglesTheBars) {
-  auto key = [&](int scancode, uint16_t modifiers = 0) {
-    display::Event event;
-    event.kind = display::EventKind::KeyDown;
-    event.scancode = scancode;
-    event.modifiers = modifiers;
-    frame->HandleEvent(event);
-  };
   constexpr int kV = 25, kH = 11, kE = 8, kEscape = 41, kF10 = 67, kRight = 79;
   const int before = Top()->WindowRect().Height() + frame->GetBitmapsFrame()->WindowRect().Height();
-  key(kV, display::kAlt);
+  Key(kV, display::kAlt);
   EXPECT_EQ(2, frame->OpenPopup());  // "&Ver"
-  key(kH);  // "Barra de &herramientas"
+  Key(kH);  // "Barra de &herramientas"
   EXPECT_EQ(-1, frame->OpenPopup());
   EXPECT_FALSE(frame->IsToolBarShown());
   const int toolBar = 28;
   EXPECT_EQ(before + toolBar,
             Top()->WindowRect().Height() + frame->GetBitmapsFrame()->WindowRect().Height());
-  key(kV, display::kAlt);
-  key(kE);
+  Key(kV, display::kAlt);
+  Key(kE);
   EXPECT_FALSE(frame->IsStatusBarShown());
-  key(kF10);
+  Key(kF10);
   EXPECT_EQ(0, frame->OpenPopup());
-  key(kRight);
+  Key(kRight);
   EXPECT_EQ(1, frame->OpenPopup());
-  key(kEscape);
+  Key(kEscape);
   EXPECT_EQ(-1, frame->OpenPopup());
   // The File pop-up lists no recent file without an application.
   const std::vector<MenuItem> file = frame->PopupItems(0);

@@ -14,32 +14,15 @@ import unittest
 
 import velto_display as xd
 import velto_testing
+import vtex_scripts
 
 VTEX = os.environ["VTEX"]
 
 # A start script that makes the pack "in.mmp" of two solid 64 x 64 bitmaps,
 # "red" and "green", in the TrueColour format.
-MAKE_PACK = r"""import struct, time
-import Vtexxc
-
-class BitmapData:
-    def __init__(self, internal_name, bmp_name, weight, bmp_name2=""):
-        self.this = Vtexxc.new_BitmapData(internal_name, bmp_name, weight, bmp_name2)
-    def __del__(self):
-        Vtexxc.delete_BitmapData(self.this)
-    InternalName = property(lambda self: Vtexxc.BitmapData_InternalName_get(self.this))
-    BMPName = property(lambda self: Vtexxc.BitmapData_BMPName_get(self.this))
-    BMPName2 = property(lambda self: Vtexxc.BitmapData_BMPName2_get(self.this))
-    Weight = property(lambda self: Vtexxc.BitmapData_Weight_get(self.this))
-
-def solid(path, r, g, b):
-    pixels = bytes((b, g, r) * 64 * 64)
-    with open(path, "wb") as f:
-        f.write(struct.pack("<2sIHHIIiiHHIIiiII", b"BM", 54 + len(pixels), 0, 0, 54, 40, 64, 64,
-                            1, 24, 0, len(pixels), 0, 0, 0, 0) + pixels)
-
-solid("red.bmp", 200, 30, 40)
-solid("green.bmp", 20, 180, 60)
+MAKE_PACK = vtex_scripts.RECORDS_AND_IMAGES + r"""
+solid("red.bmp", 64, 200, 30, 40)
+solid("green.bmp", 64, 20, 180, 60)
 assert Vtexxc.ProcessBitmaps([BitmapData("red", "red.bmp", 1),
                               BitmapData("green", "green.bmp", 1)], "TrueColour") == 1
 deadline = time.monotonic() + 60

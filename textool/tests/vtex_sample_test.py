@@ -8,6 +8,7 @@ import subprocess
 import unittest
 
 import velto_testing
+import vtex_scripts
 
 VTEX = os.environ["VTEX"]
 SAMPLE = os.environ["VTEX_SAMPLE"]
@@ -77,23 +78,8 @@ class VtexSample(velto_testing.ScratchTestCase):
 # The head of the start scripts below: a job record of the module with its
 # fields as attributes, a small source image, and a Palette job of two
 # records started on it.
-SCRIPT_HEAD = r"""import struct, threading, time
-import Vtexxc
-
-class BitmapData:
-    def __init__(self, internal_name, bmp_name, weight, bmp_name2=""):
-        self.this = Vtexxc.new_BitmapData(internal_name, bmp_name, weight, bmp_name2)
-    def __del__(self):
-        Vtexxc.delete_BitmapData(self.this)
-    InternalName = property(lambda self: Vtexxc.BitmapData_InternalName_get(self.this))
-    BMPName = property(lambda self: Vtexxc.BitmapData_BMPName_get(self.this))
-    BMPName2 = property(lambda self: Vtexxc.BitmapData_BMPName2_get(self.this))
-    Weight = property(lambda self: Vtexxc.BitmapData_Weight_get(self.this))
-
-pixels = bytes((30, 20, 10) * 16)
-with open("src.bmp", "wb") as f:
-    f.write(struct.pack("<2sIHHIIiiHHIIiiII", b"BM", 54 + len(pixels), 0, 0, 54, 40, 4, 4, 1,
-                        24, 0, len(pixels), 0, 0, 0, 0) + pixels)
+SCRIPT_HEAD = vtex_scripts.RECORDS_AND_IMAGES + r"""
+solid("src.bmp", 4, 10, 20, 30)
 records = [BitmapData("one", "src.bmp", 1), BitmapData("two", "src.bmp", 1)]
 assert Vtexxc.ProcessBitmaps(records, "Palette") == 1
 
