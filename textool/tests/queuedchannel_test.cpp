@@ -160,6 +160,7 @@ TEST(QueuedChannel, EchoGetsWhatTheWindowAccepted) {
     std::thread([&] { channel.Message("from a worker\n"); }).join();
     channel.Message("from the window's thread\n");
   }
+  AfxPumpMessages();  // the hand-over posted for the worker's text
   std::fclose(echo);
   EXPECT_EQ("from a worker\nfrom the window's thread\n", velto::testing::ReadFileText("echo.txt"));
 }
