@@ -10,8 +10,16 @@
 // up, and for each line of the file LINES (standard input without it) shows
 // it in the console as ">>> line" and types it into the input pane followed
 // by Enter. Finally it prints the console's output pane. Exit status 0, or 2 for a bad command line or an unreadable file.
+//
+//   console_host --window
+//
+// Opens the console in a window on the display and serves it until the
+// window is closed (its close button only hides a console, so the host ends
+// then); the output pane is printed at the end. Exit status 2 without a
+// display.
 #include "base/script/python.h"
 #include "console/console.h"
+#include "platform/display/display.h"
 #include "platform/win32/win32_test.h"
 
 #include <cstdio>
@@ -62,11 +70,62 @@ void Session(std::istream& lines, HWND input) {
   }
 }
 
+// --- the window mode -------------------------------------------------------------
+
+WNDPROC g_consoleProc = nullptr;
+
+// The console hides its window on WM_CLOSE; the host then ends.
+LRESULT CALLBACK HostedConsoleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = CallWindowProcA(g_consoleProc, hwnd, message, wParam, lParam);
+  if (message == WM_CLOSE && !IsWindowVisible(hwnd)) PostQuitMessage(0);
+  return result;
+}
+
+int ServeWindow() {
+  if (display::CurrentMode() != display::Mode::Screen) {
+    std::fprintf(stderr, "console_host: --window needs a display (DISPLAY or WAYLAND_DISPLAY, "
+                         "and VELTO_DISPLAY not \"none\")\n");
+    return 2;
+  }
+  Py_Initialize();
+  initConsole();
+  if (PyErr_Occurred() || PyRun_SimpleString(kConnect) != 0) {
+    PyErr_Print();
+    Py_FinalizeEx();
+    return 1;
+  }
+  V_Console* console = CreateConsole(nullptr, "Consola", kX, kY, 640, 480, 0);
+  if (!console) {
+    std::fprintf(stderr, "console_host: no console\n");
+    Py_FinalizeEx();
+    return 1;
+  }
+  mout.Add(console);
+  mout.OpenChannel(V_Name("Consola"));
+  auto* window = static_cast<V_ConsoleWindow*>(console);
+  HWND frame = window->GetWindow();
+  g_consoleProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongA(frame, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&HostedConsoleProc)));
+  SetFocus(frame);
+  std::fprintf(stderr, "console_host: serving the console window\n");
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+
+  const std::string shown = PaneText(window->GetOutputPane());
+  mout.DisconnectChannel(V_Name("Consola"));
+  DestroyConsole(console);
+  PyRun_SimpleString("sys.stdout, sys.stderr = sys.__stdout__, sys.__stderr__\n");
+  const int finalized = Py_FinalizeEx();
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
+  return finalized < 0 ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--window") return ServeWindow();
   if (argc > 2) {
-    std::fprintf(stderr, "usage: console_host [LINES]\n");
+    std::fprintf(stderr, "usage: console_host [LINES]\n       console_host --window\n");
     return 2;
   }
   std::ifstream file;

@@ -32,6 +32,7 @@ struct State {
   std::map<int, CursorId> systemCursors;
   CursorId nextCursor = 1;
   CursorId cursor = 0;
+  std::vector<Event> posted;  // PostEvent, delivered by the next Pump
 };
 
 // Never destroyed: windows may be used while the process ends.
@@ -184,6 +185,8 @@ int Pump() {
   {
     Locked locked;
     D().poll(&events);
+    events.insert(events.end(), S().posted.begin(), S().posted.end());
+    S().posted.clear();
   }
   for (const Event& event : events) {
     std::vector<Handler> targets;
@@ -197,6 +200,11 @@ int Pump() {
     for (const Handler& h : targets) h.handler(event, h.context);
   }
   return static_cast<int>(events.size());
+}
+
+void PostEvent(const Event& event) {
+  Locked locked;
+  S().posted.push_back(event);
 }
 
 // --- mouse, keyboard, cursors -----------------------------------------------

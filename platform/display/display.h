@@ -195,6 +195,10 @@ VELTO_DISPLAY_API void RemoveWatcher(int watcher);
 // Reads the events that arrived and delivers them; returns how many. Never
 // waits. The lock is not held while handlers run.
 VELTO_DISPLAY_API int Pump();
+// Queues an event as if the screen had sent it; the next Pump delivers it
+// after the screen's own. For tests, and for what the screen cannot send
+// under a test server (files dropped from a file manager).
+VELTO_DISPLAY_API void PostEvent(const Event& event);
 
 // --- mouse, keyboard, cursors -----------------------------------------------
 

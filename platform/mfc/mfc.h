@@ -37,10 +37,7 @@
 
 // --- small types ------------------------------------------------------------
 
-typedef uint32_t COLORREF;  // 0x00BBGGRR
-constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b) {
-  return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
-}
+// COLORREF and RGB come with the window system (win32.h).
 constexpr unsigned GetRValue(COLORREF c) { return c & 0xFF; }
 constexpr unsigned GetGValue(COLORREF c) { return (c >> 8) & 0xFF; }
 constexpr unsigned GetBValue(COLORREF c) { return (c >> 16) & 0xFF; }
@@ -60,27 +57,10 @@ struct CRect : RECT {
 constexpr DWORD SRCCOPY = 0x00CC0020;
 constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 constexpr UINT AFX_IDW_TOOLBAR = 0xE800;
-// Virtual keys the framework's windows use beyond the window system's own.
-constexpr UINT VK_TAB = 0x09;
-constexpr UINT VK_SHIFT = 0x10;
-constexpr UINT VK_CONTROL = 0x11;
-constexpr UINT VK_MENU = 0x12;
-constexpr UINT VK_CAPITAL = 0x14;
-constexpr UINT VK_SPACE = 0x20;
-constexpr UINT VK_PRIOR = 0x21;
-constexpr UINT VK_NEXT = 0x22;
-constexpr UINT VK_END = 0x23;
-constexpr UINT VK_HOME = 0x24;
-constexpr UINT VK_LEFT = 0x25;
-constexpr UINT VK_RIGHT = 0x27;
-constexpr UINT VK_INSERT = 0x2D;
-constexpr UINT VK_DELETE = 0x2E;
-constexpr UINT VK_F1 = 0x70;
-constexpr UINT VK_F2 = 0x71;
-constexpr UINT VK_F6 = 0x75;
-constexpr UINT VK_F10 = 0x79;
-constexpr UINT VK_NUMLOCK = 0x90;
-constexpr UINT VK_SCROLL = 0x91;
+// Function keys the framework's windows use beyond the window system's own.
+constexpr WPARAM VK_F2 = 0x71;
+constexpr WPARAM VK_F6 = 0x75;
+constexpr WPARAM VK_F10 = 0x79;
 
 // Tracing (the debugger output of the window-system stand-in).
 void AfxTrace(const char* text);
@@ -793,7 +773,6 @@ private:
 // The caption "Vtex" of the application's message boxes is the caller's.
 int AfxMessageBox(const char* text, const char* caption);
 
-constexpr int IDCANCEL = 2;
 
 // What a file dialog shows and how keys and clicks change it, apart from
 // its window: the folder, its entries (the parent folder "..", folders,

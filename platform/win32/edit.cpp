@@ -4,6 +4,17 @@
 // characters (WM_CHAR), and a font.
 // Running out of room is reported to the parent as WM_COMMAND with
 // EN_MAXTEXT (the limit) or EN_ERRSPACE (no memory).
+//
+// On a display it paints itself: the visible lines only (from its top line,
+// scrolled left by its horizontal offset), the selection, the caret while it
+// has the focus, a border and a vertical scroll bar as its styles ask. Text
+// that is added or typed brings the caret into view at the next paint, so an
+// output pane that gains text shows its end. Keys move the caret (arrows,
+// Home, End, Delete; Shift selects), the mouse places it and selects, the
+// wheel scrolls.
+//
+// Index: positions and selection; changes; the line index; painting; keys
+// and mouse; the procedure.
 #include "platform/win32/internal.h"
 
 #include <algorithm>
@@ -12,6 +23,8 @@
 
 namespace win32::detail {
 namespace {
+
+// --- positions and selection ----------------------------------------------------
 
 // A position given as a signed value: negative means the end of the text.
 uint32_t Position(WPARAM value, size_t length) {
@@ -33,7 +46,53 @@ void SetSelection(Window& w, WPARAM start, LPARAM end) {
   if (a > b) std::swap(a, b);
   e.selStart = a;
   e.selEnd = b;
+  e.anchor = a;
 }
+
+// --- the line index ---------------------------------------------------------------
+
+// Makes lineStarts cover the whole text: an append at the end only scans what
+// was added.
+void IndexLines(Window& w) {
+  EditState& e = w.edit;
+  if (e.indexedLength > w.text.size()) {
+    e.lineStarts.assign(1, 0);
+    e.indexedLength = 0;
+  }
+  for (size_t i = e.indexedLength; i < w.text.size(); ++i) {
+    if (w.text[i] == '\n') e.lineStarts.push_back(static_cast<uint32_t>(i + 1));
+  }
+  e.indexedLength = w.text.size();
+}
+
+void ForgetLines(EditState& e) {
+  e.lineStarts.assign(1, 0);
+  e.indexedLength = 0;
+}
+
+size_t LineOf(const EditState& e, uint32_t position) {
+  auto it = std::upper_bound(e.lineStarts.begin(), e.lineStarts.end(), position);
+  return static_cast<size_t>(it - e.lineStarts.begin()) - 1;
+}
+
+// The line's text without its line end.
+std::string_view LineText(const Window& w, size_t line) {
+  const EditState& e = w.edit;
+  const size_t start = e.lineStarts[line];
+  size_t end = line + 1 < e.lineStarts.size() ? e.lineStarts[line + 1] - 1 : w.text.size();
+  if (end > start && w.text[end - 1] == '\r') --end;
+  return std::string_view(w.text).substr(start, end - start);
+}
+
+uint32_t Caret(const EditState& e) { return e.anchor == e.selEnd ? e.selStart : e.selEnd; }
+
+// Something changed that shows: paint again, with the caret in view.
+void Changed(Window& w) {
+  w.edit.scrollToCaret = true;
+  InvalidateLocked(w, nullptr, true);
+}
+
+// --- changes ----------------------------------------------------------------------
 
 // EM_REPLACESEL: the text replaces the selection, cut to what the limit
 // leaves room for; the caret follows the inserted text. Returns the
@@ -44,6 +103,8 @@ WORD ReplaceSelection(Window& w, const char* text) {
   const size_t kept = w.text.size() - (e.selEnd - e.selStart);
   const size_t room = e.limit > kept ? e.limit - kept : 0;
   const size_t n = std::min(inserted, room);
+  // Only an append at the end keeps the line index.
+  if (e.selStart != w.text.size() || e.selEnd != w.text.size()) ForgetLines(e);
   try {
     w.text.replace(e.selStart, e.selEnd - e.selStart, text ? text : "", n);
   } catch (const std::bad_alloc&) {
@@ -51,7 +112,8 @@ WORD ReplaceSelection(Window& w, const char* text) {
   } catch (const std::length_error&) {
     return EN_ERRSPACE;
   }
-  e.selStart = e.selEnd = static_cast<uint32_t>(e.selStart + n);
+  e.selStart = e.selEnd = e.anchor = static_cast<uint32_t>(e.selStart + n);
+  Changed(w);
   return n < inserted ? EN_MAXTEXT : 0;
 }
 
@@ -76,13 +138,256 @@ WORD TypeCharacter(Window& w, char c) {
   return ReplaceSelection(w, text);
 }
 
+// --- painting ---------------------------------------------------------------------
+
+constexpr int kScrollBarWidth = 14;
+
+// The text area inside the border and beside the scroll bar.
+RECT TextArea(const Window& w) {
+  const int border = (w.style & WS_BORDER) ? 1 : 0;
+  const int bar = (w.style & WS_VSCROLL) ? kScrollBarWidth : 0;
+  return RECT{border + 2, border + 1, w.width - border - bar, w.height - border};
+}
+
+int VisibleLines(const Window& w, int lineHeight) {
+  const RECT area = TextArea(w);
+  return std::max(1, static_cast<int>(area.bottom - area.top) / std::max(1, lineHeight));
+}
+
+// Brings the caret into view (vertically by lines, horizontally by pixels).
+void ScrollToCaret(Window& w, display::Font* font, int lineHeight) {
+  EditState& e = w.edit;
+  const uint32_t caret = Caret(e);
+  const size_t line = LineOf(e, caret);
+  const size_t visible = static_cast<size_t>(VisibleLines(w, lineHeight));
+  if (line < e.firstLine) e.firstLine = static_cast<uint32_t>(line);
+  if (line >= e.firstLine + visible) e.firstLine = static_cast<uint32_t>(line + 1 - visible);
+  const RECT area = TextArea(w);
+  const int width = std::max<int>(1, area.right - area.left);
+  const std::string_view text = LineText(w, line);
+  const int x = display::TextWidth(font, text.substr(0, std::min<size_t>(caret - e.lineStarts[line], text.size())));
+  if (x < e.scrollX) e.scrollX = std::max(0, x - width / 4);
+  if (x > e.scrollX + width - 2) e.scrollX = x - width + 2 + width / 4;
+}
+
+struct PaintLine {
+  std::string text;
+  uint32_t start;  // position of its first character
+};
+
+void Paint(HWND hwnd) {
+  HFONT fontHandle = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    auto w = FindLocked(hwnd);
+    if (!w) return;
+    fontHandle = w->edit.font;
+  }
+  display::Font* font = DisplayFont(fontHandle);  // fontconfig may be asked: no lock
+  const int lineHeight = std::max(1, display::LineHeight(font));
+  std::vector<PaintLine> lines;
+  RECT area{}, client{};
+  uint32_t selStart = 0, selEnd = 0, caret = 0, firstLine = 0;
+  size_t lineCount = 0;
+  int scrollX = 0, visible = 1;
+  bool focused = false, border = false, bar = false;
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    auto w = FindLocked(hwnd);
+    if (!w) return;
+    EditState& e = w->edit;
+    IndexLines(*w);
+    lineCount = e.lineStarts.size();
+    if (e.scrollToCaret) ScrollToCaret(*w, font, lineHeight);
+    e.scrollToCaret = false;
+    if (e.firstLine >= lineCount) e.firstLine = static_cast<uint32_t>(lineCount - 1);
+    area = TextArea(*w);
+    client = RECT{0, 0, w->width, w->height};
+    visible = VisibleLines(*w, lineHeight);
+    // The visible lines only, and the one cut by the bottom edge.
+    for (size_t i = e.firstLine; i < lineCount && i <= e.firstLine + visible; ++i) {
+      lines.push_back(PaintLine{std::string(LineText(*w, i)), e.lineStarts[i]});
+    }
+    selStart = e.selStart;
+    selEnd = e.selEnd;
+    caret = Caret(e);
+    firstLine = e.firstLine;
+    scrollX = e.scrollX;
+    focused = MyQueueLocked()->focus == hwnd;
+    border = (w->style & WS_BORDER) != 0;
+    bar = (w->style & WS_VSCROLL) != 0;
+  }
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(hwnd, &paint);
+  FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+  SelectObject(dc, fontHandle);
+  SetBkMode(dc, TRANSPARENT);
+  SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const PaintLine& line = lines[i];
+    const int y = area.top + static_cast<int>(i) * lineHeight;
+    int x = area.left - scrollX;
+    const uint32_t end = line.start + static_cast<uint32_t>(line.text.size());
+    // Before, inside and after the selection.
+    const uint32_t a = std::clamp(selStart, line.start, end);
+    const uint32_t b = std::clamp(selEnd, line.start, end);
+    const std::string_view text(line.text);
+    const std::string_view parts[3] = {text.substr(0, a - line.start),
+                                       text.substr(a - line.start, b - a),
+                                       text.substr(b - line.start)};
+    for (int k = 0; k < 3; ++k) {
+      if (parts[k].empty()) continue;
+      const bool selected = k == 1;
+      SetBkMode(dc, selected ? OPAQUE : TRANSPARENT);
+      SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+      TextOutA(dc, x, y, parts[k].data(), static_cast<int>(parts[k].size()));
+      x += display::TextWidth(font, parts[k]);
+    }
+    if (focused && caret >= line.start && caret <= end) {
+      const int cx = area.left - scrollX +
+                     display::TextWidth(font, text.substr(0, caret - line.start));
+      const RECT bar{cx, y, cx + 1, y + lineHeight};
+      FillRect(dc, &bar, GetSysColorBrush(COLOR_WINDOWTEXT));
+    }
+  }
+  if (bar) {
+    const RECT track{area.right, border ? 1 : 0, area.right + kScrollBarWidth,
+                     client.bottom - (border ? 1 : 0)};
+    FillRect(dc, &track, GetSysColorBrush(COLOR_BTNFACE));
+    if (lineCount > static_cast<size_t>(visible)) {
+      const int height = track.bottom - track.top;
+      const int thumb = std::max(10, static_cast<int>(height * static_cast<int64_t>(visible) /
+                                                      static_cast<int64_t>(lineCount)));
+      const int top = track.top + static_cast<int>((height - thumb) * static_cast<int64_t>(firstLine) /
+                                                   static_cast<int64_t>(lineCount - visible));
+      const RECT knob{track.left + 2, top, track.right - 2, std::min<LONG>(top + thumb, track.bottom)};
+      FillRect(dc, &knob, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    }
+  }
+  if (border) FrameRect(dc, &client, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+  EndPaint(hwnd, &paint);
+}
+
+// --- keys and mouse ---------------------------------------------------------------
+
+// The text position under the client point.
+uint32_t PositionAt(Window& w, display::Font* font, int x, int y) {
+  EditState& e = w.edit;
+  IndexLines(w);
+  const int lineHeight = std::max(1, display::LineHeight(font));
+  const RECT area = TextArea(w);
+  const int row = y < area.top ? -1 : (y - area.top) / lineHeight;
+  const int64_t wanted = static_cast<int64_t>(e.firstLine) + row;
+  const size_t line = static_cast<size_t>(
+      std::clamp<int64_t>(wanted, 0, static_cast<int64_t>(e.lineStarts.size()) - 1));
+  const std::string_view text = LineText(w, line);
+  return e.lineStarts[line] +
+         static_cast<uint32_t>(display::CharactersBefore(font, text, x - area.left + e.scrollX));
+}
+
+// Moves the caret; with extend the selection runs from the anchor to it.
+void MoveCaret(Window& w, uint32_t to, bool extend) {
+  EditState& e = w.edit;
+  if (!extend) e.anchor = to;
+  e.selStart = std::min(e.anchor, to);
+  e.selEnd = std::max(e.anchor, to);
+  Changed(w);
+}
+
+// A key that moves the caret or deletes; false for others.
+bool Key(Window& w, WPARAM key, bool shift, display::Font* font) {
+  EditState& e = w.edit;
+  IndexLines(w);
+  const std::string& t = w.text;
+  const uint32_t caret = Caret(e);
+  const size_t line = LineOf(e, caret);
+  const uint32_t lineStart = e.lineStarts[line];
+  const uint32_t lineEnd = lineStart + static_cast<uint32_t>(LineText(w, line).size());
+  switch (key) {
+    case VK_LEFT: {
+      uint32_t to = caret;
+      if (!shift && e.selStart != e.selEnd) {
+        to = e.selStart;
+      } else if (to > 0) {
+        to -= (to >= 2 && t[to - 1] == '\n' && t[to - 2] == '\r') ? 2 : 1;
+      }
+      MoveCaret(w, to, shift);
+      return true;
+    }
+    case VK_RIGHT: {
+      uint32_t to = caret;
+      if (!shift && e.selStart != e.selEnd) {
+        to = e.selEnd;
+      } else if (to < t.size()) {
+        to += (to + 1 < t.size() && t[to] == '\r' && t[to + 1] == '\n') ? 2 : 1;
+      }
+      MoveCaret(w, to, shift);
+      return true;
+    }
+    case VK_HOME: MoveCaret(w, lineStart, shift); return true;
+    case VK_END: MoveCaret(w, lineEnd, shift); return true;
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT: {
+      if (!(w.style & ES_MULTILINE)) return true;
+      const int64_t page = VisibleLines(w, display::LineHeight(font));
+      const int64_t step = key == VK_UP ? -1 : key == VK_DOWN ? 1 : key == VK_PRIOR ? -page : page;
+      const int64_t target = std::clamp<int64_t>(static_cast<int64_t>(line) + step, 0,
+                                                 static_cast<int64_t>(e.lineStarts.size()) - 1);
+      const std::string_view from = LineText(w, line);
+      const int x = display::TextWidth(font, from.substr(0, caret - lineStart));
+      const std::string_view to = LineText(w, static_cast<size_t>(target));
+      MoveCaret(w, e.lineStarts[static_cast<size_t>(target)] +
+                       static_cast<uint32_t>(display::CharactersBefore(font, to, x)),
+                shift);
+      return true;
+    }
+    case VK_DELETE:
+      if (w.style & ES_READONLY) return true;
+      if (e.selStart == e.selEnd && e.selEnd < t.size()) {
+        e.selEnd += (e.selEnd + 1 < t.size() && t[e.selEnd] == '\r' && t[e.selEnd + 1] == '\n') ? 2 : 1;
+      }
+      return true;  // the caller replaces the selection
+  }
+  return false;
+}
+
 }  // namespace
+
+// --- the procedure ------------------------------------------------------------------
 
 LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   WORD notification = 0;
   HWND parent = nullptr;
   WORD id = 0;
   bool byDefault = false;
+  // Messages that need the font, or other windows, before the lock is taken.
+  display::Font* font = nullptr;
+  switch (message) {
+    case WM_PAINT:
+      Paint(hwnd);
+      return 0;
+    case WM_LBUTTONDOWN:
+      SetFocus(hwnd);
+      SetCapture(hwnd);
+      [[fallthrough]];
+    case WM_MOUSEMOVE:
+    case WM_KEYDOWN: {
+      HFONT handle = reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0));
+      font = DisplayFont(handle);
+      break;
+    }
+    case WM_LBUTTONUP:
+      if (GetCapture() == hwnd) ReleaseCapture();
+      return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      InvalidateRect(hwnd, nullptr, FALSE);  // the caret
+      return 0;
+  }
+  const bool shift = (GetKeyState(static_cast<int>(VK_SHIFT)) & 0x8000) != 0;
+  const bool captured = message == WM_MOUSEMOVE && GetCapture() == hwnd;
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
     std::shared_ptr<Window> w = FindLocked(hwnd);
@@ -94,9 +399,37 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
       case WM_SETTEXT: {
         const char* text = reinterpret_cast<const char*>(lParam);
         w->text = text ? text : "";
-        e.selStart = e.selEnd = 0;
+        e.selStart = e.selEnd = e.anchor = 0;
+        e.firstLine = 0;
+        e.scrollX = 0;
+        ForgetLines(e);
+        Changed(*w);
         return TRUE;
       }
+      case WM_LBUTTONDOWN:
+        MoveCaret(*w, PositionAt(*w, font, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)),
+                  (wParam & MK_SHIFT) != 0);
+        return 0;
+      case WM_MOUSEMOVE:
+        if (captured) {
+          MoveCaret(*w, PositionAt(*w, font, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), true);
+        }
+        return 0;
+      case WM_MOUSEWHEEL: {
+        IndexLines(*w);
+        const int notches = static_cast<int16_t>(HIWORD(wParam)) / WHEEL_DELTA;
+        const int64_t top = static_cast<int64_t>(e.firstLine) - 3 * notches;
+        e.firstLine = static_cast<uint32_t>(
+            std::clamp<int64_t>(top, 0, static_cast<int64_t>(e.lineStarts.size()) - 1));
+        InvalidateLocked(*w, nullptr, true);
+        return 0;
+      }
+      case WM_KEYDOWN:
+        if (!Key(*w, wParam, shift, font)) return 0;
+        if (wParam == VK_DELETE && !(w->style & ES_READONLY)) {
+          notification = ReplaceSelection(*w, "");
+        }
+        break;
       case EM_GETSEL: {
         if (wParam) *reinterpret_cast<DWORD*>(wParam) = e.selStart;
         if (lParam) *reinterpret_cast<DWORD*>(lParam) = e.selEnd;
@@ -105,11 +438,13 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
       }
       case EM_SETSEL:
         SetSelection(*w, wParam, lParam);
+        InvalidateLocked(*w, nullptr, true);
         return 0;
       case EM_REPLACESEL:
         notification = ReplaceSelection(*w, reinterpret_cast<const char*>(lParam));
         break;
       case EM_SCROLLCARET:
+        Changed(*w);
         return TRUE;
       case EM_LIMITTEXT:
         if (wParam == 0) {

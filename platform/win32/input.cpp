@@ -26,22 +26,21 @@ POINT ScreenOriginLocked(const Window& w) {
   return origin;
 }
 
-namespace {
-
-bool Contains(const Window& w, POINT client) {
+bool ContainsPoint(const Window& w, POINT client) {
   return client.x >= 0 && client.y >= 0 && client.x < w.width && client.y < w.height;
 }
 
-// The deepest visible descendant of w (or w) under the client point of w.
 HWND DeepestLocked(const Window& w, POINT client) {
   for (auto it = w.children.rbegin(); it != w.children.rend(); ++it) {
     auto child = FindLocked(*it);
     if (!child || !(child->style & WS_CHILD) || !(child->style & WS_VISIBLE)) continue;
     const POINT inner{client.x - child->x, client.y - child->y};
-    if (Contains(*child, inner)) return DeepestLocked(*child, inner);
+    if (ContainsPoint(*child, inner)) return DeepestLocked(*child, inner);
   }
   return w.handle;
 }
+
+namespace {
 
 // Moves the point by the window's screen origin, times sign.
 BOOL Shift(HWND hwnd, POINT* point, int sign) {
@@ -62,6 +61,14 @@ std::mutex g_dropMutex;
 std::set<Drop*> g_drops;
 
 }  // namespace
+
+HDROP NewDrop(const std::vector<std::string>& paths) {
+  auto* drop = new Drop{paths};
+  std::lock_guard<std::mutex> lock(g_dropMutex);
+  g_drops.insert(drop);
+  return reinterpret_cast<HDROP>(drop);
+}
+
 }  // namespace win32::detail
 
 extern "C" {
@@ -125,11 +132,11 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
 HWND ChildWindowFromPoint(HWND parent, POINT point) {
   std::lock_guard<std::mutex> lock(GetState().mutex);
   auto w = FindLocked(parent);
-  if (!w || !Contains(*w, point)) return nullptr;
+  if (!w || !ContainsPoint(*w, point)) return nullptr;
   for (HWND handle : w->children) {
     auto child = FindLocked(handle);
     if (!child || !(child->style & WS_CHILD) || !(child->style & WS_VISIBLE)) continue;
-    if (Contains(*child, POINT{point.x - child->x, point.y - child->y})) return handle;
+    if (ContainsPoint(*child, POINT{point.x - child->x, point.y - child->y})) return handle;
   }
   return parent;
 }
@@ -142,14 +149,19 @@ HWND WindowFromPoint(POINT point) {
     const Window& w = *it->second;
     if ((w.style & WS_CHILD) || !(w.style & WS_VISIBLE)) continue;
     const POINT client{point.x - w.x, point.y - w.y};
-    if (Contains(w, client)) return DeepestLocked(w, client);
+    if (ContainsPoint(w, client)) return DeepestLocked(w, client);
   }
   return nullptr;
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-  std::lock_guard<std::mutex> lock(GetState().mutex);
-  return std::exchange(GetState().cursor, cursor);
+  HCURSOR old;
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    old = std::exchange(GetState().cursor, cursor);
+  }
+  if (OnScreen() && old != cursor) ShowCursorOnScreen(cursor);
+  return old;
 }
 
 HDC GetDC(HWND hwnd) { return IsWindow(hwnd) ? reinterpret_cast<HDC>(hwnd) : nullptr; }
@@ -204,6 +216,8 @@ void win32::WaitServingSends(bool (*done)(void* context), void* context) {
       continue;
     }
     mine->wake.wait_for(lock, std::chrono::milliseconds(2));
+    lock.unlock();
+    PumpDisplay();
   }
 }
 
@@ -264,13 +278,9 @@ bool DropFiles(HWND hwnd, const std::vector<std::string>& paths) {
     auto w = FindLocked(hwnd);
     if (!w || !(w->exStyle & WS_EX_ACCEPTFILES)) return false;
   }
-  auto* drop = new Drop{paths};
-  {
-    std::lock_guard<std::mutex> lock(g_dropMutex);
-    g_drops.insert(drop);
-  }
+  HDROP drop = NewDrop(paths);
   SendMessageA(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
-  DragFinish(reinterpret_cast<HDROP>(drop));  // nothing when the window finished it
+  DragFinish(drop);  // nothing when the window finished it
   return true;
 }
 

@@ -2,6 +2,7 @@
 // queues, shared by window.cpp and edit.cpp. Not for users of the stand-in.
 #pragma once
 
+#include "platform/display/display.h"
 #include "platform/win32/win32.h"
 
 #include <condition_variable>
@@ -21,6 +22,37 @@ struct EditState {
   uint32_t selEnd = 0;
   uint32_t limit = 30000;  // the platform's default text limit
   HFONT font = nullptr;
+  uint32_t anchor = 0;      // where a mouse or shift selection started
+  uint32_t firstLine = 0;   // the top line shown
+  int scrollX = 0;          // pixels scrolled to the left
+  bool scrollToCaret = false;  // bring the caret into view at the next paint
+  // Where each line starts (after "\n"); kept for long texts, rebuilt when
+  // text other than an append at the end changes.
+  std::vector<uint32_t> lineStarts{0};
+  size_t indexedLength = 0;  // how much of the text lineStarts covers
+};
+
+// What drawing on a window's context uses (reset by GetDC and BeginPaint).
+struct DrawState {
+  HFONT font = nullptr;
+  uint32_t textColor = 0x000000;  // 0xRRGGBB
+  uint32_t backColor = 0xffffff;
+  bool opaque = true;  // OPAQUE or TRANSPARENT text background
+  HBRUSH brush = nullptr;
+};
+
+// A top-level window's life on the display (screen mode only).
+struct ScreenWindow {
+  display::WindowId id = 0;
+  display::Canvas canvas;  // the client area, owned by the window's thread
+  display::Rect toPresent;  // drawn outside a paint, not yet presented
+  DWORD lastPaint = 0;
+  bool painted = false;  // the first paint happened
+  POINT lastMouse{-1, -1};
+  // What the display was last told, so that only changes are passed on.
+  display::Rect shownRect;
+  bool shownVisible = false;
+  std::string shownTitle;
 };
 
 struct Window {
@@ -39,6 +71,10 @@ struct Window {
   bool destroying = false;
   std::string text;  // the window text; an edit control's contents
   EditState edit;
+  RECT invalid{0, 0, 0, 0};  // the part to paint, client coordinates; empty when none
+  bool erase = false;
+  DrawState draw;
+  std::unique_ptr<ScreenWindow> screen;  // top-level windows on a display
 };
 
 // A cross-thread SendMessageA waiting for the owner's thread.
@@ -53,14 +89,23 @@ struct SentMessage {
   std::shared_ptr<ThreadQueue> sender;
 };
 
+// An event of the display for one of the thread's top-level windows, turned
+// into window messages on that thread (screen.cpp).
+struct Input {
+  HWND top;
+  display::Event event;
+};
+
 struct ThreadQueue {
   std::deque<MSG> posted;
+  std::deque<Input> input;  // from the display, not yet turned into messages
   std::deque<SentMessage*> sent;  // owned by the waiting senders
   bool quit = false;
   int quitCode = 0;
   bool alive = true;
   HWND focus = nullptr;
   HWND capture = nullptr;  // the window holding the mouse, per thread
+  BYTE keys[256] = {};  // GetKeyState: 0x80 down, 0x01 toggled
   std::condition_variable wake;  // a send arrived, a send finished, a post arrived
 };
 
@@ -91,8 +136,50 @@ std::shared_ptr<ThreadQueue> MyQueueLocked();
 
 // With the state's mutex held: the window's top-left corner on the screen.
 POINT ScreenOriginLocked(const Window& w);
+// With the state's mutex held: the queue of a thread, null when it has ended.
+std::shared_ptr<ThreadQueue> QueueOfThreadLocked(DWORD thread);
+bool ContainsPoint(const Window& w, POINT client);
+// With the state's mutex held: the deepest visible descendant of w (or w)
+// under the client point of w.
+HWND DeepestLocked(const Window& w, POINT client);
+// A drop of these files, alive until DragFinish.
+HDROP NewDrop(const std::vector<std::string>& paths);
 
 // The "edit" class's procedure (edit.cpp).
 LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// --- the display (screen.cpp, paint.cpp) ---------------------------------------
+
+// Whether windows are shown on a display (decided once).
+bool OnScreen();
+// Top-level windows: give the window its display window (never with the lock).
+void AttachScreen(HWND hwnd);
+void DetachScreen(HWND hwnd);
+// The window's place, size, title or visibility changed (never with the lock).
+void ScreenWindowChanged(HWND hwnd);
+// Reads the display's events into the queues of the windows' threads.
+void PumpDisplay();
+// With the lock held: turns one queued display event into messages; the
+// lock is given up meanwhile. False when there was none.
+bool TranslateOneInputLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& mine);
+// With the lock held: paints the calling thread's windows that need it and
+// are due (every window when force). The lock is given up meanwhile. Returns
+// the milliseconds until the next paint is due, or -1 when none waits.
+int PaintDueLocked(std::unique_lock<std::mutex>& lock, bool force);
+// Marks the window to be painted again (the whole window when rect is null).
+void InvalidateLocked(Window& w, const RECT* rect, bool erase);
+// The top-level window that holds w (w itself for a top-level window).
+std::shared_ptr<Window> TopLocked(const std::shared_ptr<Window>& w);
+// Shows the cursor on the display (never with the lock).
+void ShowCursorOnScreen(HCURSOR cursor);
+// The font's display face (the default face for null).
+display::Font* DisplayFont(HFONT font);
+// DrawFrameControl's push button, and WM_ERASEBKGND's class brush (paint.cpp).
+void DrawButtonFrame(HDC dc, const RECT& rect, bool pushed);
+bool EraseWithClassBrush(HWND hwnd);
+// MessageBoxA on the display (screen.cpp): the answer, as IDOK, IDCANCEL...
+int ShowBoxOnScreen(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+// Frees a solid brush; false for a handle that is none.
+bool DeleteBrush(HGDIOBJ object);
 
 }  // namespace win32::detail

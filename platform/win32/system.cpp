@@ -1,7 +1,7 @@
 // The stand-in's services beside the windows: last error and its texts,
 // clocks, message boxes, debugger output, fonts and the system's stock
 // objects, icons and cursors.
-#include "platform/win32/win32.h"
+#include "platform/win32/internal.h"
 #include "platform/win32/win32_test.h"
 
 #include <atomic>
@@ -135,13 +135,16 @@ DWORD GetTickCount() { return ReadClock(win32::test::Clock::TickCount); }
 DWORD timeGetTime() { return ReadClock(win32::test::Clock::TimeGetTime); }
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  Records& r = GetRecords();
-  std::lock_guard<std::mutex> lock(r.mutex);
-  r.boxes.push_back({owner, text ? text : "", caption ? caption : "", type});
-  if (r.echoBoxes) {
-    std::fprintf(stderr, "[message box] %s: %s\n", caption ? caption : "", text ? text : "");
+  {
+    Records& r = GetRecords();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.boxes.push_back({owner, text ? text : "", caption ? caption : "", type});
+    if (r.echoBoxes && !win32::detail::OnScreen()) {
+      std::fprintf(stderr, "[message box] %s: %s\n", caption ? caption : "", text ? text : "");
+    }
   }
-  return IDOK;
+  if (!win32::detail::OnScreen()) return IDOK;
+  return win32::detail::ShowBoxOnScreen(owner, text, caption, type);
 }
 
 void OutputDebugStringA(LPCSTR text) {
@@ -205,16 +208,24 @@ HINSTANCE RegisterModuleResources(LPCSTR moduleName, const CursorResource* curso
 
 BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state) {
   if (!dc || !rect) return FALSE;
-  Records& r = GetRecords();
-  std::lock_guard<std::mutex> lock(r.mutex);
-  r.frames.push_back({reinterpret_cast<HWND>(dc), *rect, type, state});
+  {
+    Records& r = GetRecords();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.frames.push_back({reinterpret_cast<HWND>(dc), *rect, type, state});
+  }
+  if (type == DFC_BUTTON && (state & DFCS_BUTTONPUSH)) {
+    win32::detail::DrawButtonFrame(dc, *rect, (state & DFCS_PUSHED) != 0);
+  }
   return TRUE;
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
-  Records& r = GetRecords();
-  std::lock_guard<std::mutex> lock(r.mutex);
-  return r.fonts.erase(reinterpret_cast<uintptr_t>(object)) ? TRUE : FALSE;
+  {
+    Records& r = GetRecords();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    if (r.fonts.erase(reinterpret_cast<uintptr_t>(object))) return TRUE;
+  }
+  return win32::detail::DeleteBrush(object) ? TRUE : FALSE;
 }
 
 }  // extern "C"

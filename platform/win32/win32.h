@@ -9,11 +9,21 @@
 // system's own window code (the log window channel, later the script console)
 // runs on Linux and can be tested.
 //
-// What it never does: draw, take input from a user, or talk to a display.
-// Mouse, keyboard and dropped files come only from tests (win32_test.h).
-// Windows have no non-client area (the client rectangle is the window's own
-// size), nothing is ever invalidated or painted, and MessageBoxA returns IDOK
-// at once. Error codes are the C library's errno values (their texts are the C
+// On a display (platform/display chooses: an X or Wayland display unless
+// VELTO_DISPLAY=none) top-level windows are real windows: their children are
+// drawn inside them in z-order, painting is real (InvalidateRect, WM_PAINT,
+// BeginPaint/EndPaint, the drawing calls below draw pixels), the display's
+// keys, typed text, mouse, drops and close button become window messages on
+// the thread that owns the window, and MessageBoxA shows a modal box.
+// Invalid windows are painted when their thread's queue holds nothing else,
+// at most about 60 times a second (UpdateWindow paints at once).
+//
+// What it never does: headless (no display, or VELTO_DISPLAY=none) it draws
+// nothing and takes no input from a user: mouse, keyboard and dropped files
+// come only from tests (win32_test.h), WM_PAINT is never generated, and
+// MessageBoxA returns IDOK at once. Windows have no non-client area (the
+// client rectangle is the window's own size; the window manager draws the
+// frame). Error codes are the C library's errno values (their texts are the C
 // library's) plus the few window-system codes below.
 //
 // Threads follow the real rules that the system's code relies on: a window
@@ -65,6 +75,8 @@ typedef HICON HCURSOR;
 struct HDC__;
 struct HDROP__;
 typedef HDC__* HDC;  // a window's drawing context: its handle, nothing more
+typedef DWORD COLORREF;  // 0x00BBGGRR
+typedef int16_t SHORT;
 typedef HDROP__* HDROP;
 
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
@@ -76,6 +88,40 @@ struct RECT {
 struct POINT {
   LONG x, y;
 };
+
+struct SIZE {
+  LONG cx, cy;
+};
+
+struct PAINTSTRUCT {
+  HDC hdc;
+  BOOL fErase;
+  RECT rcPaint;  // the part to paint, client coordinates
+  BOOL fRestore;
+  BOOL fIncUpdate;
+  BYTE rgbReserved[32];
+};
+
+// A bitmap's header, as SetDIBitsToDevice reads it: 24 or 32 bits per pixel,
+// uncompressed; rows bottom-up for a positive height, top-down for a negative one.
+struct BITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth, biHeight;
+  WORD biPlanes, biBitCount;
+  DWORD biCompression, biSizeImage;
+  LONG biXPelsPerMeter, biYPelsPerMeter;
+  DWORD biClrUsed, biClrImportant;
+};
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  DWORD bmiColors[1];
+};
+constexpr DWORD BI_RGB = 0;
+constexpr UINT DIB_RGB_COLORS = 0;
+
+constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b) {
+  return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
+}
 
 struct MSG {
   HWND hwnd;
@@ -147,6 +193,7 @@ constexpr UINT WM_GETTEXT = 0x000D;
 constexpr UINT WM_GETTEXTLENGTH = 0x000E;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_ERASEBKGND = 0x0014;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_SETFONT = 0x0030;
 constexpr UINT WM_GETFONT = 0x0031;
@@ -161,6 +208,19 @@ constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+constexpr UINT WM_RBUTTONDOWN = 0x0204;
+constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_MBUTTONDOWN = 0x0207;
+constexpr UINT WM_MBUTTONUP = 0x0208;
+constexpr UINT WM_MOUSEWHEEL = 0x020A;  // wParam high word: the turn, WHEEL_DELTA a notch
+constexpr int WHEEL_DELTA = 120;
+
+// Mouse message wParam: buttons and keys held.
+constexpr WPARAM MK_LBUTTON = 0x0001;
+constexpr WPARAM MK_RBUTTON = 0x0002;
+constexpr WPARAM MK_SHIFT = 0x0004;
+constexpr WPARAM MK_CONTROL = 0x0008;
+constexpr WPARAM MK_MBUTTON = 0x0010;
 constexpr UINT WM_DROPFILES = 0x0233;
 constexpr UINT WM_CLEAR = 0x0303;
 constexpr UINT WM_USER = 0x0400;
@@ -234,20 +294,89 @@ constexpr UINT PM_REMOVE = 0x0001;
 
 // Message boxes.
 constexpr UINT MB_OK = 0x00000000;
+constexpr UINT MB_OKCANCEL = 0x00000001;
+constexpr UINT MB_ABORTRETRYIGNORE = 0x00000002;
+constexpr UINT MB_YESNOCANCEL = 0x00000003;
+constexpr UINT MB_YESNO = 0x00000004;
+constexpr UINT MB_RETRYCANCEL = 0x00000005;
+constexpr UINT MB_TYPEMASK = 0x0000000F;
 constexpr UINT MB_ICONERROR = 0x00000010;
 constexpr UINT MB_ICONHAND = MB_ICONERROR;
+constexpr UINT MB_ICONQUESTION = 0x00000020;
+constexpr UINT MB_ICONWARNING = 0x00000030;
+constexpr UINT MB_ICONEXCLAMATION = MB_ICONWARNING;
+constexpr UINT MB_ICONINFORMATION = 0x00000040;
+constexpr UINT MB_ICONMASK = 0x000000F0;
+constexpr UINT MB_DEFBUTTON2 = 0x00000100;
+constexpr UINT MB_DEFBUTTON3 = 0x00000200;
+constexpr UINT MB_DEFMASK = 0x00000F00;
 constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
 
 // Hit-test codes (low word of WM_SETCURSOR's lParam).
 constexpr int HTNOWHERE = 0;
 constexpr int HTCLIENT = 1;
 
-// Virtual keys.
+// Virtual keys (letters and digits are their upper-case ASCII codes).
+constexpr WPARAM VK_LBUTTON = 0x01;
+constexpr WPARAM VK_RBUTTON = 0x02;
+constexpr WPARAM VK_MBUTTON = 0x04;
 constexpr WPARAM VK_BACK = 0x08;
+constexpr WPARAM VK_TAB = 0x09;
 constexpr WPARAM VK_RETURN = 0x0D;
+constexpr WPARAM VK_SHIFT = 0x10;
+constexpr WPARAM VK_CONTROL = 0x11;
+constexpr WPARAM VK_MENU = 0x12;
+constexpr WPARAM VK_PAUSE = 0x13;
+constexpr WPARAM VK_CAPITAL = 0x14;
 constexpr WPARAM VK_ESCAPE = 0x1B;
+constexpr WPARAM VK_SPACE = 0x20;
+constexpr WPARAM VK_PRIOR = 0x21;
+constexpr WPARAM VK_NEXT = 0x22;
+constexpr WPARAM VK_END = 0x23;
+constexpr WPARAM VK_HOME = 0x24;
+constexpr WPARAM VK_LEFT = 0x25;
 constexpr WPARAM VK_UP = 0x26;
+constexpr WPARAM VK_RIGHT = 0x27;
 constexpr WPARAM VK_DOWN = 0x28;
+constexpr WPARAM VK_SNAPSHOT = 0x2C;
+constexpr WPARAM VK_INSERT = 0x2D;
+constexpr WPARAM VK_DELETE = 0x2E;
+constexpr WPARAM VK_LWIN = 0x5B;
+constexpr WPARAM VK_RWIN = 0x5C;
+constexpr WPARAM VK_APPS = 0x5D;
+constexpr WPARAM VK_NUMPAD0 = 0x60;  // to VK_NUMPAD9 = 0x69
+constexpr WPARAM VK_MULTIPLY = 0x6A;
+constexpr WPARAM VK_ADD = 0x6B;
+constexpr WPARAM VK_SUBTRACT = 0x6D;
+constexpr WPARAM VK_DECIMAL = 0x6E;
+constexpr WPARAM VK_DIVIDE = 0x6F;
+constexpr WPARAM VK_F1 = 0x70;  // to VK_F24 = 0x87
+constexpr WPARAM VK_NUMLOCK = 0x90;
+constexpr WPARAM VK_SCROLL = 0x91;
+constexpr WPARAM VK_LSHIFT = 0xA0;
+constexpr WPARAM VK_RSHIFT = 0xA1;
+constexpr WPARAM VK_LCONTROL = 0xA2;
+constexpr WPARAM VK_RCONTROL = 0xA3;
+constexpr WPARAM VK_LMENU = 0xA4;
+constexpr WPARAM VK_RMENU = 0xA5;
+constexpr WPARAM VK_OEM_1 = 0xBA;       // ;:
+constexpr WPARAM VK_OEM_PLUS = 0xBB;
+constexpr WPARAM VK_OEM_COMMA = 0xBC;
+constexpr WPARAM VK_OEM_MINUS = 0xBD;
+constexpr WPARAM VK_OEM_PERIOD = 0xBE;
+constexpr WPARAM VK_OEM_2 = 0xBF;       // /?
+constexpr WPARAM VK_OEM_3 = 0xC0;       // `~
+constexpr WPARAM VK_OEM_4 = 0xDB;       // [{
+constexpr WPARAM VK_OEM_5 = 0xDC;       // \|
+constexpr WPARAM VK_OEM_6 = 0xDD;       // ]}
+constexpr WPARAM VK_OEM_7 = 0xDE;       // '"
+constexpr WPARAM VK_OEM_102 = 0xE2;
 
 // DrawFrameControl.
 constexpr UINT DFC_BUTTON = 4;
@@ -255,9 +384,44 @@ constexpr UINT DFCS_BUTTONPUSH = 0x0010;
 constexpr UINT DFCS_PUSHED = 0x0200;
 
 // Stock objects, icons and cursors of the system.
+constexpr int WHITE_BRUSH = 0;
 constexpr int LTGRAY_BRUSH = 1;
+constexpr int GRAY_BRUSH = 2;
+constexpr int DKGRAY_BRUSH = 3;
+constexpr int BLACK_BRUSH = 4;
+constexpr int NULL_BRUSH = 5;
+// System colours; a class brush may be given as (HBRUSH)(COLOR_x + 1).
+constexpr int COLOR_WINDOW = 5;
+constexpr int COLOR_WINDOWTEXT = 8;
+constexpr int COLOR_HIGHLIGHT = 13;
+constexpr int COLOR_HIGHLIGHTTEXT = 14;
+constexpr int COLOR_BTNFACE = 15;
+constexpr int COLOR_BTNSHADOW = 16;
+constexpr int COLOR_BTNTEXT = 18;
+constexpr int COLOR_BTNHIGHLIGHT = 20;
 #define IDI_APPLICATION MAKEINTRESOURCEA(32512)
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
+#define IDC_IBEAM MAKEINTRESOURCEA(32513)
+#define IDC_WAIT MAKEINTRESOURCEA(32514)
+#define IDC_CROSS MAKEINTRESOURCEA(32515)
+#define IDC_SIZEALL MAKEINTRESOURCEA(32646)
+#define IDC_SIZENS MAKEINTRESOURCEA(32645)
+#define IDC_SIZEWE MAKEINTRESOURCEA(32644)
+#define IDC_NO MAKEINTRESOURCEA(32648)
+#define IDC_HAND MAKEINTRESOURCEA(32649)
+
+// Text backgrounds (SetBkMode).
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+
+// SetWindowPos.
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_NOREDRAW = 0x0008;
+constexpr UINT SWP_NOACTIVATE = 0x0010;
+constexpr UINT SWP_SHOWWINDOW = 0x0040;
+constexpr UINT SWP_HIDEWINDOW = 0x0080;
 
 // Fonts.
 constexpr BYTE DEFAULT_CHARSET = 1;
@@ -349,8 +513,10 @@ VELTO_WIN32_API HGDIOBJ GetStockObject(int object);
 VELTO_WIN32_API HFONT CreateFontIndirectA(const LOGFONTA* font);
 VELTO_WIN32_API BOOL DeleteObject(HGDIOBJ object);
 
-// Recorded (win32_test.h); prints caption and text to stderr unless a test
-// silenced it; returns IDOK.
+// Recorded (win32_test.h). On a display, a modal box with the caption, the
+// text and the buttons of the type, returning the button pressed (IDCANCEL
+// for a box closed otherwise, IDOK when it has no Cancel). Headless it prints
+// caption and text to stderr unless a test silenced it, and returns IDOK.
 VELTO_WIN32_API int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 // Goes to the debugger: nowhere, unless a test captures it.
 VELTO_WIN32_API void OutputDebugStringA(LPCSTR text);
@@ -390,10 +556,53 @@ VELTO_WIN32_API HWND WindowFromPoint(POINT point);
 // Returns the cursor that was set before.
 VELTO_WIN32_API HCURSOR SetCursor(HCURSOR cursor);
 
-// Drawing: a window's context is its handle. Frames are recorded.
+// Drawing: a window's context is its handle; what is drawn lands in the
+// window's part of its top-level window (children are not clipped out) and is
+// shown when the paint ends (EndPaint, ReleaseDC). Headless nothing is drawn;
+// frames are recorded in both modes.
 VELTO_WIN32_API HDC GetDC(HWND hwnd);
 VELTO_WIN32_API int ReleaseDC(HWND hwnd, HDC dc);
 VELTO_WIN32_API BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state);
+
+// Painting. InvalidateRect with a null rectangle marks the whole client area;
+// the owner's thread gets WM_PAINT when its queue holds nothing else.
+// BeginPaint takes the invalid part (erasing it with the class brush when
+// asked) and validates it; EndPaint shows what was drawn.
+VELTO_WIN32_API BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
+VELTO_WIN32_API BOOL ValidateRect(HWND hwnd, const RECT* rect);
+VELTO_WIN32_API BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
+VELTO_WIN32_API HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
+VELTO_WIN32_API BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
+
+// Drawing calls. Colours are COLORREF; brushes are stock objects, solid
+// brushes, or (HBRUSH)(COLOR_x + 1); fonts come from CreateFontIndirectA and
+// are drawn in DejaVu Sans (DejaVu Sans Mono for fixed-pitch faces).
+VELTO_WIN32_API HBRUSH CreateSolidBrush(COLORREF color);
+VELTO_WIN32_API DWORD GetSysColor(int index);
+VELTO_WIN32_API HBRUSH GetSysColorBrush(int index);
+// Selects a font or a brush into the context; returns the one selected before.
+VELTO_WIN32_API HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+VELTO_WIN32_API COLORREF SetTextColor(HDC dc, COLORREF color);
+VELTO_WIN32_API COLORREF SetBkColor(HDC dc, COLORREF color);
+VELTO_WIN32_API int SetBkMode(HDC dc, int mode);
+VELTO_WIN32_API int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+VELTO_WIN32_API int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
+VELTO_WIN32_API BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
+VELTO_WIN32_API BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size);
+// Copies width x height pixels of a 24- or 32-bit bitmap, from its point
+// (sourceX, sourceY) counted from the bottom-left corner as the platform
+// does, to (x, y). Returns the rows copied.
+VELTO_WIN32_API int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height,
+                                      int sourceX, int sourceY, UINT startScan, UINT scanLines,
+                                      const void* bits, const BITMAPINFO* info, UINT usage);
+
+// Keys: the state the thread's last keyboard message left (high bit: down;
+// low bit: toggled), for VK_SHIFT, VK_CONTROL, VK_MENU and every other key.
+VELTO_WIN32_API SHORT GetKeyState(int virtualKey);
+
+// Moves, sizes and shows as the flags say; WM_SIZE when the size is given.
+VELTO_WIN32_API BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width,
+                                  int height, UINT flags);
 
 // Dropped files: a window that accepts them (WS_EX_ACCEPTFILES) gets
 // WM_DROPFILES with an HDROP in wParam. DragQueryFileA with index 0xFFFFFFFF

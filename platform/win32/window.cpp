@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <strings.h>
 
 namespace win32::detail {
@@ -20,6 +21,7 @@ State& GetState() {
     State* s = new State;
     WNDCLASSA edit{};
     edit.lpfnWndProc = EditWindowProc;
+    edit.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
     s->classes.emplace("edit", edit);
     return s;
   }();
@@ -155,6 +157,10 @@ LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer) {
 
 }  // namespace
 
+std::shared_ptr<ThreadQueue> QueueOfThreadLocked(DWORD thread) {
+  return QueueOfLocked(thread, false);
+}
+
 std::shared_ptr<ThreadQueue> MyQueueLocked() {
   if (!t_exited) {
     thread_local ThreadExitGuard guard;
@@ -251,6 +257,11 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   }
   if (!IsWindow(w->handle)) return nullptr;  // destroyed while being created
   Invoke(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+  if (!(style & WS_CHILD)) {
+    AttachScreen(w->handle);
+  } else if (style & WS_VISIBLE) {
+    InvalidateRect(parent, nullptr, TRUE);
+  }
   return w->handle;
 }
 
@@ -280,16 +291,23 @@ BOOL DestroyWindow(HWND hwnd) {
   }
   std::vector<HWND> gone;
   DestroyTree(w, gone);
-  std::lock_guard<std::mutex> lock(s.mutex);
-  if (auto p = FindLocked(w->parent)) {
-    std::erase(p->children, hwnd);
-  }
-  for (HWND h : gone) {
-    s.windows.erase(reinterpret_cast<uintptr_t>(h));
-    for (auto& [id, queue] : s.threads) {
-      if (queue->focus == h) queue->focus = nullptr;
+  std::vector<std::unique_ptr<ScreenWindow>> screens;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (auto p = FindLocked(w->parent)) {
+      std::erase(p->children, hwnd);
+      if (w->style & WS_CHILD) InvalidateLocked(*p, nullptr, true);
+    }
+    for (HWND h : gone) {
+      if (auto dead = FindLocked(h); dead && dead->screen) screens.push_back(std::move(dead->screen));
+      s.windows.erase(reinterpret_cast<uintptr_t>(h));
+      for (auto& [id, queue] : s.threads) {
+        if (queue->focus == h) queue->focus = nullptr;
+        if (queue->capture == h) queue->capture = nullptr;
+      }
     }
   }
+  for (const auto& screen : screens) display::DestroyWindow(screen->id);
   return TRUE;
 }
 
@@ -301,18 +319,28 @@ BOOL IsWindow(HWND hwnd) {
 // --- window properties --------------------------------------------------------
 
 BOOL ShowWindow(HWND hwnd, int command) {
-  std::lock_guard<std::mutex> lock(GetState().mutex);
-  auto w = FindLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
+  BOOL wasVisible;
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    auto w = FindLocked(hwnd);
+    if (!w) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return FALSE;
+    }
+    wasVisible = (w->style & WS_VISIBLE) ? TRUE : FALSE;
+    if (command == SW_HIDE) {
+      w->style &= ~WS_VISIBLE;
+    } else {
+      w->style |= WS_VISIBLE;
+    }
+    const bool nowVisible = (w->style & WS_VISIBLE) != 0;
+    if (nowVisible != (wasVisible != FALSE)) {
+      // What lies beneath a child shows again, or the child itself does.
+      auto p = (w->style & WS_CHILD) ? FindLocked(w->parent) : nullptr;
+      InvalidateLocked(p ? *p : *w, nullptr, true);
+    }
   }
-  const BOOL wasVisible = (w->style & WS_VISIBLE) ? TRUE : FALSE;
-  if (command == SW_HIDE) {
-    w->style &= ~WS_VISIBLE;
-  } else {
-    w->style |= WS_VISIBLE;
-  }
+  ScreenWindowChanged(hwnd);
   return wasVisible;
 }
 
@@ -325,7 +353,13 @@ BOOL IsWindowVisible(HWND hwnd) {
   return FALSE;
 }
 
-BOOL UpdateWindow(HWND hwnd) { return IsWindow(hwnd); }
+BOOL UpdateWindow(HWND hwnd) {
+  std::unique_lock<std::mutex> lock(GetState().mutex);
+  auto w = FindLocked(hwnd);
+  if (!w) return FALSE;
+  if (w->thread == GetCurrentThreadId()) PaintDueLocked(lock, true);
+  return TRUE;
+}
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
   {
@@ -339,8 +373,39 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
     w->y = y;
     w->width = width;
     w->height = height;
+    auto p = (w->style & WS_CHILD) ? FindLocked(w->parent) : nullptr;
+    InvalidateLocked(p ? *p : *w, nullptr, true);
   }
+  ScreenWindowChanged(hwnd);
   SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+  return TRUE;
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int width, int height, UINT flags) {
+  RECT r{};
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    auto w = FindLocked(hwnd);
+    if (!w) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return FALSE;
+    }
+    r = RECT{w->x, w->y, w->width, w->height};
+  }
+  if (!(flags & SWP_NOMOVE)) {
+    r.left = x;
+    r.top = y;
+  }
+  if (!(flags & SWP_NOSIZE)) {
+    r.right = width;
+    r.bottom = height;
+  }
+  if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE) &&
+      !MoveWindow(hwnd, r.left, r.top, r.right, r.bottom, !(flags & SWP_NOREDRAW))) {
+    return FALSE;
+  }
+  if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, SW_SHOW);
+  if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
   return TRUE;
 }
 
@@ -467,6 +532,13 @@ LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     while (!sent.done) {
       if (!sent.sender->sent.empty()) {
         ServeOneLocked(lock, *sent.sender);
+      } else if (OnScreen()) {
+        // The display's events are read meanwhile, so that the owner (and
+        // every other window thread) keeps getting its input.
+        sent.sender->wake.wait_for(lock, std::chrono::milliseconds(10));
+        lock.unlock();
+        PumpDisplay();
+        lock.lock();
       } else {
         sent.sender->wake.wait(lock);
       }
@@ -505,6 +577,9 @@ void PostQuitMessage(int exitCode) {
 
 // --- receiving ----------------------------------------------------------------
 
+// Order of work in both: sends made to the thread, the display's events for
+// its windows (which become posted messages), posted messages, and when none
+// is left, painting.
 BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
   std::unique_lock<std::mutex> lock(GetState().mutex);
   auto mine = MyQueueLocked();
@@ -520,13 +595,35 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     if (TakePostedLocked(*mine, msg, hwnd, filterMin, filterMax, true)) {
       return msg->message == WM_QUIT ? FALSE : TRUE;
     }
-    mine->wake.wait(lock);
+    // One event at a time, once the messages of the one before are taken:
+    // where a mouse message goes depends on what they did (a capture).
+    if (TranslateOneInputLocked(lock, *mine)) continue;
+    if (!OnScreen()) {
+      mine->wake.wait(lock);
+      continue;
+    }
+    const int due = PaintDueLocked(lock, false);
+    if (!mine->sent.empty() || !mine->input.empty()) continue;
+    // Never waits for ever: the display is read at least every 10 ms.
+    mine->wake.wait_for(lock, std::chrono::milliseconds(due >= 0 && due < 10 ? due + 1 : 10));
+    lock.unlock();
+    PumpDisplay();
+    lock.lock();
   }
 }
 
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
+  if (OnScreen()) PumpDisplay();
   std::unique_lock<std::mutex> lock(GetState().mutex);
   auto mine = MyQueueLocked();
+  for (;;) {
+    while (!mine->sent.empty()) ServeOneLocked(lock, *mine);
+    if (TakePostedLocked(*mine, msg, hwnd, filterMin, filterMax, removeFlags & PM_REMOVE)) {
+      return TRUE;
+    }
+    if (!TranslateOneInputLocked(lock, *mine)) break;
+  }
+  if (PaintDueLocked(lock, false) < 0 && !OnScreen()) return FALSE;
   while (!mine->sent.empty()) ServeOneLocked(lock, *mine);
   return TakePostedLocked(*mine, msg, hwnd, filterMin, filterMax, removeFlags & PM_REMOVE)
              ? TRUE
@@ -549,15 +646,26 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT:
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH: {
-      std::lock_guard<std::mutex> lock(GetState().mutex);
-      auto w = FindLocked(hwnd);
-      if (!w) return 0;
-      if (message == WM_GETTEXTLENGTH) return static_cast<LRESULT>(w->text.size());
-      if (message == WM_GETTEXT) return CopyText(w->text, wParam, lParam);
-      const char* text = reinterpret_cast<const char*>(lParam);
-      w->text = text ? text : "";
+      {
+        std::lock_guard<std::mutex> lock(GetState().mutex);
+        auto w = FindLocked(hwnd);
+        if (!w) return 0;
+        if (message == WM_GETTEXTLENGTH) return static_cast<LRESULT>(w->text.size());
+        if (message == WM_GETTEXT) return CopyText(w->text, wParam, lParam);
+        const char* text = reinterpret_cast<const char*>(lParam);
+        w->text = text ? text : "";
+      }
+      ScreenWindowChanged(hwnd);  // the title
       return TRUE;
     }
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      BeginPaint(hwnd, &paint);
+      EndPaint(hwnd, &paint);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return EraseWithClassBrush(hwnd) ? 1 : 0;
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;

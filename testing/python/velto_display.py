@@ -20,19 +20,25 @@ def xdotool(*args, check=True):
     return done.stdout.rstrip("\n")
 
 
-def wait_for_window(title, pid=None, timeout=20.0):
-    """The X id of the visible window whose name is exactly title (of process
-    pid when given); raises after timeout seconds."""
+def wait_for_window(pid, timeout=20.0):
+    """The X id of the visible window of process pid (its first one); raises
+    after timeout seconds. (Windows are found by process: this xdotool does
+    not match UTF-8 window names.)"""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        args = ["search", "--onlyvisible", "--name", "^%s$" % title]
-        if pid is not None:
-            args[1:1] = ["--pid", str(pid)]
-        found = xdotool(*args, check=False)
+        found = xdotool("search", "--onlyvisible", "--pid", pid, check=False)
         if found:
             return int(found.split()[0])
         time.sleep(0.05)
-    raise TimeoutError("no window named %r appeared" % title)
+    raise TimeoutError("process %d showed no window" % pid)
+
+
+def window_name(window):
+    """The window's title (UTF-8), as the X server holds it."""
+    done = subprocess.run(["xprop", "-id", str(window), "_NET_WM_NAME"], capture_output=True,
+                          text=True, check=True)
+    _, _, value = done.stdout.partition(" = ")
+    return value.strip().strip('"')
 
 
 def activate(window):
@@ -76,13 +82,14 @@ def screenshot(window):
     xwd = subprocess.run(["xwd", "-silent", "-id", str(window)], capture_output=True, check=True)
     ppm = subprocess.run(["convert", "xwd:-", "-depth", "8", "ppm:-"], input=xwd.stdout,
                          capture_output=True, check=True).stdout
-    # P6 header: magic, width, height, maximum, then one byte of white space.
+    # P6 header: magic, width, height, maximum (comments between them run
+    # from "#" to the line end), then one byte of white space.
     fields, at = [], 0
     while len(fields) < 4:
         while ppm[at:at + 1].isspace():
             at += 1
-        if ppm[at:at + 1] == b"#":  # a comment (convert writes the window's name)
-            at = ppm.index(b"\n", at) + 1
+        if ppm[at:at + 1] == b"#":
+            at = ppm.index(b"\n", at)
             continue
         start = at
         while not ppm[at:at + 1].isspace():

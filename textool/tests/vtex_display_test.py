@@ -32,19 +32,20 @@ assert Vtexxc.SaveFile("in.mmp") == 1
 """
 
 
-def window_of(pid, title, timeout=20.0):
-    """The visible window of process pid whose name matches the regular
+def windows_named(pid, title):
+    """The visible windows of process pid whose names match the regular
     expression title. Names are compared as xdotool getwindowname gives
     them: its search cannot read a name stored as UTF-8."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        found = xd.xdotool("search", "--all", "--onlyvisible", "--pid", pid, "--class", "Vtex",
-                           check=False)
-        for window in found.split():
-            if re.fullmatch(title, xd.xdotool("getwindowname", window, check=False)):
-                return int(window)
-        time.sleep(0.05)
-    raise TimeoutError("no window named %r appeared" % title)
+    found = xd.xdotool("search", "--all", "--onlyvisible", "--pid", pid, "--class", "Vtex",
+                       check=False)
+    return [int(w) for w in found.split()
+            if re.fullmatch(title, xd.xdotool("getwindowname", w, check=False))]
+
+
+def window_of(pid, title, timeout=20.0):
+    """The first window of windows_named, waited for."""
+    return xd.wait_until(lambda: (windows_named(pid, title) or [None])[0], timeout=timeout,
+                         what="a window named %r" % title)
 
 
 def pack_names(path):
@@ -94,6 +95,28 @@ class VtexOnTheDisplay(velto_testing.ScratchTestCase):
         return out
 
     def test_open_pick_rename_save_about_and_close(self):
+        # The console "Salida" stands at its place beside the frame and
+        # shows the tool's log: Delete in the list adds a line to it.
+        console = window_of(self.vtex.pid, "Console")
+        x, y, width, height = xd.geometry(console)
+        self.assertEqual((width, height), (300, 400))
+        self.assertGreaterEqual(x, 655)
+
+        def dark(shot):
+            return shot.count(0, 0, shot.width, shot.height, lambda p: p < 0x404040)
+
+        # The frame overlaps the console: each is raised before it is used.
+        xd.activate(console)
+        before = dark(xd.screenshot(console))
+        xd.activate(self.window)
+        self.key("F6")  # the list
+        self.key("Delete")
+        self.key("shift+F6")  # back to the top pane
+        xd.activate(console)
+        xd.wait_until(lambda: dark(xd.screenshot(console)) > before + 100,
+                      what="the Delete message in the console")
+        xd.activate(self.window)
+
         # Archivo > Abrir... : the file dialog, the name typed, Enter.
         self.key("alt+a")
         self.key("a")
@@ -121,7 +144,7 @@ class VtexOnTheDisplay(velto_testing.ScratchTestCase):
 
         # F2 edits the label: the old name erased, a new one typed, Enter.
         self.key("F2")
-        for _ in range("green".__len__()):
+        for _ in range(len("green")):
             self.key("BackSpace")
         xd.xdotool("type", "--delay", "20", "verde")
         self.key("Return")
@@ -136,9 +159,7 @@ class VtexOnTheDisplay(velto_testing.ScratchTestCase):
         about = window_of(self.vtex.pid, r"Acerca de Vtex\.\.\.")
         xd.activate(about)
         self.key("Return")
-        xd.wait_until(lambda: not xd.xdotool("search", "--all", "--onlyvisible", "--pid",
-                                             self.vtex.pid, "--class", "Vtex",
-                                             check=False).split()[1:],
+        xd.wait_until(lambda: not windows_named(self.vtex.pid, r"Acerca de Vtex\.\.\."),
                       what="the About box to close")
 
         # The window manager's close command ends the tool.

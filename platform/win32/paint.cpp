@@ -1,0 +1,574 @@
+// Painting on the display: invalid regions, the paint pass that sends
+// WM_PAINT in z-order, the drawing contexts and the drawing calls, brushes,
+// and the display faces of fonts.
+//
+// A top-level window on the display owns a canvas of its client area; its
+// children draw into their part of it. The paint pass walks the window tree
+// parent first, children in creation order (the later on top): a window is
+// painted when it is invalid or when something below it was painted where it
+// lies, so overlapping windows keep their order. What was painted is then
+// presented in one piece. Headless there is no canvas: the drawing calls
+// succeed and draw nothing, and WM_PAINT is never generated.
+//
+// Index: invalid regions; the paint pass; contexts; brushes and colours;
+// drawing calls; fonts.
+#include "platform/win32/internal.h"
+#include "platform/win32/win32_test.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <utility>
+
+namespace win32::detail {
+namespace {
+
+bool EmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+uint32_t FromColorRef(COLORREF c) {
+  return ((c & 0xff) << 16) | (c & 0xff00) | ((c >> 16) & 0xff);
+}
+
+COLORREF ToColorRef(uint32_t rgb) {
+  return RGB((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff);
+}
+
+// Milliseconds of a clock that tests never stop (GetTickCount can be frozen).
+DWORD Now() {
+  static const auto start = std::chrono::steady_clock::now();
+  return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - start)
+                                .count());
+}
+
+constexpr DWORD kFrameMs = 16;  // painting at most about 60 times a second
+
+}  // namespace
+
+// --- invalid regions ----------------------------------------------------------
+
+std::shared_ptr<Window> TopLocked(const std::shared_ptr<Window>& w) {
+  std::shared_ptr<Window> at = w;
+  while (at && (at->style & WS_CHILD)) {
+    auto parent = FindLocked(at->parent);
+    if (!parent) break;
+    at = parent;
+  }
+  return at;
+}
+
+void InvalidateLocked(Window& w, const RECT* rect, bool erase) {
+  RECT r = rect ? *rect : RECT{0, 0, w.width, w.height};
+  r.left = std::max<LONG>(r.left, 0);
+  r.top = std::max<LONG>(r.top, 0);
+  r.right = std::min<LONG>(r.right, w.width);
+  r.bottom = std::min<LONG>(r.bottom, w.height);
+  if (EmptyRect(r)) return;
+  if (EmptyRect(w.invalid)) {
+    w.invalid = r;
+  } else {
+    w.invalid.left = std::min(w.invalid.left, r.left);
+    w.invalid.top = std::min(w.invalid.top, r.top);
+    w.invalid.right = std::max(w.invalid.right, r.right);
+    w.invalid.bottom = std::max(w.invalid.bottom, r.bottom);
+  }
+  w.erase = w.erase || erase;
+  if (auto queue = QueueOfThreadLocked(w.thread)) queue->wake.notify_all();
+}
+
+namespace {
+
+// --- the paint pass -------------------------------------------------------------
+
+// The window's rectangle in its top-level window's client area, cut by its
+// parents.
+struct Placed {
+  std::shared_ptr<Window> window;
+  display::Rect rect;  // where it lies
+  display::Rect clip;  // what of it shows
+};
+
+void CollectLocked(const std::shared_ptr<Window>& w, int x, int y, const display::Rect& clip,
+                   std::vector<Placed>& out) {
+  const display::Rect rect{x, y, w->width, w->height};
+  const display::Rect shown = display::Intersect(rect, clip);
+  out.push_back(Placed{w, rect, shown});
+  for (HWND h : w->children) {
+    auto child = FindLocked(h);
+    if (!child || !(child->style & WS_CHILD) || !(child->style & WS_VISIBLE)) continue;
+    CollectLocked(child, x + child->x, y + child->y, shown, out);
+  }
+}
+
+bool TreeInvalidLocked(const Window& w) {
+  if (!EmptyRect(w.invalid)) return true;
+  for (HWND h : w.children) {
+    auto child = FindLocked(h);
+    if (child && (child->style & WS_CHILD) && (child->style & WS_VISIBLE) &&
+        TreeInvalidLocked(*child)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void PaintTreeLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<Window>& top) {
+  std::vector<Placed> order;
+  CollectLocked(top, 0, 0, display::Rect{0, 0, top->width, top->height}, order);
+  std::vector<display::Rect> painted;
+  for (const Placed& p : order) {
+    Window& w = *p.window;
+    if (p.clip.Empty() || FindLocked(w.handle) != p.window) {
+      w.invalid = RECT{0, 0, 0, 0};
+      continue;
+    }
+    bool covered = false;
+    for (const display::Rect& r : painted) {
+      if (!display::Intersect(r, p.clip).Empty()) covered = true;
+    }
+    if (EmptyRect(w.invalid) && !covered) continue;
+    if (covered) InvalidateLocked(w, nullptr, true);
+    lock.unlock();
+    SendMessageA(w.handle, WM_PAINT, 0, 0);
+    lock.lock();
+    w.invalid = RECT{0, 0, 0, 0};  // a procedure that did not validate is not asked again
+    painted.push_back(p.clip);
+    if (top->screen) top->screen->toPresent = display::Union(top->screen->toPresent, p.clip);
+  }
+}
+
+}  // namespace
+
+int PaintDueLocked(std::unique_lock<std::mutex>& lock, bool force) {
+  if (!OnScreen()) return -1;
+  const DWORD me = GetCurrentThreadId();
+  std::vector<std::shared_ptr<Window>> tops;
+  for (const auto& [handle, w] : GetState().windows) {
+    if (w->screen && w->thread == me) tops.push_back(w);
+  }
+  int wait = -1;
+  for (const auto& top : tops) {
+    if (!top->screen) continue;
+    if ((top->style & WS_VISIBLE) && TreeInvalidLocked(*top)) {
+      const DWORD now = Now();
+      const DWORD since = now - top->screen->lastPaint;
+      if (!force && top->screen->painted && since < kFrameMs) {
+        const int left = static_cast<int>(kFrameMs - since);
+        wait = wait < 0 ? left : std::min(wait, left);
+      } else {
+        top->screen->lastPaint = now;
+        top->screen->painted = true;
+        PaintTreeLocked(lock, top);
+      }
+    }
+    if (top->screen && !top->screen->toPresent.Empty() && (top->style & WS_VISIBLE)) {
+      const display::Rect area = top->screen->toPresent;
+      top->screen->toPresent = display::Rect{};
+      const display::WindowId id = top->screen->id;
+      const display::Canvas* canvas = &top->screen->canvas;
+      // The canvas belongs to this thread: it may be read without the lock.
+      lock.unlock();
+      display::Present(id, *canvas, area);
+      lock.lock();
+    }
+  }
+  return wait;
+}
+
+namespace {
+
+// --- contexts -------------------------------------------------------------------
+
+// Where drawing on a context lands; null canvas headless.
+struct Target {
+  std::shared_ptr<Window> window;
+  std::shared_ptr<Window> top;
+  display::Canvas* canvas = nullptr;
+  int x = 0, y = 0;      // the window's client origin on the canvas
+  display::Rect clip;    // what of it shows
+};
+
+bool ResolveLocked(HDC dc, Target* t) {
+  t->window = FindLocked(reinterpret_cast<HWND>(dc));
+  if (!t->window) return false;
+  t->top = TopLocked(t->window);
+  if (!t->top || !t->top->screen) return true;  // headless, or not on the display
+  display::Rect clip{0, 0, t->window->width, t->window->height};
+  int x = 0, y = 0;
+  for (auto at = t->window; at && at != t->top;) {
+    x += at->x;
+    y += at->y;
+    auto parent = FindLocked(at->parent);
+    if (!parent) break;
+    clip.x += at->x;
+    clip.y += at->y;
+    clip = display::Intersect(clip, display::Rect{0, 0, parent->width, parent->height});
+    at = parent;
+  }
+  // clip was moved into each parent's coordinates along the way.
+  t->canvas = &t->top->screen->canvas;
+  t->x = x;
+  t->y = y;
+  t->clip = clip;
+  return true;
+}
+
+void PresentLaterLocked(const Target& t, const display::Rect& r) {
+  if (t.top && t.top->screen) {
+    t.top->screen->toPresent =
+        display::Union(t.top->screen->toPresent, display::Intersect(r, t.clip));
+    if (auto queue = QueueOfThreadLocked(t.top->thread)) queue->wake.notify_all();
+  }
+}
+
+display::Rect OnCanvas(const Target& t, const RECT& r) {
+  return display::Rect{t.x + r.left, t.y + r.top, r.right - r.left, r.bottom - r.top};
+}
+
+// --- brushes and colours --------------------------------------------------------
+
+constexpr uintptr_t kStockBrushBase = 0x30000;  // GetStockObject's handles
+constexpr uintptr_t kSolidBrushBase = 0x60000;
+
+struct Brushes {
+  std::map<uintptr_t, uint32_t> solid;  // 0xRRGGBB
+  uintptr_t next = kSolidBrushBase;
+};
+Brushes& GetBrushes() {  // guarded by the state's mutex
+  static auto* brushes = new Brushes;
+  return *brushes;
+}
+
+uint32_t SystemColor(int index) {
+  switch (index) {
+    case COLOR_WINDOW: return 0xFFFFFF;
+    case COLOR_WINDOWTEXT: return 0x000000;
+    case COLOR_HIGHLIGHT: return 0x3399FF;
+    case COLOR_HIGHLIGHTTEXT: return 0xFFFFFF;
+    case COLOR_BTNFACE: return 0xF0F0F0;
+    case COLOR_BTNSHADOW: return 0xA0A0A0;
+    case COLOR_BTNTEXT: return 0x000000;
+    case COLOR_BTNHIGHLIGHT: return 0xFFFFFF;
+  }
+  return 0xF0F0F0;
+}
+
+// False for the null brush and for what is no brush.
+bool BrushColorLocked(HBRUSH brush, uint32_t* color) {
+  const uintptr_t value = reinterpret_cast<uintptr_t>(brush);
+  if (value >= 1 && value <= 31) {  // (HBRUSH)(COLOR_x + 1)
+    *color = SystemColor(static_cast<int>(value - 1));
+    return true;
+  }
+  if (value >= kStockBrushBase && value <= kStockBrushBase + BLACK_BRUSH) {
+    static const uint32_t kStock[] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
+    *color = kStock[value - kStockBrushBase];
+    return true;
+  }
+  auto it = GetBrushes().solid.find(value);
+  if (it == GetBrushes().solid.end()) return false;
+  *color = it->second;
+  return true;
+}
+
+}  // namespace
+
+bool DeleteBrush(HGDIOBJ object) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  return GetBrushes().solid.erase(reinterpret_cast<uintptr_t>(object)) > 0;
+}
+
+// --- fonts ------------------------------------------------------------------------
+
+display::Font* DisplayFont(HFONT font) {
+  display::FontSpec spec;
+  LOGFONTA description{};
+  if (font && win32::test::FontDescription(font, &description)) {
+    // A negative height is the characters' height, a positive one the cell's.
+    if (description.lfHeight < 0) spec.pixelHeight = -description.lfHeight;
+    if (description.lfHeight > 0) spec.pixelHeight = description.lfHeight * 85 / 100;
+    spec.bold = description.lfWeight >= 600;
+    spec.italic = description.lfItalic != 0;
+    char face[LF_FACESIZE + 1] = {};
+    std::memcpy(face, description.lfFaceName, LF_FACESIZE);
+    spec.monospace = (description.lfPitchAndFamily & 3) == 1 || strcasestr(face, "courier") ||
+                     strcasestr(face, "mono") || strcasestr(face, "console") ||
+                     strcasestr(face, "fixed") || strcasestr(face, "terminal");
+  }
+  return display::OpenFont(spec);
+}
+
+}  // namespace win32::detail
+
+using namespace win32::detail;
+
+extern "C" {
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto w = FindLocked(hwnd);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  InvalidateLocked(*w, rect, erase != FALSE);
+  return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT*) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto w = FindLocked(hwnd);
+  if (!w) return FALSE;
+  w->invalid = RECT{0, 0, 0, 0};
+  w->erase = false;
+  return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto w = FindLocked(hwnd);
+  if (!w) return FALSE;
+  if (rect) *rect = w->invalid;
+  return EmptyRect(w->invalid) ? FALSE : TRUE;
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
+  if (!paint) return nullptr;
+  bool erase;
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    auto w = FindLocked(hwnd);
+    if (!w) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return nullptr;
+    }
+    *paint = PAINTSTRUCT{};
+    paint->hdc = reinterpret_cast<HDC>(hwnd);
+    paint->rcPaint = w->invalid;
+    erase = w->erase;
+    paint->fErase = erase ? TRUE : FALSE;
+    w->invalid = RECT{0, 0, 0, 0};
+    w->erase = false;
+    w->draw = DrawState{};
+  }
+  if (erase) SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hwnd), 0);
+  return reinterpret_cast<HDC>(hwnd);
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT*) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  Target t;
+  if (!ResolveLocked(reinterpret_cast<HDC>(hwnd), &t)) return FALSE;
+  if (t.canvas) PresentLaterLocked(t, t.clip);
+  return TRUE;
+}
+
+HBRUSH CreateSolidBrush(COLORREF color) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  Brushes& b = GetBrushes();
+  const uintptr_t handle = b.next;
+  b.next += 0x10;
+  b.solid.emplace(handle, FromColorRef(color));
+  return reinterpret_cast<HBRUSH>(handle);
+}
+
+DWORD GetSysColor(int index) { return ToColorRef(SystemColor(index)); }
+
+HBRUSH GetSysColorBrush(int index) {
+  return reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(index + 1));
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto w = FindLocked(reinterpret_cast<HWND>(dc));
+  if (!w || !object) return nullptr;
+  uint32_t ignored;
+  if (BrushColorLocked(reinterpret_cast<HBRUSH>(object), &ignored) ||
+      reinterpret_cast<uintptr_t>(object) == kStockBrushBase + NULL_BRUSH) {
+    return std::exchange(w->draw.brush, reinterpret_cast<HBRUSH>(object));
+  }
+  return std::exchange(w->draw.font, reinterpret_cast<HFONT>(object));
+}
+
+COLORREF SetTextColor(HDC dc, COLORREF color) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto w = FindLocked(reinterpret_cast<HWND>(dc));
+  if (!w) return 0xFFFFFFFF;
+  return ToColorRef(std::exchange(w->draw.textColor, FromColorRef(color)));
+}
+
+COLORREF SetBkColor(HDC dc, COLORREF color) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto w = FindLocked(reinterpret_cast<HWND>(dc));
+  if (!w) return 0xFFFFFFFF;
+  return ToColorRef(std::exchange(w->draw.backColor, FromColorRef(color)));
+}
+
+int SetBkMode(HDC dc, int mode) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto w = FindLocked(reinterpret_cast<HWND>(dc));
+  if (!w || (mode != OPAQUE && mode != TRANSPARENT)) return 0;
+  const int old = w->draw.opaque ? OPAQUE : TRANSPARENT;
+  w->draw.opaque = mode == OPAQUE;
+  return old;
+}
+
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+  if (!rect) return 0;
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  Target t;
+  uint32_t color;
+  if (!ResolveLocked(dc, &t) || !BrushColorLocked(brush, &color)) return 0;
+  if (t.canvas) {
+    const display::Rect r = OnCanvas(t, *rect);
+    t.canvas->Fill(r, color, t.clip);
+    PresentLaterLocked(t, r);
+  }
+  return 1;
+}
+
+int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
+  if (!rect) return 0;
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  Target t;
+  uint32_t color;
+  if (!ResolveLocked(dc, &t) || !BrushColorLocked(brush, &color)) return 0;
+  if (t.canvas) {
+    const display::Rect r = OnCanvas(t, *rect);
+    t.canvas->Frame(r, color, t.clip);
+    PresentLaterLocked(t, r);
+  }
+  return 1;
+}
+
+BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
+  if (!text || length < 0) return FALSE;
+  HFONT fontHandle;
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    auto w = FindLocked(reinterpret_cast<HWND>(dc));
+    if (!w) return FALSE;
+    fontHandle = w->draw.font;
+  }
+  display::Font* font = DisplayFont(fontHandle);  // without the lock: it may ask fontconfig
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  Target t;
+  if (!ResolveLocked(dc, &t)) return FALSE;
+  if (t.canvas && font) {
+    const std::string_view s(text, static_cast<size_t>(length));
+    const display::Rect box{t.x + x, t.y + y, display::TextWidth(font, s),
+                            display::LineHeight(font)};
+    if (t.window->draw.opaque) t.canvas->Fill(box, t.window->draw.backColor, t.clip);
+    display::DrawText(*t.canvas, font, box.x, box.y, s, t.window->draw.textColor, t.clip);
+    PresentLaterLocked(t, box);
+  }
+  return TRUE;
+}
+
+BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size) {
+  if (!text || length < 0 || !size) return FALSE;
+  HFONT fontHandle;
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    auto w = FindLocked(reinterpret_cast<HWND>(dc));
+    if (!w) return FALSE;
+    fontHandle = w->draw.font;
+  }
+  display::Font* font = DisplayFont(fontHandle);
+  size->cx = display::TextWidth(font, std::string_view(text, static_cast<size_t>(length)));
+  size->cy = display::LineHeight(font);
+  return TRUE;
+}
+
+int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sourceX, int sourceY,
+                      UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info,
+                      UINT) {
+  if (!bits || !info) return 0;
+  const BITMAPINFOHEADER& h = info->bmiHeader;
+  const int bytes = h.biBitCount / 8;
+  if ((h.biBitCount != 24 && h.biBitCount != 32) || h.biCompression != BI_RGB || h.biWidth <= 0 ||
+      h.biHeight == 0 || h.biHeight == INT32_MIN) {
+    return 0;
+  }
+  const bool bottomUp = h.biHeight > 0;
+  const int64_t rows = bottomUp ? h.biHeight : -static_cast<int64_t>(h.biHeight);
+  const int64_t stride = (static_cast<int64_t>(h.biWidth) * bytes + 3) & ~int64_t{3};
+  // The bits hold scanLines rows from startScan on, counted from the bottom.
+  const int64_t firstRow = startScan;
+  const int64_t lastRow = std::min<int64_t>(rows, firstRow + scanLines);  // exclusive
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  Target t;
+  if (!ResolveLocked(dc, &t)) return 0;
+  if (!t.canvas) return static_cast<int>(lastRow > firstRow ? lastRow - firstRow : 0);
+  const auto* data = static_cast<const uint8_t*>(bits);
+  for (int64_t dy = 0; dy < static_cast<int64_t>(height); ++dy) {
+    const int64_t fromBottom = sourceY + static_cast<int64_t>(height) - 1 - dy;  // source row
+    if (fromBottom < firstRow || fromBottom >= lastRow) continue;
+    const int64_t stored = bottomUp ? fromBottom - firstRow : (rows - 1 - fromBottom) - 0;
+    if (stored < 0 || stored >= (bottomUp ? lastRow - firstRow : rows)) continue;
+    const int cy = t.y + y + static_cast<int>(dy);
+    for (int64_t dx = 0; dx < static_cast<int64_t>(width); ++dx) {
+      const int64_t sx = sourceX + dx;
+      if (sx < 0 || sx >= h.biWidth) continue;
+      const int cx = t.x + x + static_cast<int>(dx);
+      if (cx < t.clip.x || cy < t.clip.y || cx >= t.clip.x + t.clip.width ||
+          cy >= t.clip.y + t.clip.height || cx >= t.canvas->width || cy >= t.canvas->height) {
+        continue;
+      }
+      const uint8_t* p = data + stored * stride + sx * bytes;
+      t.canvas->pixels[static_cast<size_t>(cy) * t.canvas->width + cx] =
+          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0];
+    }
+  }
+  PresentLaterLocked(t, display::Rect{t.x + x, t.y + y, static_cast<int>(width),
+                                      static_cast<int>(height)});
+  return static_cast<int>(lastRow > firstRow ? lastRow - firstRow : 0);
+}
+
+SHORT GetKeyState(int virtualKey) {
+  if (virtualKey < 0 || virtualKey > 255) return 0;
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  const BYTE state = MyQueueLocked()->keys[virtualKey];
+  return static_cast<SHORT>(((state & 0x80) ? 0x8000 : 0) | (state & 0x01));
+}
+
+}  // extern "C"
+
+namespace win32::detail {
+
+// The push button frame of DrawFrameControl: face, light and shadow edges
+// (swapped when pushed).
+void DrawButtonFrame(HDC dc, const RECT& rect, bool pushed) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  Target t;
+  if (!ResolveLocked(dc, &t) || !t.canvas) return;
+  const display::Rect r = OnCanvas(t, rect);
+  if (r.Empty()) return;
+  const uint32_t light = pushed ? 0xA0A0A0 : 0xFFFFFF;
+  const uint32_t dark = pushed ? 0xFFFFFF : 0x696969;
+  t.canvas->Fill(r, SystemColor(COLOR_BTNFACE), t.clip);
+  t.canvas->Fill(display::Rect{r.x, r.y, r.width, 1}, light, t.clip);
+  t.canvas->Fill(display::Rect{r.x, r.y, 1, r.height}, light, t.clip);
+  t.canvas->Fill(display::Rect{r.x, r.y + r.height - 1, r.width, 1}, dark, t.clip);
+  t.canvas->Fill(display::Rect{r.x + r.width - 1, r.y, 1, r.height}, dark, t.clip);
+  PresentLaterLocked(t, r);
+}
+
+// Fills the window's client area with its class brush (WM_ERASEBKGND).
+bool EraseWithClassBrush(HWND hwnd) {
+  HBRUSH brush = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    auto w = FindLocked(hwnd);
+    if (!w) return false;
+    auto cls = GetState().classes.find(w->className);
+    if (cls != GetState().classes.end()) brush = cls->second.hbrBackground;
+  }
+  if (!brush) return false;
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  return FillRect(reinterpret_cast<HDC>(hwnd), &client, brush) != 0;
+}
+
+}  // namespace win32::detail

@@ -1,0 +1,461 @@
+// The window system on a display: top-level windows become display windows,
+// and the display's events become window messages on the thread that owns
+// the window. Events are read by whichever thread pumps (PumpDisplay, inside
+// the message calls), queued to the owner (ThreadQueue::input), and turned
+// into messages by the owner inside its own GetMessageA/PeekMessageA.
+//
+// Index: choice of mode; display windows; routing; translation; cursors.
+#include "platform/win32/internal.h"
+#include "platform/win32/keymap.h"
+#include "platform/win32/win32_test.h"
+
+#include <map>
+
+namespace win32::detail {
+
+// --- choice of mode -------------------------------------------------------------
+
+bool OnScreen() {
+  static const bool screen = display::CurrentMode() == display::Mode::Screen;
+  return screen;
+}
+
+namespace {
+
+constexpr uint32_t kFace = 0xF0F0F0;  // what a window shows before it paints
+
+void Route(const display::Event& event, void* context);
+
+// --- display windows ------------------------------------------------------------
+
+display::WindowSpec SpecLocked(const Window& w) {
+  display::WindowSpec spec;
+  spec.title = w.text;
+  spec.x = w.x;
+  spec.y = w.y;
+  spec.width = w.width > 0 ? w.width : 1;
+  spec.height = w.height > 0 ? w.height : 1;
+  spec.visible = (w.style & WS_VISIBLE) != 0;
+  spec.resizable = (w.style & WS_THICKFRAME) != 0;
+  spec.decorated = (w.style & (WS_CAPTION | WS_DLGFRAME | WS_THICKFRAME)) != 0;
+  spec.acceptsDrops = true;
+  return spec;
+}
+
+}  // namespace
+
+void AttachScreen(HWND hwnd) {
+  if (!OnScreen()) return;
+  display::WindowSpec spec;
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    auto w = FindLocked(hwnd);
+    if (!w || (w->style & WS_CHILD) || w->screen) return;
+    spec = SpecLocked(*w);
+  }
+  const display::WindowId id = display::CreateWindow(spec);
+  if (!id) return;
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    auto w = FindLocked(hwnd);
+    if (w) {
+      w->screen = std::make_unique<ScreenWindow>();
+      w->screen->id = id;
+      w->screen->canvas.Resize(spec.width, spec.height, kFace);
+      InvalidateLocked(*w, nullptr, true);
+      w->screen->shownRect = display::Rect{spec.x, spec.y, spec.width, spec.height};
+      w->screen->shownVisible = spec.visible;
+      w->screen->shownTitle = spec.title;
+      display::SetWindowHandler(id, &Route, reinterpret_cast<void*>(hwnd));
+      return;
+    }
+  }
+  display::DestroyWindow(id);  // the window went while its display window was made
+}
+
+void DetachScreen(HWND hwnd) {
+  std::unique_ptr<ScreenWindow> screen;
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    auto w = FindLocked(hwnd);
+    if (w) screen = std::move(w->screen);
+  }
+  if (screen) display::DestroyWindow(screen->id);
+}
+
+void ScreenWindowChanged(HWND hwnd) {
+  if (!OnScreen()) return;
+  display::WindowId id = 0;
+  display::Rect rect;
+  bool visible = false, moved = false, shown = false;
+  std::string title;
+  bool retitled = false;
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    auto w = FindLocked(hwnd);
+    if (!w || !w->screen) return;
+    ScreenWindow& s = *w->screen;
+    id = s.id;
+    rect = display::Rect{w->x, w->y, w->width > 0 ? w->width : 1, w->height > 0 ? w->height : 1};
+    visible = (w->style & WS_VISIBLE) != 0;
+    moved = rect.x != s.shownRect.x || rect.y != s.shownRect.y ||
+            rect.width != s.shownRect.width || rect.height != s.shownRect.height;
+    shown = visible != s.shownVisible;
+    retitled = w->text != s.shownTitle;
+    title = w->text;
+    s.shownRect = rect;
+    s.shownVisible = visible;
+    s.shownTitle = title;
+    if (s.canvas.width != rect.width || s.canvas.height != rect.height) {
+      s.canvas.Resize(rect.width, rect.height, kFace);
+      InvalidateLocked(*w, nullptr, true);
+    }
+  }
+  if (moved) display::SetWindowRect(id, rect);
+  if (retitled) display::SetTitle(id, title);
+  if (shown) display::ShowWindow(id, visible);
+}
+
+// --- routing --------------------------------------------------------------------
+
+namespace {
+
+// On the pumping thread: the event goes to the queue of the window's owner.
+void Route(const display::Event& event, void* context) {
+  const HWND top = reinterpret_cast<HWND>(context);
+  State& s = GetState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  auto w = FindLocked(top);
+  if (!w || !w->screen) return;
+  auto queue = QueueOfThreadLocked(w->thread);
+  if (!queue) return;
+  queue->input.push_back(Input{top, event});
+  queue->wake.notify_all();
+}
+
+}  // namespace
+
+void PumpDisplay() {
+  if (OnScreen()) display::Pump();
+}
+
+// --- translation ----------------------------------------------------------------
+
+namespace {
+
+bool IsInside(HWND inner, HWND top) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  for (auto w = FindLocked(inner); w; w = FindLocked(w->parent)) {
+    if (w->handle == top) return true;
+    if (!(w->style & WS_CHILD)) return false;
+  }
+  return false;
+}
+
+// The window keyboard messages go to: the focus window when it lies in the
+// top-level window, else the top-level window.
+HWND KeyTarget(HWND top) {
+  const HWND focus = GetFocus();
+  return focus && IsInside(focus, top) ? focus : top;
+}
+
+WPARAM MouseKeys(const display::Event& e) {
+  WPARAM keys = 0;
+  if (e.buttons & 1) keys |= MK_LBUTTON;
+  if (e.buttons & 2) keys |= MK_MBUTTON;
+  if (e.buttons & 4) keys |= MK_RBUTTON;
+  if (e.modifiers & display::kShift) keys |= MK_SHIFT;
+  if (e.modifiers & display::kControl) keys |= MK_CONTROL;
+  return keys;
+}
+
+void Key(HWND top, const display::Event& e, ThreadQueue& mine) {
+  const WPARAM vk = VirtualKeyOf(e.key);
+  if (!vk) return;
+  const WPARAM generic = GenericVirtualKey(vk);
+  const bool down = e.kind == display::EventKind::KeyDown;
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    for (WPARAM k : {vk, generic}) {
+      BYTE& state = mine.keys[k];
+      if (down && !(state & 0x80)) state ^= 0x01;
+      state = static_cast<BYTE>(down ? (state | 0x80) : (state & ~0x80));
+    }
+  }
+  const bool alt = (e.modifiers & display::kAlt) != 0;
+  const bool control = (e.modifiers & display::kControl) != 0;
+  const HWND target = KeyTarget(top);
+  LPARAM lParam = 1 | (static_cast<LPARAM>(e.scancode & 0xff) << 16);
+  if (alt) lParam |= 1 << 29;
+  if (down) {
+    if (e.repeat) lParam |= 1 << 30;
+  } else {
+    lParam |= (1 << 30) | (static_cast<LPARAM>(1) << 31);
+  }
+  const UINT message = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+  PostMessageA(target, message, generic, lParam);
+  // The characters of keys that type no text.
+  if (down && !alt && !control) {
+    int c = 0;
+    if (vk == VK_RETURN) c = '\r';
+    if (vk == VK_BACK) c = '\b';
+    if (vk == VK_ESCAPE) c = 0x1B;
+    if (vk == VK_TAB) c = '\t';
+    if (c) PostMessageA(target, WM_CHAR, static_cast<WPARAM>(c), lParam);
+  }
+}
+
+bool HasDoubleClicks(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto w = FindLocked(hwnd);
+  if (!w) return false;
+  auto cls = GetState().classes.find(w->className);
+  return cls != GetState().classes.end() && (cls->second.style & CS_DBLCLKS);
+}
+
+void Mouse(HWND top, const display::Event& e) {
+  POINT screen{};
+  HWND target = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    auto w = FindLocked(top);
+    if (!w || !w->screen) return;
+    w->screen->lastMouse = POINT{e.x, e.y};
+    screen = POINT{w->x + e.x, w->y + e.y};
+    GetState().cursorPos = screen;
+    HWND capture = MyQueueLocked()->capture;
+    if (capture && FindLocked(capture)) {
+      target = capture;
+    } else if (ContainsPoint(*w, POINT{e.x, e.y})) {
+      target = DeepestLocked(*w, POINT{e.x, e.y});
+    }
+  }
+  if (!target) return;
+  UINT message = WM_MOUSEMOVE;
+  WPARAM wParam = MouseKeys(e);
+  using display::EventKind;
+  if (e.kind == EventKind::MouseDown || e.kind == EventKind::MouseUp) {
+    const bool down = e.kind == EventKind::MouseDown;
+    switch (e.button) {
+      case 1:
+        message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        if (down && e.clicks >= 2 && HasDoubleClicks(target)) message = WM_LBUTTONDBLCLK;
+        break;
+      case 2: message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
+      case 3: message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
+      default: return;
+    }
+  } else if (e.kind == EventKind::Wheel) {
+    if (e.wheelY == 0) return;
+    message = WM_MOUSEWHEEL;
+    wParam = MAKEWPARAM(wParam, static_cast<int16_t>(e.wheelY * WHEEL_DELTA));
+    PostMessageA(target, message, wParam, MAKELPARAM(screen.x, screen.y));
+    return;
+  }
+  if (GetCapture() != target) {
+    SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                 MAKELPARAM(HTCLIENT, message));
+  }
+  POINT client = screen;
+  ScreenToClient(target, &client);
+  PostMessageA(target, message, wParam, MAKELPARAM(client.x, client.y));
+}
+
+bool AcceptsFiles(HWND hwnd) {
+  return (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0;
+}
+
+// The file goes to the window under the mouse that takes files (or its
+// nearest parent that does), else to the focus window, else the top-level
+// window, when they take files.
+void Drop(HWND top, const display::Event& e) {
+  HWND under = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    auto w = FindLocked(top);
+    if (!w || !w->screen) return;
+    const POINT at = w->screen->lastMouse;
+    if (ContainsPoint(*w, at)) under = DeepestLocked(*w, at);
+  }
+  HWND target = nullptr;
+  for (HWND h = under; h && !target; h = reinterpret_cast<HWND>(GetWindowLongA(h, GWL_HWNDPARENT))) {
+    if (AcceptsFiles(h)) target = h;
+    if (h == top) break;
+  }
+  if (!target) {
+    const HWND focus = KeyTarget(top);
+    if (AcceptsFiles(focus)) target = focus;
+  }
+  if (!target && AcceptsFiles(top)) target = top;
+  if (!target) return;
+  PostMessageA(target, WM_DROPFILES, reinterpret_cast<WPARAM>(NewDrop({e.text})), 0);
+}
+
+void Translate(const Input& input, ThreadQueue& mine) {
+  const HWND top = input.top;
+  const display::Event& e = input.event;
+  using display::EventKind;
+  switch (e.kind) {
+    case EventKind::Close:
+      SendMessageA(top, WM_CLOSE, 0, 0);
+      break;
+    case EventKind::Moved: {
+      {
+        std::lock_guard<std::mutex> lock(GetState().mutex);
+        auto w = FindLocked(top);
+        if (!w || !w->screen) return;
+        w->x = e.x;
+        w->y = e.y;
+        w->screen->shownRect.x = e.x;
+        w->screen->shownRect.y = e.y;
+      }
+      SendMessageA(top, WM_MOVE, 0, MAKELPARAM(e.x, e.y));
+      break;
+    }
+    case EventKind::Resized: {
+      {
+        std::lock_guard<std::mutex> lock(GetState().mutex);
+        auto w = FindLocked(top);
+        if (!w || !w->screen) return;
+        if (w->width == e.width && w->height == e.height) return;
+        w->width = e.width;
+        w->height = e.height;
+        w->screen->shownRect.width = e.width;
+        w->screen->shownRect.height = e.height;
+        w->screen->canvas.Resize(e.width, e.height, kFace);
+        InvalidateLocked(*w, nullptr, true);
+      }
+      SendMessageA(top, WM_SIZE, SIZE_RESTORED, MAKELPARAM(e.width, e.height));
+      break;
+    }
+    case EventKind::Exposed: {
+      std::unique_lock<std::mutex> lock(GetState().mutex);
+      auto w = FindLocked(top);
+      if (!w || !w->screen) return;
+      w->screen->toPresent = w->screen->canvas.Bounds();
+      break;
+    }
+    case EventKind::FocusGained:
+      if (!IsInside(GetFocus(), top)) SetFocus(top);
+      break;
+    case EventKind::KeyDown:
+    case EventKind::KeyUp:
+      Key(top, e, mine);
+      break;
+    case EventKind::Text: {
+      const HWND target = KeyTarget(top);
+      for (unsigned char c : display::Utf8ToLatin1(e.text)) {
+        PostMessageA(target, WM_CHAR, c, 1);
+      }
+      break;
+    }
+    case EventKind::MouseMove:
+    case EventKind::MouseDown:
+    case EventKind::MouseUp:
+    case EventKind::Wheel:
+      Mouse(top, e);
+      break;
+    case EventKind::Drop:
+      Drop(top, e);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+bool TranslateOneInputLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& mine) {
+  if (mine.input.empty()) return false;
+  const Input input = std::move(mine.input.front());
+  mine.input.pop_front();
+  lock.unlock();
+  Translate(input, mine);
+  lock.lock();
+  return true;
+}
+
+// --- message boxes --------------------------------------------------------------
+
+int ShowBoxOnScreen(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  struct Buttons {
+    std::vector<std::string> labels;
+    std::vector<int> answers;
+    int escape;  // index, -1 none
+  };
+  Buttons buttons;
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: buttons = {{"OK", "Cancel"}, {IDOK, IDCANCEL}, 1}; break;
+    case MB_ABORTRETRYIGNORE: buttons = {{"Abort", "Retry", "Ignore"}, {IDABORT, IDRETRY, IDIGNORE}, -1}; break;
+    case MB_YESNOCANCEL: buttons = {{"Yes", "No", "Cancel"}, {IDYES, IDNO, IDCANCEL}, 2}; break;
+    case MB_YESNO: buttons = {{"Yes", "No"}, {IDYES, IDNO}, -1}; break;
+    case MB_RETRYCANCEL: buttons = {{"Retry", "Cancel"}, {IDRETRY, IDCANCEL}, 1}; break;
+    default: buttons = {{"OK"}, {IDOK}, 0}; break;
+  }
+  display::MessageBoxSpec spec;
+  spec.caption = caption ? caption : "";
+  spec.text = text ? text : "";
+  spec.buttons = buttons.labels;
+  spec.escapeButton = buttons.escape;
+  const int defaultIndex = static_cast<int>((type & MB_DEFMASK) >> 8);
+  spec.defaultButton = defaultIndex < static_cast<int>(buttons.labels.size()) ? defaultIndex : 0;
+  switch (type & MB_ICONMASK) {
+    case MB_ICONERROR: spec.kind = display::MessageBoxSpec::Error; break;
+    case MB_ICONWARNING: spec.kind = display::MessageBoxSpec::Warning; break;
+    case MB_ICONINFORMATION:
+    case MB_ICONQUESTION: spec.kind = display::MessageBoxSpec::Information; break;
+  }
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    for (auto w = FindLocked(owner); w; w = FindLocked(w->parent)) {
+      if (w->screen) {
+        spec.parent = w->screen->id;
+        break;
+      }
+    }
+  }
+  const int pressed = display::ShowMessageBox(spec);
+  if (pressed >= 0 && pressed < static_cast<int>(buttons.answers.size())) {
+    return buttons.answers[static_cast<size_t>(pressed)];
+  }
+  // Closed without a button: Cancel where the box has one.
+  for (int answer : buttons.answers) {
+    if (answer == IDCANCEL) return IDCANCEL;
+  }
+  return buttons.answers.front();
+}
+
+// --- cursors --------------------------------------------------------------------
+
+void ShowCursorOnScreen(HCURSOR cursor) {
+  static std::mutex mutex;
+  static auto* made = new std::map<HCURSOR, display::CursorId>;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto it = made->find(cursor);
+  if (it == made->end()) {
+    display::CursorId id = 0;
+    CursorResource description{};
+    std::string module;
+    if (win32::test::CursorDescription(cursor, &description, &module)) {
+      id = display::CreateCursor(description.rows, description.width, description.height,
+                                 description.hotX, description.hotY);
+    } else {
+      // The system's cursors: their numbers follow LoadCursorA's stock base.
+      const uintptr_t number = reinterpret_cast<uintptr_t>(cursor) & 0xffff;
+      static const std::map<uintptr_t, display::SystemCursor> kSystem = {
+          {32513, display::SystemCursor::IBeam},    {32514, display::SystemCursor::Wait},
+          {32515, display::SystemCursor::Crosshair}, {32646, display::SystemCursor::SizeAll},
+          {32645, display::SystemCursor::SizeNS},   {32644, display::SystemCursor::SizeWE},
+          {32648, display::SystemCursor::No},       {32649, display::SystemCursor::Hand},
+      };
+      if (cursor) {
+        auto system = kSystem.find((number - 0x200 + 0x10000) & 0xffff);
+        if (system != kSystem.end()) id = display::GetSystemCursor(system->second);
+      }
+    }
+    it = made->emplace(cursor, id).first;
+  }
+  display::SetCursor(it->second);
+}
+
+}  // namespace win32::detail
