@@ -6,6 +6,7 @@
 //   Vtex [--snapshots DIR] [framework switches such as /Automation] [pack]
 //
 // --snapshots DIR: the views are saved in DIR (made when missing) at the end.
+#include "platform/display/display.h"
 #include "platform/mfc/mfc.h"
 #include "textool/app.h"
 
@@ -14,7 +15,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -34,13 +34,11 @@ std::string ProgramFolder() {
   return slash == std::string::npos ? "" : folder.substr(0, slash);
 }
 
-// Whether the program has no display to show its windows on.
+// Whether the program has no display to show its windows on (none asked
+// for, or none could be opened).
 bool Headless() {
-  const char* choice = std::getenv("VELTO_DISPLAY");
-  if (choice && std::strcmp(choice, "none") == 0) return true;
-  const char* x = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return !(x && *x) && !(wayland && *wayland);
+  display::Start();
+  return display::CurrentMode() != display::Mode::Screen;
 }
 
 // Makes the snapshot folder when it is missing; false, with the reason on
