@@ -160,8 +160,10 @@ void CListView::Select(int row) {
 }
 
 void CListView::OnMouseDown(int x, int y, int clicks) {
-  if (editRow_ >= 0) EndLabelEdit(false);
   const int row = RowAt(y);
+  // The first click of a double-click on the selected row began an edit:
+  // the double-click drops it.
+  if (editRow_ >= 0) EndLabelEdit(clicks >= 2 && row == editRow_);
   if (row < 0) return;
   const bool wasSelected = list_.GetFirstSelectedItem() == row;
   Select(row);

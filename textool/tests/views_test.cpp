@@ -387,6 +387,15 @@ TEST_F(ViewsTest, ClicksAndTheSplitterBarThroughTheFramesEvents) {
   mouse(display::EventKind::MouseDown, 20, list.bottom - 5, 1);  // elsewhere: the edit ends
   EXPECT_EQ(-1, List()->EditingRow());
   EXPECT_STREQ("b", static_cast<const char*>(doc->GetBitmap(1)->Id()));
+  // A double-click on the selected row: its first click begins an edit,
+  // the second drops it and picks the row.
+  mouse(display::EventKind::MouseDown, 20, rowY, 1);
+  EXPECT_EQ(1, List()->EditingRow());
+  Type("x");
+  mouse(display::EventKind::MouseDown, 20, rowY, 2);
+  EXPECT_EQ(-1, List()->EditingRow());
+  EXPECT_STREQ("b", static_cast<const char*>(doc->GetBitmap(1)->Id()));
+  EXPECT_EQ("b", List()->GetListCtrl().GetItemText(1, 0));
 
   // The bar between the top pane and the bottom frame, from 260 to 300.
   mouse(display::EventKind::MouseDown, 100, top + 260);
