@@ -9,6 +9,7 @@
 #include "testing/recording_channel.h"
 #include "testing/scratch.h"
 #include "textool/tests/textool_fixtures.h"
+#include "platform/display/display.h"
 #include "textool/queuedchannel.h"
 #include "textool/vtexdoc.h"
 
@@ -472,6 +473,67 @@ TEST_F(AppTest, AFolderNamedLikeTheStartScriptIsNotFound) {
   CapturedMessages log;
   ASSERT_TRUE(Start());
   EXPECT_EQ("No se ha podido encontrar VtexStart.py \n", log.Take());
+}
+
+// The frame's accelerators, tool bar and menus reach the application's
+// command map: Ctrl+A opens a pack through the file dialog (the title
+// follows), the tool bar's Save button writes it back, Ctrl+N keeps the
+// bitmaps under "Sin título", Help's About box, the recent file, and Exit.
+TEST_F(AppTest, TheFramesCommandsReachTheApplication) {
+  WriteBmp("src.bmp", 2, 2, {0x102030});
+  ASSERT_TRUE(Start());
+  JobList job;
+  job.Add("made", "src.bmp");
+  ASSERT_EQ(1, _ProcessBitmaps(job.n(), job.list(), "TrueColour"));
+  WaitForJob();
+  ASSERT_EQ(1, _SaveFile("pack.mmp"));
+  CFrameWnd* frame = app.m_pMainWnd;
+  mfc::test::TakeEvents();
+  auto key = [&](int scancode, uint16_t modifiers) {
+    display::Event event;
+    event.kind = display::EventKind::KeyDown;
+    event.scancode = scancode;
+    event.modifiers = modifiers;
+    frame->HandleEvent(event);
+  };
+  constexpr int kA = 4, kN = 17, kU = 24, kS = 22, kEnter = 40, k1 = 30;
+
+  mfc::test::AnswerFileDialog("pack.mmp");
+  key(kA, display::kControl);
+  EXPECT_EQ(2, _nBitmaps());  // appended
+  EXPECT_EQ("pack.mmp - Vtex", frame->GetTitle());
+  const std::string here = std::filesystem::current_path().string();
+  EXPECT_EQ(std::vector<std::string>{here + "/pack.mmp"}, app.RecentFiles());
+
+  // The third tool bar button: Guardar, to the document's file.
+  const int y = frame->MenuBarHeight() + 10, x = 4 + 2 * 23 + 10;
+  for (auto kind : {display::EventKind::MouseDown, display::EventKind::MouseUp}) {
+    display::Event click;
+    click.kind = kind;
+    click.button = 1;
+    click.clicks = 1;
+    click.x = x;
+    click.y = y;
+    frame->HandleEvent(click);
+  }
+  CVtexDoc saved;
+  EXPECT_EQ(1, saved.LoadFile("pack.mmp"));
+  EXPECT_EQ(2, saved.GetBitmapCount());
+
+  key(kN, display::kControl);
+  EXPECT_EQ("Sin t\xEDtulo - Vtex", frame->GetTitle());
+  EXPECT_EQ(2, _nBitmaps());  // New does not empty the document
+
+  key(kU, display::kAlt);  // Ay&uda
+  key(kEnter, 0);          // &Acerca de Vtex...
+  key(kA, display::kAlt);  // &Archivo
+  key(k1, 0);              // &1, the recent pack
+  EXPECT_EQ(4, _nBitmaps());
+  EXPECT_FALSE(app.ExitRequested());
+  key(kA, display::kAlt);
+  key(kS, 0);  // &Salir
+  EXPECT_TRUE(app.ExitRequested());
+  EXPECT_EQ((std::vector<std::string>{"FileDialog open", "DoModal 100"}), mfc::test::TakeEvents());
 }
 
 }  // namespace
