@@ -12,6 +12,8 @@ packages=(
   # the display back end, and the display tests under Xvfb
   pkg-config libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core fontconfig
   xvfb xdotool openbox x11-utils imagemagick
+  # xwd, which the display tests' screenshots use
+  x11-apps
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(imagemagick pngquant netpbm)
