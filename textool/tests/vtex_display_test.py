@@ -1,7 +1,7 @@
 """The program Vtex on an X display, driven with xdotool: open a texture pack
 through Archivo > Abrir... and the file dialog, pick a bitmap with the arrow
 keys and Enter, rename it by editing its label, save with Ctrl+G, open and
-close the About box, and end the tool with the window's close command.
+close the About box, and end the tool with the window's close button.
 
 Every wait is bounded only so that a fault fails the test instead of hanging
 it."""
@@ -46,6 +46,19 @@ def window_of(pid, title, timeout=20.0):
     """The first window of windows_named, waited for."""
     return xd.wait_until(lambda: (windows_named(pid, title) or [None])[0], timeout=timeout,
                          what="a window named %r" % title)
+
+
+def client_on_screen(window):
+    """(x, y, width) of the window's client area on the screen, as the X
+    server places it inside the window manager's frame."""
+    info = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True,
+                          check=True).stdout
+    value = {}
+    for line in info.splitlines():
+        key, _, number = line.strip().partition(":")
+        value[key] = number.strip()
+    return (int(value["Absolute upper-left X"]), int(value["Absolute upper-left Y"]),
+            int(value["Width"]))
 
 
 def pack_names(path):
@@ -162,9 +175,12 @@ class VtexOnTheDisplay(velto_testing.ScratchTestCase):
         xd.wait_until(lambda: not windows_named(self.vtex.pid, r"Acerca de Vtex\.\.\."),
                       what="the About box to close")
 
-        # The window manager's close command ends the tool.
+        # The close button of the window manager's title bar (openbox: at
+        # the right end, above the client area) ends the tool.
         xd.activate(self.window)
-        self.key("alt+F4")
+        x, y, width = client_on_screen(self.window)
+        xd.xdotool("mousemove", x + width - 10, y - 10)
+        xd.xdotool("click", "1")
         self.wait_for_end()
         with open("snaps/bitmaps.txt") as f:
             self.assertEqual(f.read(), "red\tTrueColour\nverde\tTrueColour\n")
