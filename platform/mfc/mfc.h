@@ -1,26 +1,35 @@
-// A small headless stand-in for the application framework that the texture
-// tool is written against.
+// A small stand-in for the application framework that the texture tool is
+// written against.
 //
-// What it fakes: the application object with its start-up and exit, the
-// command line's embedding and automation switches, the automation server's
-// registration (recorded only), a single-document template that makes the
-// document, the main frame and its views, frames with a tool bar and a status
-// bar (kept as records), static splitters, views with update hints, a
-// report-mode list view with label editing, modal dialogs (recorded), message
-// boxes (the window-system stand-in records them), and calls handed to the
+// What it fakes: the application object with its start-up, run loop and
+// exit, the command line's embedding and automation switches, the automation
+// server's registration (recorded only), the single-document program's
+// commands (New, Open, Save, Save As, four recent files kept in a settings
+// file, Exit), a single-document template that makes the document, the main
+// frame and its views, resources registered by the program (menus,
+// accelerators, tool bars, strings, dialogs), frames with a menu bar, a tool
+// bar with tool tips and a status bar with lock indicators, static splitters
+// whose bars can be dragged, views with update hints, a report-mode list view
+// with selection, picking and label editing, modal dialogs and file dialogs,
+// message boxes (the window-system stand-in's), and calls handed to the
 // user-interface thread.
 //
-// What it never does: draw on a screen, read a user's input, touch a
-// registry or a class factory. Device contexts draw into memory canvases of
-// RGB texels; a view's window is one more canvas, which a test or the program
-// saves as a BMP file. User actions (double-click, Enter, label edits, keys)
-// are simulated by tests and scripts through the Simulate* members.
+// On a display (platform/display) a top-level frame is one window: the frame
+// draws its bars, its panes and its menus into one picture and presents it,
+// and turns the display's events into commands and into the input of its
+// windows; dialogs are modal windows of their own. Headless, the same
+// drawing fills the same picture (a test or the program saves it as a BMP
+// file), dialogs are recorded (file dialogs answered by tests), and tests
+// give a frame the display's events directly.
+//
+// What it never does: touch a registry or a class factory, print, or dock a
+// bar anywhere but its place.
 //
 // Threads: the framework's objects belong to the user-interface thread (the
 // thread that calls AfxSetUiThread, which the application does first). Any
 // thread may hand that thread a call with AfxPostCall; the calls run, in the
 // order posted, inside AfxPumpMessages, which also serves the window-system
-// stand-in's cross-thread sends (the script console's log lines).
+// stand-in's windows and the display's events and presents the main window.
 #pragma once
 
 #include "platform/display/display.h"
