@@ -6,6 +6,7 @@
 
 #include "platform/mfc/mfc.h"
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -33,8 +34,9 @@ public:
   // One line on out: the automation server's registration records.
   void ReportRegistration(std::FILE* out) const;
 
-  void SetShowBitmaps(unsigned char show) { showBitmaps = show; }
-  unsigned char GetShowBitmaps() const { return showBitmaps; }
+  // A script's thread may set it while the views read it.
+  void SetShowBitmaps(unsigned char show) { showBitmaps.store(show); }
+  unsigned char GetShowBitmaps() const { return showBitmaps.load(); }
 
   // Idle once the start script and every non-daemon thread it started have
   // ended and no job runs.
@@ -63,7 +65,7 @@ public:
   // Set before InitInstance by a program without a display: the console's
   // text goes to standard output too.
   bool echoSalida = false;
-  unsigned char showBitmaps = 1;
+  std::atomic<unsigned char> showBitmaps{1};
   COleTemplateServer server;
 
 private:
