@@ -459,3 +459,10 @@ void ShowCursorOnScreen(HCURSOR cursor) {
 }
 
 }  // namespace win32::detail
+
+uint32_t win32::test::DisplayWindowOf(HWND hwnd) {
+  using namespace win32::detail;
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto w = FindLocked(hwnd);
+  return w && w->screen ? w->screen->id : 0;
+}

@@ -99,4 +99,8 @@ VELTO_WIN32_API void WaitForPendingSend();
 // How often InitCommonControls was called.
 VELTO_WIN32_API int CommonControlsInitCalls();
 
+// On a display: the display window (platform/display) of a top-level window,
+// for screenshots and for events a test posts; 0 headless or for a child.
+VELTO_WIN32_API uint32_t DisplayWindowOf(HWND hwnd);
+
 }  // namespace win32::test

@@ -1,0 +1,356 @@
+// The window system on a real display (a display test, run under Xvfb): what
+// windows paint shows on the screen in z-order, and the display's keys, text,
+// mouse, drops, close button and message boxes reach window procedures as
+// their messages, on the thread that owns the window.
+#include "platform/display/display.h"
+#include "platform/win32/win32.h"
+#include "platform/win32/win32_test.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Received {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  SHORT shift;  // GetKeyState(VK_SHIFT) when it arrived
+  std::string dropped;
+};
+std::vector<Received> g_received;
+std::atomic<DWORD> g_procThread{0};
+
+// Children fill themselves with the colour in their window text ("ff0000").
+LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT: {
+      char text[16] = {};
+      GetWindowTextA(hwnd, text, sizeof text);
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(hwnd, &paint);
+      if (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) {
+        const unsigned long rgb = std::strtoul(text, nullptr, 16);
+        HBRUSH brush = CreateSolidBrush(RGB((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255));
+        RECT all{};
+        GetClientRect(hwnd, &all);
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+      }
+      EndPaint(hwnd, &paint);
+      return 0;
+    }
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_CHAR:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE:
+    case WM_SETCURSOR:
+    case WM_CLOSE:
+      g_received.push_back({hwnd, message, wParam, lParam, GetKeyState(VK_SHIFT), {}});
+      g_procThread = GetCurrentThreadId();
+      if (message == WM_LBUTTONDOWN) SetCapture(hwnd);
+      if (message == WM_LBUTTONUP) ReleaseCapture();
+      if (message == WM_SETCURSOR) return TRUE;
+      break;
+    case WM_DROPFILES: {
+      char path[256] = {};
+      auto drop = reinterpret_cast<HDROP>(wParam);
+      DragQueryFileA(drop, 0, path, sizeof path);
+      g_received.push_back({hwnd, message, DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0), 0, 0, path});
+      DragFinish(drop);
+      return 0;
+    }
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+int Shell(const std::string& command) { return std::system(command.c_str()); }
+
+// Serves the calling thread's messages for a while.
+void Serve(int milliseconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  MSG msg;
+  while (std::chrono::steady_clock::now() < end) {
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+// Serves until a message of that kind arrived (10 s at most).
+const Received* ServeUntil(UINT message, HWND hwnd = nullptr) {
+  for (int i = 0; i < 500; ++i) {
+    for (const Received& r : g_received) {
+      if (r.message == message && (!hwnd || r.hwnd == hwnd)) return &r;
+    }
+    Serve(20);
+  }
+  return nullptr;
+}
+
+class ScreenTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(display::Start()) << display::StartError();
+    ASSERT_EQ(display::CurrentMode(), display::Mode::Screen) << display::StartError();
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASSA wc{};
+      wc.lpfnWndProc = Proc;
+      wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+      wc.lpszClassName = "ScreenTest";
+      ASSERT_NE(RegisterClassA(&wc), 0);
+      registered = true;
+    }
+    g_received.clear();
+    top = CreateWindowA("ScreenTest", "Fen\xEAtre", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 60,
+                        70, 160, 120, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(top, nullptr);
+    below = CreateWindowA("ScreenTest", "ff0000", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, top,
+                          nullptr, nullptr, nullptr);
+    above = CreateWindowA("ScreenTest", "0000ff", WS_CHILD | WS_VISIBLE, 30, 30, 50, 50, top,
+                          nullptr, nullptr, nullptr);
+    ShowWindow(top, SW_SHOW);
+    UpdateWindow(top);
+    id = win32::test::DisplayWindowOf(top);
+    ASSERT_NE(id, 0u);
+    xid = std::to_string(display::NativeId(id));
+    Serve(200);
+  }
+  void TearDown() override {
+    if (IsWindow(top)) DestroyWindow(top);
+  }
+  uint32_t Pixel(int x, int y) {
+    display::Canvas shot;
+    if (!display::Screenshot(id, &shot) || x >= shot.width || y >= shot.height) return 0xdead;
+    return shot.At(x, y);
+  }
+  void Activate() {
+    ASSERT_EQ(Shell("xdotool windowactivate --sync " + xid), 0);
+    Serve(100);
+  }
+  HWND top = nullptr, below = nullptr, above = nullptr;
+  display::WindowId id = 0;
+  std::string xid;
+};
+
+TEST_F(ScreenTest, ChildrenPaintInZOrderAndKeepItWhenOneBelowRepaints) {
+  EXPECT_EQ(Shell("xprop -id " + xid + " _NET_WM_NAME | grep -q 'Fen\xC3\xAAtre'"), 0);  // UTF-8
+  struct Case {
+    int x, y;
+    uint32_t color;
+  };
+  const Case cases[] = {
+      {5, 5, 0xffffff},    // the top-level window's class brush
+      {20, 20, 0xff0000},  // the lower child
+      {40, 40, 0x0000ff},  // where both lie: the later child is on top
+      {75, 75, 0x0000ff},
+      {100, 100, 0xffffff},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Pixel(c.x, c.y), c.color) << c.x << "," << c.y;
+  // The lower child alone is invalid: the one above it is painted again too.
+  InvalidateRect(below, nullptr, TRUE);
+  UpdateWindow(top);
+  for (const Case& c : cases) EXPECT_EQ(Pixel(c.x, c.y), c.color) << c.x << "," << c.y;
+  // A hidden child shows what lies beneath it.
+  ShowWindow(above, SW_HIDE);
+  UpdateWindow(top);
+  EXPECT_EQ(Pixel(40, 40), 0xff0000u);
+  EXPECT_EQ(Pixel(75, 75), 0xffffffu);
+  // Text in the selected font and colours lands in the window's own part.
+  HDC dc = GetDC(below);
+  SetTextColor(dc, RGB(0, 255, 0));
+  SetBkColor(dc, RGB(0, 0, 0));
+  SetBkMode(dc, OPAQUE);
+  SIZE extent{};
+  ASSERT_TRUE(GetTextExtentPoint32A(dc, "WW", 2, &extent));
+  EXPECT_GT(extent.cx, 10);
+  EXPECT_GT(extent.cy, 10);
+  TextOutA(dc, 0, 0, "WW", 2);
+  ReleaseDC(below, dc);
+  Serve(50);
+  EXPECT_EQ(Pixel(10 + extent.cx - 1, 10 + extent.cy - 1), 0x000000u);  // opaque background
+  int green = 0;
+  for (int y = 10; y < 10 + extent.cy; ++y) {
+    for (int x = 10; x < 10 + extent.cx; ++x) {
+      const uint32_t p = Pixel(x, y);
+      green += ((p >> 8) & 255) > 0x80 && (p >> 16) < 0x40 && (p & 255) < 0x40 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(green, 10);
+}
+
+TEST_F(ScreenTest, KeysBecomeVirtualKeysWithTheirStateAndCharacters) {
+  Activate();
+  SetFocus(above);
+  ASSERT_EQ(Shell("xdotool key shift+a Return"), 0);
+  ASSERT_NE(ServeUntil(WM_CHAR), nullptr);
+  Serve(200);
+  std::vector<std::string> seen;
+  for (const Received& r : g_received) {
+    if (r.hwnd != above) continue;
+    const char* name = r.message == WM_KEYDOWN ? "down" : r.message == WM_KEYUP ? "up" : r.message == WM_CHAR ? "char" : nullptr;
+    if (!name) continue;
+    seen.push_back(std::string(name) + " " + std::to_string(r.wParam) +
+                   (r.shift < 0 ? " shift" : ""));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "down 16 shift",  // VK_SHIFT
+                      "down 65 shift",  // 'A'
+                      "char 65 shift",  // typed 'A'
+                      "up 16",          // xdotool lets go of the modifier first
+                      "up 65",
+                      "down 13",        // VK_RETURN and its character
+                      "char 13",
+                      "up 13",
+                  }));
+  // Text outside Latin-1 is dropped; Latin-1 arrives as single bytes.
+  g_received.clear();
+  display::Event text;
+  text.kind = display::EventKind::Text;
+  text.window = id;
+  text.text = "\xC3\xA9\xE2\x82\xACx";  // e-acute, euro sign, x
+  display::PostEvent(text);
+  Serve(100);
+  std::vector<WPARAM> chars;
+  for (const Received& r : g_received) {
+    if (r.message == WM_CHAR) chars.push_back(r.wParam);
+  }
+  EXPECT_EQ(chars, (std::vector<WPARAM>{0xE9, 'x'}));
+}
+
+TEST_F(ScreenTest, MouseMessagesUseClientCoordinatesAndFollowTheCapture) {
+  Activate();
+  ASSERT_EQ(Shell("xdotool mousemove --window " + xid + " 40 45 mousedown 1"), 0);
+  const Received* down = ServeUntil(WM_LBUTTONDOWN);
+  ASSERT_NE(down, nullptr);
+  EXPECT_EQ(down->hwnd, above);  // the child on top
+  EXPECT_EQ(GET_X_LPARAM(down->lParam), 10);
+  EXPECT_EQ(GET_Y_LPARAM(down->lParam), 15);
+  EXPECT_TRUE(down->wParam & MK_LBUTTON);
+  EXPECT_EQ(GetCapture(), above);
+  // Captured: a move outside the child still comes to it, left and above.
+  g_received.clear();
+  ASSERT_EQ(Shell("xdotool mousemove --window " + xid + " 5 8 mouseup 1"), 0);
+  const Received* up = ServeUntil(WM_LBUTTONUP);
+  ASSERT_NE(up, nullptr);
+  EXPECT_EQ(up->hwnd, above);
+  EXPECT_EQ(GET_X_LPARAM(up->lParam), -25);
+  EXPECT_EQ(GET_Y_LPARAM(up->lParam), -22);
+  EXPECT_EQ(GetCapture(), nullptr);
+  // Without a capture, the window under the mouse is asked for its cursor first.
+  g_received.clear();
+  ASSERT_EQ(Shell("xdotool mousemove --window " + xid + " 15 15"), 0);
+  ASSERT_NE(ServeUntil(WM_MOUSEMOVE, below), nullptr);
+  ASSERT_GE(g_received.size(), 2u);
+  EXPECT_EQ(g_received[g_received.size() - 2].message, static_cast<UINT>(WM_SETCURSOR));
+  EXPECT_EQ(g_received[g_received.size() - 2].hwnd, below);
+}
+
+TEST_F(ScreenTest, DroppedFilesGoToTheWindowUnderTheMouseThatTakesThem) {
+  DragAcceptFiles(below, TRUE);
+  display::Event move;
+  move.kind = display::EventKind::MouseMove;
+  move.window = id;
+  move.x = 15;
+  move.y = 15;
+  display::PostEvent(move);
+  display::Event drop;
+  drop.kind = display::EventKind::Drop;
+  drop.window = id;
+  drop.text = "/tmp/some script.py";
+  display::PostEvent(drop);
+  const Received* dropped = ServeUntil(WM_DROPFILES);
+  ASSERT_NE(dropped, nullptr);
+  EXPECT_EQ(dropped->hwnd, below);
+  EXPECT_EQ(dropped->wParam, 1u);  // one file
+  EXPECT_EQ(dropped->dropped, "/tmp/some script.py");
+}
+
+TEST_F(ScreenTest, TheCloseButtonSendsWmClose) {
+  Activate();
+  ASSERT_EQ(Shell("xdotool key alt+F4"), 0);
+  const Received* close = ServeUntil(WM_CLOSE);
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(close->hwnd, top);
+  EXPECT_FALSE(IsWindow(top));  // DefWindowProcA destroyed it
+}
+
+TEST_F(ScreenTest, EventsReachTheThreadThatOwnsTheWindow) {
+  std::atomic<HWND> window{nullptr};
+  std::atomic<DWORD> owner{0};
+  std::atomic<bool> done{false};
+  std::thread thread([&] {
+    owner = GetCurrentThreadId();
+    window = CreateWindowA("ScreenTest", "thread", WS_OVERLAPPED | WS_CAPTION, 300, 70, 100, 80,
+                           nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(window, SW_SHOW);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+      DispatchMessageA(&msg);
+      if (msg.message == WM_CHAR) break;
+    }
+    DestroyWindow(window);
+    done = true;
+  });
+  while (!window) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  display::Event text;
+  text.kind = display::EventKind::Text;
+  text.window = win32::test::DisplayWindowOf(window);
+  text.text = "q";
+  display::PostEvent(text);
+  // This thread pumps the display; the event is handed to the owner.
+  for (int i = 0; i < 500 && !done; ++i) {
+    display::Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  thread.join();
+  EXPECT_TRUE(done);
+  EXPECT_EQ(g_procThread.load(), owner.load());
+}
+
+TEST_F(ScreenTest, MessageBoxesAnswerWithTheButtonPressed) {
+  win32::test::TakeMessageBoxes();
+  struct Case {
+    UINT type;
+    const char* key;
+    int answer;
+  };
+  const Case cases[] = {
+      {MB_OKCANCEL, "Return", IDOK},
+      {MB_OKCANCEL, "Escape", IDCANCEL},
+      {MB_YESNO | MB_DEFBUTTON2, "Return", IDNO},
+  };
+  for (const Case& c : cases) {
+    std::atomic<int> answer{0};
+    std::thread box([&] { answer = MessageBoxA(top, "Sure?", "Question", c.type); });
+    // The box takes the focus when it appears (the window manager gives it).
+    bool shown = false;
+    for (int i = 0; i < 200 && !shown; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      shown = Shell("test \"$(xdotool getactivewindow 2>/dev/null)\" != " + xid +
+                    " && xdotool getactivewindow getwindowname 2>/dev/null | grep -q .") == 0;
+    }
+    EXPECT_TRUE(shown);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(Shell(std::string("xdotool key ") + c.key), 0);
+    box.join();
+    EXPECT_EQ(answer.load(), c.answer) << c.type << " " << c.key;
+  }
+  const auto boxes = win32::test::TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].caption, "Question");
+  EXPECT_EQ(boxes[0].text, "Sure?");
+}
+
+}  // namespace
