@@ -12,7 +12,7 @@ cmake --build "$build" --target Vtex Vtexxc >/dev/null
 source testing/xvfb.sh
 velto_start_xvfb || { echo "vtex_screenshot.sh: no Xvfb server" >&2; exit 1; }
 work=$(mktemp -d)
-trap 'velto_stop_xvfb; rm -rf "$work"' EXIT
+trap 'velto_stop_xvfb || true; rm -rf "$work"' EXIT
 export DISPLAY="$VELTO_TEST_DISPLAY" VELTO_DISPLAY=screen XDG_CONFIG_HOME="$work/config"
 mkdir -p docs
 cp samples/textool/VtexStart.py "$work/"
