@@ -49,11 +49,12 @@ rm -rf "$vtex_run" && mkdir -p "$vtex_run/snapshots"
 cp samples/textool/VtexStart.py "$vtex_run/"
 echo
 echo "The texture tool Vtex runs samples/textool/VtexStart.py in $vtex_run:"
-(cd "$vtex_run" && "$OLDPWD/$build/bin/Vtex" --snapshots snapshots)
+# Headless: on a display the tool would wait for its window to be closed.
+(cd "$vtex_run" && VELTO_DISPLAY=none "$OLDPWD/$build/bin/Vtex" --snapshots snapshots)
 echo "Its pack, listed by texpaklist (the BMP files it writes go to $vtex_run/listed):"
 mkdir -p "$vtex_run/listed"
 (cd "$vtex_run/listed" && "$lister" ../textures.mmp)
-echo "The tool's views were saved in $vtex_run/snapshots (top.bmp, picked.bmp, bitmaps.txt)."
+echo "The tool's window and views were saved in $vtex_run/snapshots (window.bmp, top.bmp, picked.bmp, bitmaps.txt)."
 echo
 echo "The modeller host loads the export plug-in and exports its demo scenes:"
 maxhost=$PWD/$build/bin/max_host

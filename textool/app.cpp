@@ -5,8 +5,12 @@
 #include "base/DEBUG/message.h"
 #include "base/script/pyref.h"
 #include "console/console.h"
+#include "textool/queuedchannel.h"
+#include "textool/resources.h"
 #include "textool/vtexdoc.h"
 #include "textool/views.h"
+
+#include <sys/stat.h>
 
 #include <Python.h>
 
@@ -22,8 +26,6 @@ using velto::script::PyRef;
 
 CVtexApp* theVtexApp = nullptr;
 
-// The automation class of the program; nothing else refers to it.
-constexpr char kClassId[] = "{6A0F3C52-9D1E-4E87-B2C4-71D5E08A93F1}";
 constexpr char kConsoleName[] = "Salida";
 
 void PrependToModulePath(const std::string& folder) {
@@ -34,53 +36,45 @@ void PrependToModulePath(const std::string& folder) {
   PyErr_Clear();
 }
 
-// time.sleep of the tool's scripts. A worker's log lines reach the console
-// by a send that the user-interface thread serves, and scripts run on that
-// thread: a script that waits for a job by sleeping serves the sends while it
-// sleeps, so the job goes on. On any other thread it is the interpreter's own
-// sleep, which the function holds as its self.
-PyObject* ServingSleep(PyObject* ownSleep, PyObject* argument) {
-  if (!AfxIsUiThread()) return PyObject_CallOneArg(ownSleep, argument);
-  const double seconds = PyFloat_AsDouble(argument);
-  if (seconds == -1.0 && PyErr_Occurred()) return nullptr;
-  // Negative, not a number, or beyond any wait worth serving: the
-  // interpreter's own sleep gives its error (or simply sleeps).
-  if (!(seconds >= 0.0 && seconds < 1e9)) return PyObject_CallOneArg(ownSleep, argument);
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point end =
-      Clock::now() +
-      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-  for (;;) {
-    AfxPumpMessages();
-    const Clock::time_point now = Clock::now();
-    if (now >= end) break;
-    const Clock::duration slice =
-        std::min<Clock::duration>(end - now, std::chrono::milliseconds(1));
-    Py_BEGIN_ALLOW_THREADS
-    std::this_thread::sleep_for(slice);
-    Py_END_ALLOW_THREADS
-    if (PyErr_CheckSignals() < 0) return nullptr;
-  }
-  Py_RETURN_NONE;
-}
-
-PyMethodDef kServingSleep = {"sleep", ServingSleep, METH_O, nullptr};
-
-bool IsServingSleep(PyObject* function) {
-  return PyCFunction_Check(function) && PyCFunction_GET_FUNCTION(function) == ServingSleep;
-}
-
-// Puts ServingSleep in place of time.sleep (once), or the interpreter's own
-// sleep back.
-void ServeWhileScriptsSleep(bool serve) {
-  PyRef time(PyImport_ImportModule("time"));
-  PyRef current(time ? PyObject_GetAttrString(time.get(), "sleep") : nullptr);
-  if (current && serve != IsServingSleep(current.get())) {
-    PyRef replacement(serve ? PyCFunction_New(&kServingSleep, current.get())
-                            : Py_NewRef(PyCFunction_GET_SELF(current.get())));
-    if (replacement) PyObject_SetAttrString(time.get(), "sleep", replacement.get());
+// Whether a thread that a script started with the module threading, other
+// than a daemon thread, is still alive: the tool ends only after such
+// threads, as the interpreter itself would. Takes the interpreter for the
+// check (the caller may hold it or not).
+bool ScriptThreadsRunning() {
+  if (!Py_IsInitialized()) return false;
+  const PyGILState_STATE gil = PyGILState_Ensure();
+  bool running = false;
+  {  // the references go before the interpreter is given back
+    // Only a script that imported threading can have started such a thread.
+    PyRef name(PyUnicode_FromString("threading"));
+    PyRef threading(name ? PyImport_GetModule(name.get()) : nullptr);
+    PyRef mainThread(threading ? PyObject_CallMethod(threading.get(), "main_thread", nullptr)
+                               : nullptr);
+    PyRef all(mainThread ? PyObject_CallMethod(threading.get(), "enumerate", nullptr) : nullptr);
+    PyRef items(all ? PySequence_Fast(all.get(), "") : nullptr);
+    for (Py_ssize_t i = 0; items && !running && i < PySequence_Fast_GET_SIZE(items.get()); ++i) {
+      PyObject* thread = PySequence_Fast_GET_ITEM(items.get(), i);  // borrowed
+      if (thread == mainThread.get()) continue;
+      PyRef daemon(PyObject_GetAttrString(thread, "daemon"));
+      PyRef alive(PyObject_CallMethod(thread, "is_alive", nullptr));
+      running = daemon && alive && !PyObject_IsTrue(daemon.get()) && PyObject_IsTrue(alive.get()) == 1;
+    }
   }
   PyErr_Clear();
+  PyGILState_Release(gil);
+  return running;
+}
+
+// A short rest between two rounds of serving the user-interface thread,
+// with the interpreter given up meanwhile so that script threads run.
+void RestBriefly() {
+  if (Py_IsInitialized() && PyGILState_Check()) {
+    Py_BEGIN_ALLOW_THREADS
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Py_END_ALLOW_THREADS
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 // Runs an open script file in the main module, as the interpreter runs a
@@ -116,7 +110,11 @@ CVtexApp* GetVtexApp() { return theVtexApp; }
 
 unsigned char VtexShowBitmaps() { return theVtexApp ? theVtexApp->GetShowBitmaps() : 1; }
 
-CVtexApp::CVtexApp() { theVtexApp = this; }
+CVtexApp::CVtexApp() {
+  theVtexApp = this;
+  m_pszAppName = "Vtex";
+  m_fileFilter = kTexturePackFilter;
+}
 
 CVtexApp::~CVtexApp() {
   if (theVtexApp == this) theVtexApp = nullptr;
@@ -132,28 +130,32 @@ BOOL CVtexApp::InitInstance() {
   SetRegistryKey("Local AppWizard-Generated Applications");
   LoadStdProfileSettings(4);
 
+  RegisterVtexResources();
   auto* docTemplate = new CSingleDocTemplate(
-      128, [] { return new CVtexDoc; }, [] { return new CMainFrame; },
+      kVtexResource, [] { return new CVtexDoc; }, [] { return new CMainFrame; },
       [] { return new CVtexView; });
   AddDocTemplate(docTemplate);
-  server.ConnectTemplate(kClassId, docTemplate, FALSE);
+  server.ConnectTemplate(kVtexRegistration.classId, docTemplate, FALSE);
 
   CCommandLineInfo info;
   ParseCommandLine(info);
   if (info.m_bRunEmbedded || info.m_bRunAutomated) {
     // Started by an automation client: no console and no start script.
     COleObjectFactory::RegisterAll();
+    ReportRegistration(stdout);
     return TRUE;
   }
   server.UpdateRegistry(OAT_DISPATCH_OBJECT);
   COleObjectFactory::UpdateRegistryAll();
   if (!ProcessShellCommand(info)) return FALSE;
-  ShowWindow(m_pMainWnd->m_hWnd, SW_SHOWNORMAL);
-  UpdateWindow(m_pMainWnd->m_hWnd);
+  m_pMainWnd->ShowWindow(SW_SHOWNORMAL);
 
   console = CreateConsole(m_pMainWnd->m_hWnd, kConsoleName, 655, 0, 300, 400);
   if (console) {
-    mout.Add(console);
+    // `mout` reaches the console through the queue, so no thread that logs
+    // ever waits for this one.
+    salida = new CQueuedChannel(console, echoSalida ? stdout : nullptr);
+    mout.Add(salida);
     mout.OpenChannel(V_Name(kConsoleName));
   }
 
@@ -168,22 +170,52 @@ BOOL CVtexApp::InitInstance() {
     PrependToModulePath(programFolder + "/../lib");
     PrependToModulePath(programFolder);
   }
-  ServeWhileScriptsSleep(true);
   RunScript("VtexStart.py");
+  // The threads the script left running need the interpreter while this
+  // thread serves the window; ExitInstance takes it back.
+  if (startedInterpreter) mainThreadState = PyEval_SaveThread();
   return TRUE;
 }
 
 bool CVtexApp::RunScript(const char* fileName) {
   FILE* file = std::fopen(fileName, "r");
+  // A folder opens for reading here but holds no script.
+  struct stat status;
+  if (file && (fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode))) {
+    std::fclose(file);
+    file = nullptr;
+  }
   if (!file) {
     mout << vararg("No se ha podido encontrar %s \n", fileName);
     return false;
   }
+  const PyGILState_STATE gil = PyGILState_Ensure();
   RunMainScript(file, fileName);
   // A script that raised does not stop the tool.
   PyErr_Clear();
+  PyGILState_Release(gil);
   std::fclose(file);
   return true;
+}
+
+void CVtexApp::ReportRegistration(std::FILE* out) const {
+  std::fprintf(out,
+               "Vtex: automation server \"%s\" (\"%s\"), class %s, dispatch interface %s\n",
+               kVtexRegistration.progId, kVtexRegistration.typeName, kVtexRegistration.classId,
+               kVtexRegistration.dispatchId);
+  std::fflush(out);
+}
+
+bool CVtexApp::IsCommandHandled(UINT command) const {
+  return command == ID_APP_ABOUT || CWinApp::IsCommandHandled(command);
+}
+
+BOOL CVtexApp::OnCommand(UINT command) {
+  if (command == ID_APP_ABOUT) {
+    OnAppAbout();
+    return TRUE;
+  }
+  return CWinApp::OnCommand(command);
 }
 
 void CVtexApp::OnAppAbout() {
@@ -194,14 +226,15 @@ void CVtexApp::OnAppAbout() {
 bool CVtexApp::IsIdle() {
   CSingleDocTemplate* docTemplate = DocTemplate();
   auto* doc = docTemplate ? dynamic_cast<CVtexDoc*>(docTemplate->Document()) : nullptr;
-  return !doc || !doc->IsBusy();
+  return (!doc || !doc->IsBusy()) && !ScriptThreadsRunning();
 }
 
 bool CVtexApp::SaveSnapshots(const std::string& folder) {
   auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
   if (!frame) return false;
-  frame->Paint();
-  bool saved = frame->GetTopView()->Surface().SaveBmp(folder + "/top.bmp");
+  frame->Compose();
+  bool saved = frame->Picture().SaveBmp(folder + "/window.bmp");
+  saved = frame->GetTopView()->Surface().SaveBmp(folder + "/top.bmp") && saved;
   CCurrentBitmapsFrame* bottom = frame->GetBitmapsFrame();
   saved = bottom->GetBitmapView()->Surface().SaveBmp(folder + "/picked.bmp") && saved;
   std::ofstream rows(folder + "/bitmaps.txt", std::ios::binary);
@@ -214,11 +247,11 @@ bool CVtexApp::SaveSnapshots(const std::string& folder) {
 }
 
 int CVtexApp::ExitInstance() {
-  // A running worker may wait for this thread (its log lines go to the
-  // console by a synchronous send): serve it until the job ends.
+  // First every thread a script left running and the running job end (they
+  // may still use the document); this thread serves the window meanwhile.
   while (!IsIdle()) {
     AfxPumpMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    RestBriefly();
   }
   CSingleDocTemplate* docTemplate = DocTemplate();
   if (auto* doc = docTemplate ? dynamic_cast<CVtexDoc*>(docTemplate->Document()) : nullptr) {
@@ -228,20 +261,32 @@ int CVtexApp::ExitInstance() {
   AfxPumpMessages();  // the last hints reach the views
   int status = 0;
   if (!snapshotFolder.empty() && !SaveSnapshots(snapshotFolder)) {
-    mout << vararg("CVtexApp::ExitInstance() -> Error saving the views in %s.\n",
-                   snapshotFolder.c_str());
+    const char* text = vararg("CVtexApp::ExitInstance() -> Error saving the views in %s.\n",
+                              snapshotFolder.c_str());
+    mout << text;
+    std::fputs(text, stderr);
     status = 1;
   }
-  CloseDocTemplate();
-  if (Py_IsInitialized()) ServeWhileScriptsSleep(false);
+  // The interpreter goes before the document: a daemon thread of a script
+  // can then no longer reach the document through the exports.
   if (startedInterpreter) {
+    if (mainThreadState) PyEval_RestoreThread(static_cast<PyThreadState*>(mainThreadState));
+    mainThreadState = nullptr;
     Py_FinalizeEx();
     startedInterpreter = false;
   }
+  CloseDocTemplate();
   // The early base library deletes the channels still in `mout` when it
-  // unloads, after the console's library is gone: take it out now.
-  if (console) {
+  // unloads, after the console's library is gone: take the console out now,
+  // once the queue has handed it every text.
+  AfxPumpMessages();
+  if (salida) {
+    salida->Drain();
     mout.DisconnectChannel(V_Name(kConsoleName));
+    delete salida;
+    salida = nullptr;
+  }
+  if (console) {
     DestroyConsole(console);
     console = nullptr;
   }

@@ -6,9 +6,12 @@
 
 #include "platform/mfc/mfc.h"
 
+#include <atomic>
+#include <cstdio>
 #include <string>
 
 class V_Console;
+class CQueuedChannel;
 class CVtexDoc;
 
 // The message box text when the automation support cannot start.
@@ -25,15 +28,23 @@ public:
   // Runs a script file; false (with a message) when it cannot be opened.
   bool RunScript(const char* fileName);
   void OnAppAbout();
+  // The About command, then the framework's commands.
+  BOOL OnCommand(UINT command) override;
+  bool IsCommandHandled(UINT command) const override;
+  // One line on out: the automation server's registration records.
+  void ReportRegistration(std::FILE* out) const;
 
-  void SetShowBitmaps(unsigned char show) { showBitmaps = show; }
-  unsigned char GetShowBitmaps() const { return showBitmaps; }
+  // A script's thread may set it while the views read it.
+  void SetShowBitmaps(unsigned char show) { showBitmaps.store(show); }
+  unsigned char GetShowBitmaps() const { return showBitmaps.load(); }
 
-  // Idle once the start script has ended, no job runs and nothing waits for
-  // the user-interface thread.
+  // Idle once the start script and every non-daemon thread it started have
+  // ended and no job runs.
   bool IsIdle() override;
-  // Joins the worker, saves the snapshots (when a folder was given), closes
-  // the window, finalises the interpreter and destroys the console.
+  // Waits until idle (serving the user-interface thread), joins the worker,
+  // saves the snapshots (when a folder was given), finalises the interpreter
+  // (when the application started it), closes the window and the document,
+  // and hands the console its last texts before it is destroyed.
   int ExitInstance() override;
 
   // Headless runs: where the views are saved as BMP files before the end
@@ -42,16 +53,26 @@ public:
   // The folder of the program, put on the interpreter's module path with its
   // sibling lib folder.
   std::string programFolder;
-  // Saves the two picture views as "top.bmp" and "picked.bmp" and the list
-  // as "bitmaps.txt" in folder; false when one cannot be written.
+  // Saves the whole window as "window.bmp", the two picture views as
+  // "top.bmp" and "picked.bmp" and the list as "bitmaps.txt" in folder;
+  // false when one cannot be written.
   bool SaveSnapshots(const std::string& folder);
 
   V_Console* console = nullptr;
-  unsigned char showBitmaps = 1;
+  // Stands for the console in `mout`: text from other threads is queued for
+  // this one (see CQueuedChannel).
+  CQueuedChannel* salida = nullptr;
+  // Set before InitInstance by a program without a display: the console's
+  // text goes to standard output too.
+  bool echoSalida = false;
+  std::atomic<unsigned char> showBitmaps{1};
   COleTemplateServer server;
 
 private:
   bool startedInterpreter = false;
+  // This thread's interpreter state while it serves the window without
+  // holding the interpreter (only when the application started it).
+  void* mainThreadState = nullptr;
 };
 
 // The one application object of the process, or null.

@@ -1,8 +1,9 @@
 // The five functions that the program exports by name for the module Vtexxc,
-// which binds to them when a script imports it. All run on the thread of the
-// calling script, the user-interface thread: each first serves what waits for
-// that thread (a worker's log lines for the console, view updates), so a
-// script that polls the tool never leaves a worker waiting.
+// which binds to them when a script imports it. They run on the thread of the
+// calling script: the user-interface thread for the start script (each then
+// first serves what waits for that thread, so the views follow a script that
+// polls the tool), or a thread the script started. None of them waits for
+// the user-interface thread.
 #include "base/DEBUG/message.h"
 #include "platform/mfc/mfc.h"
 #include "textool/app.h"

@@ -1,17 +1,24 @@
-// The program Vtex, headless: starts the texture tool, runs "VtexStart.py"
-// from the current folder, serves the jobs it starts, and ends by itself once
-// the script has ended, no job runs and no view update waits.
+// The program Vtex: starts the texture tool, runs "VtexStart.py" from the
+// current folder, serves the jobs it starts, and (headless) ends by itself
+// once the script and the threads it left running have ended and no job
+// runs. Without a display the console's text also goes to standard output.
 //
 //   Vtex [--snapshots DIR] [framework switches such as /Automation] [pack]
+//
+// --snapshots DIR: the views are saved in DIR (made when missing) at the end.
+#include "platform/display/display.h"
 #include "platform/mfc/mfc.h"
 #include "textool/app.h"
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -25,6 +32,32 @@ std::string ProgramFolder() {
   std::string folder(path, static_cast<size_t>(n));
   const size_t slash = folder.rfind('/');
   return slash == std::string::npos ? "" : folder.substr(0, slash);
+}
+
+// Whether the program has no display to show its windows on (none asked
+// for, or none could be opened).
+bool Headless() {
+  display::Start();
+  return display::CurrentMode() != display::Mode::Screen;
+}
+
+// Makes the snapshot folder when it is missing; false, with the reason on
+// standard error, when it cannot be made or written.
+bool PrepareSnapshotFolder(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (!error && !std::filesystem::is_directory(folder, error)) {
+    error = std::make_error_code(std::errc::not_a_directory);
+  }
+  if (!error && access(folder.c_str(), W_OK | X_OK) != 0) {
+    error = std::error_code(errno, std::generic_category());
+  }
+  if (error) {
+    std::fprintf(stderr, "Vtex: the snapshot folder %s cannot be written: %s\n", folder.c_str(),
+                 error.message().c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -42,7 +75,9 @@ int main(int argc, char** argv) {
       arguments.emplace_back(argv[i]);
     }
   }
+  if (!theApp.snapshotFolder.empty() && !PrepareSnapshotFolder(theApp.snapshotFolder)) return 1;
   theApp.SetCommandLine(arguments);
+  theApp.echoSalida = Headless();
   theApp.programFolder = ProgramFolder();
   AfxSetUiThread();
   if (!theApp.InitInstance()) {

@@ -173,6 +173,7 @@ void CCurrentBitmapsListView::OnUpdate(CView*, LPARAM hint, CObject* hintObject)
   CListCtrl& list = GetListCtrl();
   const int row = list.InsertItem(list.GetItemCount(), added->name);
   list.SetItemText(row, 1, added->format);
+  Invalidate();
 }
 
 void CCurrentBitmapsListView::SelectCurrent(NMHDR*, LRESULT* result) {

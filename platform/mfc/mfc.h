@@ -1,28 +1,38 @@
-// A small headless stand-in for the application framework that the texture
-// tool is written against.
+// A small stand-in for the application framework that the texture tool is
+// written against.
 //
-// What it fakes: the application object with its start-up and exit, the
-// command line's embedding and automation switches, the automation server's
-// registration (recorded only), a single-document template that makes the
-// document, the main frame and its views, frames with a tool bar and a status
-// bar (kept as records), static splitters, views with update hints, a
-// report-mode list view with label editing, modal dialogs (recorded), message
-// boxes (the window-system stand-in records them), and calls handed to the
+// What it fakes: the application object with its start-up, run loop and
+// exit, the command line's embedding and automation switches, the automation
+// server's registration (recorded only), the single-document program's
+// commands (New, Open, Save, Save As, four recent files kept in a settings
+// file, Exit), a single-document template that makes the document, the main
+// frame and its views, resources registered by the program (menus,
+// accelerators, tool bars, strings, dialogs), frames with a menu bar, a tool
+// bar with tool tips and a status bar with lock indicators, static splitters
+// whose bars can be dragged, views with update hints, a report-mode list view
+// with selection, picking and label editing, modal dialogs and file dialogs,
+// message boxes (the window-system stand-in's), and calls handed to the
 // user-interface thread.
 //
-// What it never does: draw on a screen, read a user's input, touch a
-// registry or a class factory. Device contexts draw into memory canvases of
-// RGB texels; a view's window is one more canvas, which a test or the program
-// saves as a BMP file. User actions (double-click, Enter, label edits, keys)
-// are simulated by tests and scripts through the Simulate* members.
+// On a display (platform/display) a top-level frame is one window: the frame
+// draws its bars, its panes and its menus into one picture and presents it,
+// and turns the display's events into commands and into the input of its
+// windows; dialogs are modal windows of their own. Headless, the same
+// drawing fills the same picture (a test or the program saves it as a BMP
+// file), dialogs are recorded (file dialogs answered by tests), and tests
+// give a frame the display's events directly.
+//
+// What it never does: touch a registry or a class factory, print, or dock a
+// bar anywhere but its place.
 //
 // Threads: the framework's objects belong to the user-interface thread (the
 // thread that calls AfxSetUiThread, which the application does first). Any
 // thread may hand that thread a call with AfxPostCall; the calls run, in the
 // order posted, inside AfxPumpMessages, which also serves the window-system
-// stand-in's cross-thread sends (the script console's log lines).
+// stand-in's windows and the display's events and presents the main window.
 #pragma once
 
+#include "platform/display/display.h"
 #include "platform/win32/win32.h"
 
 #include <cstdint>
@@ -49,11 +59,17 @@ struct CRect : RECT {
   CRect(int l, int t, int r, int b) : RECT{l, t, r, b} {}
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
+  bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+  CRect Offset(int dx, int dy) const { return CRect(left + dx, top + dy, right + dx, bottom + dy); }
 };
 
 constexpr DWORD SRCCOPY = 0x00CC0020;
 constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 constexpr UINT AFX_IDW_TOOLBAR = 0xE800;
+// Function keys the framework's windows use beyond the window system's own.
+constexpr WPARAM VK_F2 = 0x71;
+constexpr WPARAM VK_F6 = 0x75;
+constexpr WPARAM VK_F10 = 0x79;
 
 // Tracing (the debugger output of the window-system stand-in).
 void AfxTrace(const char* text);
@@ -63,27 +79,109 @@ public:
   virtual ~CObject() = default;
 };
 
+// --- commands and resources -------------------------------------------------------
+
+// The framework's own commands.
+constexpr UINT ID_FILE_NEW = 0xE100;
+constexpr UINT ID_FILE_OPEN = 0xE101;
+constexpr UINT ID_FILE_SAVE = 0xE103;
+constexpr UINT ID_FILE_SAVE_AS = 0xE104;
+constexpr UINT ID_FILE_PRINT = 0xE107;
+constexpr UINT ID_FILE_MRU_FILE1 = 0xE110;  // to ID_FILE_MRU_FILE1 + 15
+constexpr UINT ID_EDIT_COPY = 0xE122;
+constexpr UINT ID_EDIT_CUT = 0xE123;
+constexpr UINT ID_EDIT_PASTE = 0xE125;
+constexpr UINT ID_EDIT_UNDO = 0xE12B;
+constexpr UINT ID_APP_ABOUT = 0xE140;
+constexpr UINT ID_APP_EXIT = 0xE141;
+constexpr UINT ID_NEXT_PANE = 0xE150;
+constexpr UINT ID_PREV_PANE = 0xE151;
+constexpr UINT ID_VIEW_TOOLBAR = 0xE800;
+constexpr UINT ID_VIEW_STATUS_BAR = 0xE801;
+constexpr UINT ID_SEPARATOR = 0;
+constexpr UINT ID_INDICATOR_CAPS = 0xE701;
+constexpr UINT ID_INDICATOR_NUM = 0xE702;
+constexpr UINT ID_INDICATOR_SCRL = 0xE703;
+constexpr UINT AFX_IDS_IDLEMESSAGE = 0xE001;
+
+// A menu item: a command, a separator (command 0 and no text), the place of
+// the recent-file list (command ID_FILE_MRU_FILE1), or a pop-up with items.
+// The text marks its mnemonic with '&' and gives its accelerator's name
+// after a tab.
+struct MenuItem {
+  std::string text;
+  UINT command = 0;
+  std::vector<MenuItem> items;
+};
+
+// Accelerator keys: a virtual key with modifiers.
+constexpr BYTE FSHIFT = 0x04;
+constexpr BYTE FCONTROL = 0x08;
+constexpr BYTE FALT = 0x10;
+struct Accelerator {
+  BYTE modifiers;
+  WORD key;
+  UINT command;
+};
+
+namespace mfc {
+// A program's resources, registered by the program before its frame is
+// made (as a resource script would give them). A string resource of a
+// command holds its status-bar prompt, a line feed, and its tool tip.
+void RegisterMenu(UINT id, std::vector<MenuItem> popups);
+void RegisterAccelerators(UINT id, std::vector<Accelerator> keys);
+// The buttons of a tool bar, left to right; ID_SEPARATOR between groups.
+void RegisterToolBar(UINT id, std::vector<UINT> buttons);
+void RegisterString(UINT id, std::string text);
+// Null or empty when nothing was registered under the number.
+const std::vector<MenuItem>* FindMenu(UINT id);
+const std::vector<Accelerator>* FindAccelerators(UINT id);
+const std::vector<UINT>* FindToolBar(UINT id);
+std::string LoadString(UINT id);
+// The part of a command's string after the line feed (its tool tip), and
+// the part before (its prompt).
+std::string ToolTipOf(UINT command);
+std::string PromptOf(UINT command);
+// The command of a key with modifiers in the table, or 0.
+UINT TranslateAccelerator(const std::vector<Accelerator>& keys, BYTE modifiers, WORD key);
+}  // namespace mfc
+
 // --- drawing ---------------------------------------------------------------
 
-// A picture of width x height RGB texels, rows top to bottom.
+// A picture of width x height RGB texels, rows top to bottom, kept as the
+// display's canvas so that frames can present it.
 class CBitmap : public CObject {
 public:
   // 1 with a black picture of that size; 0 for a negative size.
   BOOL CreateCompatibleBitmap(class CDC* dc, int width, int height);
-  int Width() const { return width_; }
-  int Height() const { return height_; }
+  int Width() const { return canvas_.width; }
+  int Height() const { return canvas_.height; }
   COLORREF Pixel(int x, int y) const;
   void SetPixel(int x, int y, COLORREF colour);
   // A 24-bit BMP file of the picture; false when it cannot be written.
   bool SaveBmp(const std::string& path) const;
+  display::Canvas& Canvas() { return canvas_; }
+  const display::Canvas& Canvas() const { return canvas_; }
 
 private:
-  int width_ = 0, height_ = 0;
-  std::vector<unsigned char> rgb_;
+  display::Canvas canvas_;
 };
 
+// The colours of the framework's own drawing.
+constexpr COLORREF kFaceColour = RGB(212, 208, 200);
+constexpr COLORREF kLightColour = RGB(255, 255, 255);
+constexpr COLORREF kShadowColour = RGB(128, 128, 128);
+constexpr COLORREF kDarkColour = RGB(64, 64, 64);
+constexpr COLORREF kTextColour = RGB(0, 0, 0);
+constexpr COLORREF kGrayTextColour = RGB(128, 128, 128);
+constexpr COLORREF kHighlightColour = RGB(10, 36, 106);
+constexpr COLORREF kHighlightTextColour = RGB(255, 255, 255);
+constexpr COLORREF kWindowColour = RGB(255, 255, 255);
+
 // A device context: draws into the picture selected into it. Pixels outside
-// the picture are ignored (reads give black).
+// the picture (or outside the clip rectangle) are ignored; reads outside
+// give black. Text is drawn in the framework's one user-interface font
+// (DejaVu Sans); without a font file it draws nothing and measures 0.
 class CDC {
 public:
   CDC() = default;
@@ -97,9 +195,31 @@ public:
   // A plain copy of width x height texels from (sx, sy) of src to (x, y).
   BOOL BitBlt(int x, int y, int width, int height, CDC* src, int sx, int sy, DWORD rop);
 
+  void FillSolidRect(const CRect& rect, COLORREF colour);
+  // A one-pixel edge: top and left in one colour, bottom and right in the
+  // other (raised or sunken).
+  void Draw3dRect(const CRect& rect, COLORREF topLeft, COLORREF bottomRight);
+  COLORREF SetTextColor(COLORREF colour);
+  // Latin-1 text with its top-left corner at x, y; the x after it.
+  int TextOut(int x, int y, const std::string& text);
+  // Text with the part after '&' underlined (a mnemonic), '&&' giving '&'.
+  int TextOutMnemonic(int x, int y, const std::string& text);
+  CSize GetTextExtent(const std::string& text) const;
+  // Drawing is limited to the rectangle until it is cleared.
+  void SetClip(const CRect& rect) { clip_ = rect; hasClip_ = true; }
+  void ClearClip() { hasClip_ = false; }
+
 private:
+  display::Rect Clip() const;
+
   CBitmap* selected_ = nullptr;
+  COLORREF textColour_ = kTextColour;
+  CRect clip_;
+  bool hasClip_ = false;
 };
+
+// The user-interface font's line height in pixels (16 without a font).
+int AfxLineHeight();
 
 // --- windows ------------------------------------------------------------------
 
@@ -130,6 +250,34 @@ public:
   // Draws the window if it was invalidated (views override), then its children.
   virtual void Paint();
   const std::vector<CWnd*>& Children() const { return children_; }
+  // Whether this window or one below it waits to be painted.
+  bool NeedsPaint() const;
+
+  // Moves and sizes the window in its parent, then OnSize and Invalidate.
+  void SetWindowRect(const CRect& rect);
+  virtual void OnSize() {}
+  // The window's rectangle in the client area of its top-level frame.
+  CRect FrameRect() const;
+  CFrameWnd* GetTopLevelFrame() const;
+  // The deepest window at a point of this window's client area (this one
+  // when no child holds it); splitters keep their bars.
+  virtual CWnd* HitTest(int x, int y);
+
+  // User input, handed by the top-level frame to the window under the mouse
+  // (client coordinates) or to the window with the focus. clicks: 1 for a
+  // click, 2 for a double-click. Keys are virtual keys with the modifiers
+  // FSHIFT, FCONTROL, FALT; text is Latin-1. The key handlers say whether
+  // they used the key.
+  virtual void OnMouseDown(int x, int y, int clicks) {}
+  virtual void OnMouseDrag(int x, int y) {}
+  virtual void OnMouseUp(int x, int y) {}
+  virtual bool OnInputKey(UINT key, BYTE modifiers) { return false; }
+  virtual bool OnInputText(const std::string& text) { return false; }
+  // Whether the window takes every key before the frame's accelerators (a
+  // label being edited).
+  virtual bool WantsAllKeys() const { return false; }
+  virtual void OnSetFocus() {}
+  virtual void OnKillFocus() {}
 
   HWND m_hWnd = nullptr;
 
@@ -227,6 +375,31 @@ public:
   LRESULT SimulateEndLabelEdit(int item, const char* text);
   LRESULT SimulateKeyDown(WORD key);
 
+  // Drawn as a report: a header with the columns, then one row per item,
+  // the selected row highlighted, the label being edited in a box.
+  void OnDraw(CDC* dc) override;
+  // A click selects the row under it (a click on the selected row edits
+  // its label), a double-click picks it; arrows, Home and End move the
+  // selection, Enter picks, F2 edits; every key is also notified (key
+  // down). While a label is edited, typing goes into it, Enter ends the
+  // edit and Esc cancels it.
+  void OnMouseDown(int x, int y, int clicks) override;
+  bool OnInputKey(UINT key, BYTE modifiers) override;
+  bool OnInputText(const std::string& text) override;
+  bool WantsAllKeys() const override { return editRow_ >= 0; }
+  void OnSetFocus() override { focused_ = true; Invalidate(); }
+  void OnKillFocus() override;
+  // Starts editing the row's label (only with LVS_EDITLABELS); ends it with
+  // the text typed, or cancels it.
+  void EditLabel(int row);
+  void EndLabelEdit(bool cancel);
+  int EditingRow() const { return editRow_; }
+  const std::string& EditText() const { return editText_; }
+  // Header height and row height in pixels; the row at a client y, or -1.
+  int HeaderHeight() const;
+  int RowHeight() const;
+  int RowAt(int y) const;
+
 protected:
   virtual void OnDblClk(NMHDR* header, LRESULT* result) {}
   virtual void OnReturn(NMHDR* header, LRESULT* result) {}
@@ -234,14 +407,22 @@ protected:
   virtual void OnKeyDown(NMHDR* header, LRESULT* result) {}
 
 private:
+  void Select(int row);
+
   CListCtrl list_;
   DWORD style_ = 0;
+  int topRow_ = 0;
+  int editRow_ = -1;
+  std::string editText_;
+  bool focused_ = false;
 };
 
-// Tool bar and status bar: what they were made of.
+// Tool bar and status bar: records of what they were made of, drawn by the
+// frame they belong to (above and below its client area).
 class CToolBar : public CWnd {
 public:
   BOOL CreateEx(CFrameWnd* parent, DWORD toolStyle, DWORD style);
+  // The buttons of the registered tool bar (FALSE when there is none).
   BOOL LoadToolBar(UINT resource);
   void SetBarStyle(DWORD style) { barStyle = style; }
   DWORD GetBarStyle() const { return barStyle; }
@@ -249,10 +430,12 @@ public:
   UINT resource = 0;
   DWORD barStyle = 0;
   DWORD docking = 0;
+  std::vector<UINT> buttons;  // ID_SEPARATOR between groups
 };
 class CStatusBar : public CWnd {
 public:
   BOOL Create(CFrameWnd* parent);
+  // The panes: the message pane (ID_SEPARATOR), then indicators.
   BOOL SetIndicators(const UINT* ids, int count);
   std::vector<UINT> indicators;
 };
@@ -265,6 +448,7 @@ constexpr DWORD CBRS_TOP = 0x2000;
 
 class CFrameWnd : public CWnd {
 public:
+  ~CFrameWnd() override;
   // Creates the frame as a top-level window of the given client size (the
   // window-system stand-in gets a window for it), then OnCreate and
   // OnCreateClient. FALSE when either fails.
@@ -279,12 +463,95 @@ public:
   CDocument* GetActiveDocument() const;
   void EnableDocking(DWORD sides) { docking = sides; }
   void DockControlBar(CWnd* bar) { dockedBars.push_back(bar); }
+  void OnSize() override;
+
+  // --- a top-level frame's window: menu bar, tool bar, client area, status
+  // bar, drawn into one picture and presented on the display.
+  // Shows the frame in a window of the display (made the first time).
+  void ShowWindow(int command);
+  bool IsShown() const { return shown_; }
+  // Paints what waits and draws the whole window into Picture().
+  void Compose();
+  CBitmap& Picture() { return picture_; }
+  // Composes and presents when anything waits to be drawn.
+  void PresentIfNeeded();
+  // The display's events of the frame's window (tests give them directly).
+  void HandleEvent(const display::Event& event);
+  // Commands of the frame (the bars, the panes), then the application's.
+  virtual BOOL OnCommand(UINT command);
+  bool IsCommandEnabled(UINT command) const;
+  // The window with the keyboard focus, and moving it.
+  CWnd* GetFocus() const { return focus_; }
+  void SetFocus(CWnd* window);
+  bool IsToolBarShown() const { return toolBar_ && toolBarShown_; }
+  bool IsStatusBarShown() const { return statusBar_ && statusBarShown_; }
+  const std::string& StatusText() const { return statusText_; }
+  // Heights of the bars as drawn now (0 when hidden or missing), and the
+  // whole window's size.
+  int MenuBarHeight() const;
+  int ToolBarHeight() const;
+  int StatusBarHeight() const;
+  CSize OuterSize() const;
+  display::WindowId DisplayWindow() const { return window_; }
+  // The open menu pop-up (-1: none) and its highlighted item.
+  int OpenPopup() const { return openPopup_; }
+  void OpenMenu(int popup, bool byKeyboard);
+  void CloseMenu();
+  // The items of a pop-up as shown (the recent files in place of their
+  // marker).
+  std::vector<MenuItem> PopupItems(int popup) const;
+
+  CToolBar* toolBar_ = nullptr;
+  CStatusBar* statusBar_ = nullptr;
 
   DWORD docking = 0;
   std::vector<CWnd*> dockedBars;
 
+  // A top-level frame's title: the active document's title, " - ", and the
+  // program's title (the first part of the frame's string resource, else
+  // the program's name); the program's title alone without a document.
+  virtual void OnUpdateFrameTitle();
+  const std::string& GetTitle() const { return title_; }
+  UINT Resource() const { return resource_; }
+
 private:
+  void DrawMenuBar(CDC& dc);
+  void DrawPopup(CDC& dc);
+  void DrawToolBar(CDC& dc);
+  void DrawStatusBar(CDC& dc);
+  void DrawPanes(CDC& dc, CWnd* window);
+  CRect PopupRect(int popup) const;
+  int MenuTitleAt(int x) const;
+  CRect MenuTitleRect(int popup) const;
+  int ToolButtonAt(int x, int y) const;
+  CRect ToolButtonRect(size_t index) const;
+  bool MenuKey(UINT key, BYTE modifiers);
+  void MenuMouse(const display::Event& event);
+  void ChooseMenuItem(const MenuItem& item);
+  void CycleFocus(int step);
+  void Relayout(int width, int height);
+
   CView* activeView_ = nullptr;
+  std::string title_;
+  UINT resource_ = 0;
+  const std::vector<MenuItem>* menu_ = nullptr;
+  const std::vector<Accelerator>* accelerators_ = nullptr;
+  display::WindowId window_ = 0;
+  CBitmap picture_;
+  bool shown_ = false;
+  bool chromeDirty_ = true;
+  bool toolBarShown_ = true;
+  bool statusBarShown_ = true;
+  int openPopup_ = -1;
+  int popupHot_ = -1;
+  int hoverButton_ = -1;
+  int pressedButton_ = -1;
+  int mouseX_ = 0, mouseY_ = 0;
+  std::string statusText_;
+  uint16_t lockModifiers_ = 0;
+  bool scrollLock_ = false;
+  CWnd* focus_ = nullptr;
+  CWnd* capture_ = nullptr;
 };
 
 // A static splitter: fixed rows and columns of panes.
@@ -300,10 +567,26 @@ public:
   CWnd* GetPane(int row, int column) const;
   int Rows() const { return rows_; }
   int Columns() const { return columns_; }
+  // The first row's height (first column's width for 1 x 2); the bar
+  // between the panes can be dragged to change it.
+  void SetFirstSize(int size);
+  int FirstSize() const;
+  // The bar between the panes, in client coordinates: a strip of
+  // kSplitterGrip pixels each side of the panes' common edge.
+  CRect BarRect() const;
+  static constexpr int kSplitterGrip = 3;
+  void OnSize() override;
+  CWnd* HitTest(int x, int y) override;
+  void OnMouseDown(int x, int y, int clicks) override;
+  void OnMouseDrag(int x, int y) override;
+  void OnMouseUp(int x, int y) override { dragging_ = false; }
+  bool IsDragging() const { return dragging_; }
   DWORD style = 0;
   UINT firstId = 0;
 
 private:
+  void Layout();
+  bool dragging_ = false;
   int rows_ = 0, columns_ = 0;
   std::vector<CWnd*> panes_;
   std::vector<int> rowHeights_, columnWidths_;
@@ -323,9 +606,21 @@ public:
   virtual BOOL OnOpenDocument(const char* path) { return TRUE; }
   virtual BOOL OnSaveDocument(const char* path) { return TRUE; }
 
+  // The file the document was last opened from or saved to (empty: none),
+  // and the title its frame shows: the file's name, or "Sin título".
+  const std::string& GetPathName() const { return path_; }
+  void SetPathName(const std::string& path);
+  const std::string& GetTitle() const { return title_; }
+  void SetTitle(const std::string& title);
+
 private:
   std::vector<CView*> views_;
+  std::string path_;
+  std::string title_;
 };
+
+// The title of a document that has no file yet.
+inline constexpr const char kUntitled[] = "Sin t\xEDtulo";
 
 // The single-document template: one document, one main frame.
 class CSingleDocTemplate : public CObject {
@@ -364,8 +659,10 @@ public:
   CWinApp();
   ~CWinApp() override;
   virtual BOOL InitInstance() { return TRUE; }
-  // The headless loop: serves the user-interface thread until the
-  // application is idle (IsIdle), then returns ExitInstance.
+  // Serves the user-interface thread (posted calls, the display's events,
+  // the main window's painting), then returns ExitInstance: headless once
+  // the application is idle (IsIdle), on a display once the main window is
+  // closed or Exit was chosen.
   virtual int Run();
   virtual bool IsIdle() { return true; }
   virtual int ExitInstance() { return 0; }
@@ -379,8 +676,23 @@ public:
   // Closes the main frame and deletes the document with the template.
   void CloseDocTemplate();
   CSingleDocTemplate* DocTemplate() const { return template_.get(); }
+  // The framework's commands for a single-document program: New, Open,
+  // Save, Save As, the recent files and Exit; FALSE for any other command,
+  // which a program's override handles (the About box).
+  virtual BOOL OnCommand(UINT command);
+  // Whether OnCommand does something with the command now (menus and tool
+  // bars gray the others): the commands above (a recent file only when the
+  // list has that entry).
+  virtual bool IsCommandHandled(UINT command) const;
   void OnFileNew();
-  void OnFileOpen(const char* path);
+  // Opens the file into the document; on success it heads the recent-file
+  // list and names the document.
+  BOOL OnFileOpen(const char* path);
+  // Saves to the document's file, or asks for one (Save As) when it has none.
+  BOOL OnFileSave();
+  // Ends the program: the run loop returns after this.
+  void OnAppExit() { exitRequested_ = true; }
+  bool ExitRequested() const { return exitRequested_; }
   // The File menu's Open and Save As: the path comes from a file dialog
   // (answered by a test, see mfc::test::AnswerFileDialog); nothing happens
   // when it is cancelled. Save As returns what the document's save gave.
@@ -391,11 +703,30 @@ public:
   void EnableControlContainer();
   void Enable3dControls();
   void SetRegistryKey(const char* key);
+  // Reads the recent-file list (of at most recentFiles entries) from the
+  // settings file.
   void LoadStdProfileSettings(int recentFiles);
+  // Puts the file (made absolute) at the head of the recent-file list and
+  // writes the settings file.
+  void AddToRecentFileList(const std::string& path);
+  const std::vector<std::string>& RecentFiles() const { return recentFiles_; }
+  // The settings file of the program: $XDG_CONFIG_HOME (else ~/.config),
+  // then "velto", the registry key and the program's name with ".ini". It
+  // stands for the registry key of the program's settings.
+  std::string SettingsPath() const;
 
   CFrameWnd* m_pMainWnd = nullptr;
+  // The program's name (the settings file's name).
+  std::string m_pszAppName = "App";
+  // The filter of the File menu's file dialogs ("Label|*.ext|...||").
+  std::string m_fileFilter;
 
 private:
+  std::string registryKey_;
+  int recentFileCount_ = 0;
+  std::vector<std::string> recentFiles_;
+  bool exitRequested_ = false;
+
   std::vector<std::string> arguments_;
   std::unique_ptr<CSingleDocTemplate> template_;
 };
@@ -417,10 +748,30 @@ public:
 };
 constexpr int OAT_DISPATCH_OBJECT = 1;
 
+// A dialog resource: caption, client size and items, each at its place.
+struct DialogItem {
+  enum Kind { kStatic, kIcon, kButton } kind = kStatic;
+  std::string text;
+  CRect rect;
+  UINT id = 0;  // a button's result
+};
+struct DialogTemplate {
+  std::string caption;
+  int width = 0, height = 0;
+  std::vector<DialogItem> items;
+};
+namespace mfc {
+void RegisterDialog(UINT id, DialogTemplate dialog);
+const DialogTemplate* FindDialog(UINT id);
+}  // namespace mfc
+
 class CDialog : public CObject {
 public:
   CDialog(UINT resource, CWnd* parent) : resource_(resource) {}
-  // Recorded; IDOK.
+  // Recorded. On a display, the registered dialog in a modal window until
+  // one of its buttons (Enter the first, Esc or the close button IDCANCEL)
+  // ends it: that button's result. Headless (or without a registered
+  // dialog): IDOK.
   virtual int DoModal();
   UINT Resource() const { return resource_; }
 
@@ -431,16 +782,74 @@ private:
 // The caption "Vtex" of the application's message boxes is the caller's.
 int AfxMessageBox(const char* text, const char* caption);
 
-// A file dialog: DoModal gives IDOK with the path a test queued, or
-// IDCANCEL (also when nothing was queued).
+
+// What a file dialog shows and how keys and clicks change it, apart from
+// its window: the folder, its entries (the parent folder "..", folders,
+// then the files the filter lets through, each group by name), the
+// selected entry, the file name field and the focus (the list, the field,
+// OK, Cancel).
+class CFileDialogState {
+public:
+  enum Focus { kList, kName, kOk, kCancel };
+  enum Result { kPending, kChosen, kCancelled };
+  // filter: "Label|*.ext|Label|*.*||" as the framework writes it; the first
+  // pair is used.
+  CFileDialogState(bool open, const std::string& folder, const std::string& filter);
+  struct Entry {
+    std::string name;
+    bool folder;
+  };
+  const std::string& Folder() const { return folder_; }
+  const std::vector<Entry>& Entries() const { return entries_; }
+  int Selected() const { return selected_; }
+  const std::string& Name() const { return name_; }
+  Focus GetFocus() const { return focus_; }
+  const std::string& FilterLabel() const { return filterLabel_; }
+  // A line that says why OK was refused (empty: none).
+  const std::string& Problem() const { return problem_; }
+  Result GetResult() const { return result_; }
+  // The path chosen with OK.
+  const std::string& Path() const { return path_; }
+
+  void Open(const std::string& folder);
+  void Select(int entry);
+  void SetFocus(Focus focus) { focus_ = focus; }
+  // Enter on the list or the field: a folder is entered, a file chosen.
+  void Accept();
+  void Cancel() { result_ = kCancelled; }
+  bool Key(UINT key, BYTE modifiers);
+  void Text(const std::string& latin1);
+
+private:
+  bool Matches(const std::string& name) const;
+  void Choose(const std::string& path);
+
+  bool open_;
+  std::string folder_;
+  std::string filterLabel_, pattern_;
+  std::vector<Entry> entries_;
+  int selected_ = -1;
+  std::string name_;
+  Focus focus_ = kName;
+  std::string problem_;
+  Result result_ = kPending;
+  std::string path_;
+};
+
+// A file dialog: on a display, a modal window drawn by the framework (the
+// folder, its list, the file name field, the filter, OK and Cancel; usable
+// from the keyboard). Headless, DoModal gives IDOK with the path a test
+// queued, or IDCANCEL (also when nothing was queued).
 class CFileDialog {
 public:
-  explicit CFileDialog(BOOL openFileDialog) : open_(openFileDialog) {}
+  explicit CFileDialog(BOOL openFileDialog, const std::string& filter = "")
+      : open_(openFileDialog), filter_(filter) {}
   int DoModal();
   std::string GetPathName() const { return path_; }
 
 private:
   BOOL open_;
+  std::string filter_;
   std::string path_;
 };
 

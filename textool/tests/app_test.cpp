@@ -9,13 +9,19 @@
 #include "testing/recording_channel.h"
 #include "testing/scratch.h"
 #include "textool/tests/textool_fixtures.h"
+#include "platform/display/display.h"
+#include "textool/queuedchannel.h"
 #include "textool/vtexdoc.h"
 
 #include <Python.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -58,6 +64,8 @@ class AppTest : public ::testing::Test {
 protected:
   void SetUp() override {
     velto::testing::StartInterpreter();
+    // The recent-file list is written into the test's own folder.
+    setenv("XDG_CONFIG_HOME", (std::filesystem::current_path() / "config").c_str(), 1);
     AfxSetUiThread();
     mfc::test::TakeEvents();
     win32::test::SetMessageBoxEcho(false);
@@ -81,6 +89,17 @@ protected:
     }
     Doc()->JoinWorker();
     AfxPumpMessages();
+  }
+  // Serves the user-interface thread until no job runs (script threads may
+  // go on).
+  void WaitForJobOnly() {
+    while (Doc()->IsBusy()) {
+      AfxPumpMessages();
+      Py_BEGIN_ALLOW_THREADS
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      Py_END_ALLOW_THREADS
+    }
+    Doc()->JoinWorker();
   }
 
   CVtexApp app;
@@ -106,6 +125,7 @@ TEST_F(AppTest, StartUpOpensSalidaAndReportsAMissingStartScript) {
   EXPECT_STREQ("Salida", static_cast<const char*>(app.console->Id()));
   EXPECT_EQ(1u, mout.Message("ping\n", V_Name("Salida")));  // open
   EXPECT_NE(nullptr, Doc());
+  EXPECT_EQ("Sin t\xEDtulo - Vtex", app.m_pMainWnd->GetTitle());
   EXPECT_EQ(1, app.GetShowBitmaps());
   const std::vector<std::string> expected = {
       "AfxOleInit",
@@ -319,6 +339,201 @@ other.join()
   EXPECT_EQ("refused", velto::testing::ReadFileText("endless.txt"));
   WaitForJob();
   EXPECT_EQ(2, _nBitmaps());
+}
+
+// The start script's own ways of waiting for a job: none of them lets the
+// user-interface thread serve anything while it waits, and the job still
+// ends. Each wait is bounded only so that a fault fails the test instead of
+// hanging it; the script writes what it saw.
+TEST_F(AppTest, AStartScriptMayWaitForItsJobInAnyWay) {
+  WriteBmp("src.bmp", 4, 4, {0x102030, 0x405060, 0x708090, 0xA0B0C0});
+  const std::string startJob = kToolScript + R"(import threading
+first = BitmapData(b'first', b'src.bmp', None, 1)
+second = BitmapData(b'second', b'src.bmp', None, 1)
+records = (ctypes.POINTER(BitmapData) * 2)(ctypes.pointer(first), ctypes.pointer(second))
+assert tool._ProcessBitmaps(2, records, b'Palette') == 1
+def wait_for_job():
+    deadline = time.monotonic() + 60
+    while tool._nBitmaps() < 2 and time.monotonic() < deadline:
+        time.sleep(0.001)
+)";
+  struct Case {
+    const char* name;
+    const char* waiting;
+  };
+  const Case cases[] = {
+      {"Event.wait", R"(done = threading.Event()
+def helper():
+    wait_for_job()
+    done.set()
+threading.Thread(target=helper, daemon=True).start()
+waited = done.wait(60)
+assert tool._SaveFile(b'pack.mmp') == 1
+open('seen.txt', 'w').write('%s %d' % (waited, tool._nBitmaps()))
+)"},
+      {"Thread.join", R"(def helper():
+    wait_for_job()
+    assert tool._SaveFile(b'pack.mmp') == 1
+saver = threading.Thread(target=helper)
+saver.start()
+saver.join(60)
+open('seen.txt', 'w').write('%s %d' % (not saver.is_alive(), tool._nBitmaps()))
+)"},
+      {"a lock held by a helper", R"(lock = threading.Lock()
+lock.acquire()
+def helper():
+    wait_for_job()
+    assert tool._SaveFile(b'pack.mmp') == 1
+    lock.release()
+threading.Thread(target=helper).start()
+got = lock.acquire(timeout=60)
+open('seen.txt', 'w').write('%s %d' % (got, tool._nBitmaps()))
+)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove("seen.txt");
+    std::remove("pack.mmp");
+    WriteFileText("VtexStart.py", startJob + c.waiting);
+    CVtexApp one;
+    one.SetCommandLine({});
+    ASSERT_TRUE(one.InitInstance());
+    EXPECT_EQ("True 2", velto::testing::ReadFileText("seen.txt"));
+    CVtexDoc saved;
+    EXPECT_EQ(1, saved.LoadFile("pack.mmp"));
+    EXPECT_EQ(2, saved.GetBitmapCount());
+    EXPECT_EQ(0, one.ExitInstance());
+  }
+}
+
+// A script thread that is still running when the start script returns keeps
+// the tool, and its document, until it ends: its save is written.
+TEST_F(AppTest, TheToolEndsAfterTheThreadsItsScriptLeftRunning) {
+  WriteBmp("src.bmp", 2, 2, {0x102030});
+  WriteFileText("VtexStart.py", kToolScript + R"(import threading
+release = threading.Event()
+record = BitmapData(b'late', b'src.bmp', None, 1)
+records = (ctypes.POINTER(BitmapData) * 1)(ctypes.pointer(record))
+assert tool._ProcessBitmaps(1, records, b'TrueColour') == 1
+def saver():
+    release.wait()
+    while tool._nBitmaps() < 1:
+        time.sleep(0.001)
+    open('saved.txt', 'w').write(str(tool._SaveFile(b'late.mmp')))
+threading.Thread(target=saver).start()
+# A daemon thread does not keep the tool.
+threading.Thread(target=threading.Event().wait, daemon=True).start()
+)");
+  ASSERT_TRUE(Start());
+  WaitForJobOnly();
+  EXPECT_FALSE(app.IsIdle());  // the saver waits for its release
+  EXPECT_FALSE(FileExists("late.mmp"));
+  ASSERT_EQ(0, PyRun_SimpleString("release.set()"));
+  EXPECT_EQ(0, app.ExitInstance());
+  started = false;
+  EXPECT_EQ("1", velto::testing::ReadFileText("saved.txt"));
+  CVtexDoc saved;
+  EXPECT_EQ(1, saved.LoadFile("late.mmp"));
+  ASSERT_EQ(1, saved.GetBitmapCount());
+  EXPECT_STREQ("late", static_cast<const char*>(saved.GetBitmap(0)->Id()));
+  EXPECT_EQ(nullptr, GetActiveVtexDoc());
+}
+
+// The worker's log lines reach the console window on this thread, in their
+// order, once this thread serves it; while it does not, they wait in the
+// queue and the worker goes on.
+TEST_F(AppTest, AWorkersLogReachesTheConsoleThroughTheQueue) {
+  WriteBmp("src.bmp", 2, 2, {0x102030});
+  ASSERT_TRUE(Start());
+  auto* window = dynamic_cast<V_ConsoleWindow*>(app.console);
+  ASSERT_NE(nullptr, window);
+  auto paneText = [&] {
+    char text[8192] = {};
+    GetWindowTextA(window->GetOutputPane(), text, sizeof text);
+    return std::string(text);
+  };
+  const std::string before = paneText();
+  JobList job;
+  job.Add("one", "src.bmp");
+  job.Add("two", "src.bmp");
+  ASSERT_EQ(1, _ProcessBitmaps(job.n(), job.list(), "Alpha"));
+  Doc()->JoinWorker();  // without serving: the worker never waits for us
+  EXPECT_EQ(before, paneText());
+  EXPECT_GT(app.salida->Pending(), 0);
+  AfxPumpMessages();
+  EXPECT_EQ(0, app.salida->Pending());
+  EXPECT_EQ(before +
+                "Opening:src.bmp    OK.\nCreating alpha BMP: one  OK.\n"
+                "Opening:src.bmp    OK.\nCreating alpha BMP: two  OK.\n",
+            paneText());
+}
+
+TEST_F(AppTest, AFolderNamedLikeTheStartScriptIsNotFound) {
+  ASSERT_EQ(0, mkdir("VtexStart.py", 0755));
+  CapturedMessages log;
+  ASSERT_TRUE(Start());
+  EXPECT_EQ("No se ha podido encontrar VtexStart.py \n", log.Take());
+}
+
+// The frame's accelerators, tool bar and menus reach the application's
+// command map: Ctrl+A opens a pack through the file dialog (the title
+// follows), the tool bar's Save button writes it back, Ctrl+N keeps the
+// bitmaps under "Sin título", Help's About box, the recent file, and Exit.
+TEST_F(AppTest, TheFramesCommandsReachTheApplication) {
+  WriteBmp("src.bmp", 2, 2, {0x102030});
+  ASSERT_TRUE(Start());
+  JobList job;
+  job.Add("made", "src.bmp");
+  ASSERT_EQ(1, _ProcessBitmaps(job.n(), job.list(), "TrueColour"));
+  WaitForJob();
+  ASSERT_EQ(1, _SaveFile("pack.mmp"));
+  CFrameWnd* frame = app.m_pMainWnd;
+  mfc::test::TakeEvents();
+  auto key = [&](int scancode, uint16_t modifiers) {
+    display::Event event;
+    event.kind = display::EventKind::KeyDown;
+    event.scancode = scancode;
+    event.modifiers = modifiers;
+    frame->HandleEvent(event);
+  };
+  constexpr int kA = 4, kN = 17, kU = 24, kS = 22, kEnter = 40, k1 = 30;
+
+  mfc::test::AnswerFileDialog("pack.mmp");
+  key(kA, display::kControl);
+  EXPECT_EQ(2, _nBitmaps());  // appended
+  EXPECT_EQ("pack.mmp - Vtex", frame->GetTitle());
+  const std::string here = std::filesystem::current_path().string();
+  EXPECT_EQ(std::vector<std::string>{here + "/pack.mmp"}, app.RecentFiles());
+
+  // The third tool bar button: Guardar, to the document's file.
+  const int y = frame->MenuBarHeight() + 10, x = 4 + 2 * 23 + 10;
+  for (auto kind : {display::EventKind::MouseDown, display::EventKind::MouseUp}) {
+    display::Event click;
+    click.kind = kind;
+    click.button = 1;
+    click.clicks = 1;
+    click.x = x;
+    click.y = y;
+    frame->HandleEvent(click);
+  }
+  CVtexDoc saved;
+  EXPECT_EQ(1, saved.LoadFile("pack.mmp"));
+  EXPECT_EQ(2, saved.GetBitmapCount());
+
+  key(kN, display::kControl);
+  EXPECT_EQ("Sin t\xEDtulo - Vtex", frame->GetTitle());
+  EXPECT_EQ(2, _nBitmaps());  // New does not empty the document
+
+  key(kU, display::kAlt);  // Ay&uda
+  key(kEnter, 0);          // &Acerca de Vtex...
+  key(kA, display::kAlt);  // &Archivo
+  key(k1, 0);              // &1, the recent pack
+  EXPECT_EQ(4, _nBitmaps());
+  EXPECT_FALSE(app.ExitRequested());
+  key(kA, display::kAlt);
+  key(kS, 0);  // &Salir
+  EXPECT_TRUE(app.ExitRequested());
+  EXPECT_EQ((std::vector<std::string>{"FileDialog open", "DoModal 100"}), mfc::test::TakeEvents());
 }
 
 }  // namespace

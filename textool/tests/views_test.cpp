@@ -7,12 +7,14 @@
 #include "base/color.h"
 #include "testing/recording_channel.h"
 #include "textool/app.h"
+#include "textool/resources.h"
 #include "textool/tests/textool_fixtures.h"
 #include "textool/vtexdoc.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 #include <string>
 
 namespace {
@@ -26,6 +28,7 @@ class ViewsTest : public ::testing::Test {
 protected:
   void SetUp() override {
     AfxSetUiThread();
+    RegisterVtexResources();
     docTemplate = std::make_unique<CSingleDocTemplate>(
         128, [] { return new CVtexDoc; }, [] { return new CMainFrame; },
         [] { return new CVtexView; });
@@ -40,6 +43,21 @@ protected:
   CVtexView* Top() { return frame->GetTopView(); }
   CCurrentBitmapsListView* List() { return frame->GetBitmapsFrame()->GetListView(); }
   CCurrentBitmapView* Picked() { return frame->GetBitmapsFrame()->GetBitmapView(); }
+  // A key (the display's scan code) and typed text, as the display delivers
+  // them to the frame.
+  void Key(int scancode, uint16_t modifiers = 0) {
+    display::Event event;
+    event.kind = display::EventKind::KeyDown;
+    event.scancode = scancode;
+    event.modifiers = modifiers;
+    frame->HandleEvent(event);
+  }
+  void Type(const std::string& text) {
+    display::Event event;
+    event.kind = display::EventKind::Text;
+    event.text = text;
+    frame->HandleEvent(event);
+  }
 
   std::unique_ptr<CSingleDocTemplate> docTemplate;
   CMainFrame* frame = nullptr;
@@ -238,6 +256,206 @@ TEST_F(ViewsTest, DeleteOnlySaysItIsNotImplemented) {
   EXPECT_EQ("", log.Take());
   EXPECT_EQ(1, List()->GetListCtrl().GetItemCount());
   EXPECT_EQ(1, doc->GetBitmapCount());
+}
+
+// Pixels of text colour (near black) in a rectangle of a picture.
+int DarkPixels(const CBitmap& picture, const CRect& area) {
+  int dark = 0;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) {
+      const COLORREF c = picture.Pixel(x, y);
+      if (GetRValue(c) < 80 && GetGValue(c) < 80 && GetBValue(c) < 80) ++dark;
+    }
+  }
+  return dark;
+}
+
+// The list pane is drawn as a report: its rows carry text in both columns,
+// and the rows below the last one are blank; the whole window's picture
+// holds the same pixels at the pane's place under the menu and tool bars.
+TEST_F(ViewsTest, TheListPaneDrawsItsRowsAndTheWindowShowsThem) {
+  for (const char* name : {"brick", "sky", "mask"}) {
+    doc->AddBitmap(new V_BitmapResource(OneTexel(V_BMT_Alpha, {1}), V_Name(name)));
+  }
+  AfxPumpMessages();
+  frame->Compose();
+  const CBitmap& pane = List()->Surface();
+  const int header = List()->HeaderHeight(), row = List()->RowHeight();
+  ASSERT_GT(row, 0);
+  EXPECT_GT(DarkPixels(pane, CRect(0, 0, 150, header)), 20);  // "Nombre"
+  for (int r = 0; r < 3; ++r) {
+    SCOPED_TRACE(r);
+    const int top = header + r * row;
+    EXPECT_GT(DarkPixels(pane, CRect(0, top, 150, top + row)), 10);    // the name
+    EXPECT_GT(DarkPixels(pane, CRect(150, top, 280, top + row)), 10);  // "Alpha"
+  }
+  EXPECT_EQ(0, DarkPixels(pane, CRect(0, header + 3 * row, 400, pane.Height())));
+
+  const CRect at = List()->FrameRect().Offset(0, frame->MenuBarHeight() + frame->ToolBarHeight());
+  const CBitmap& window = frame->Picture();
+  EXPECT_EQ(800, window.Width());
+  EXPECT_EQ(frame->MenuBarHeight() + frame->ToolBarHeight() + 600 + frame->StatusBarHeight(),
+            window.Height());
+  // The splitter bar covers the pane's first pixels: compare below it.
+  for (int y = header; y < header + 3 * row; ++y) {
+    for (int x = 0; x < 400 - CSplitterWnd::kSplitterGrip; ++x) {
+      ASSERT_EQ(pane.Pixel(x, y), window.Pixel(at.left + x, at.top + y)) << x << "," << y;
+    }
+  }
+  // Text in the menu bar ("Archivo ...") and in the status bar ("Preparado").
+  EXPECT_GT(DarkPixels(window, CRect(0, 0, 300, frame->MenuBarHeight())), 30);
+  const int status = window.Height() - frame->StatusBarHeight();
+  EXPECT_GT(DarkPixels(window, CRect(0, status, 200, window.Height())), 30);
+  EXPECT_EQ("", frame->StatusText());
+}
+
+// Keys reach the list through the frame's events, as on a display: arrows
+// move the selection, Enter picks (the right pane shows the bitmap), F2
+// edits the label, typing replaces it and Enter renames the bitmap; Esc
+// cancels an edit; Delete only says it is not implemented.
+TEST_F(ViewsTest, KeysOfTheFrameSelectPickAndRenameInTheList) {
+  doc->AddBitmap(new V_BitmapResource(OneTexel(V_BMT_TrueColour, {10, 20, 30}), V_Name("one")));
+  doc->AddBitmap(new V_BitmapResource(OneTexel(V_BMT_TrueColour, {40, 50, 60}), V_Name("two")));
+  AfxPumpMessages();
+  frame->SetFocus(List());
+  constexpr int kDown = 81, kUp = 82, kEnter = 40, kEscape = 41, kBack = 42, kF2 = 59, kDelete = 76;
+  CListCtrl& list = List()->GetListCtrl();
+  Key(kDown);
+  EXPECT_EQ(0, list.GetFirstSelectedItem());
+  Key(kDown);
+  Key(kDown);  // stays on the last row
+  EXPECT_EQ(1, list.GetFirstSelectedItem());
+  Key(kEnter);
+  EXPECT_EQ(RGB(40, 50, 60), Picked()->bitmapDC.GetPixel(0, 0));
+  Key(kUp);
+  Key(kEnter);
+  EXPECT_EQ(RGB(10, 20, 30), Picked()->bitmapDC.GetPixel(0, 0));
+
+  Key(kF2);
+  EXPECT_EQ(0, List()->EditingRow());
+  EXPECT_EQ("one", List()->EditText());
+  for (int i = 0; i < 3; ++i) Key(kBack);
+  Type("uno \xC3\xB1");  // the display's UTF-8 becomes Latin-1
+  EXPECT_EQ("uno \xF1", List()->EditText());
+  Key(kDown);  // typing, not moving
+  EXPECT_EQ(0, list.GetFirstSelectedItem());
+  Key(kEnter);
+  EXPECT_EQ(-1, List()->EditingRow());
+  EXPECT_STREQ("uno \xF1", static_cast<const char*>(doc->GetBitmap(0)->Id()));
+  EXPECT_EQ("uno \xF1", list.GetItemText(0, 0));
+
+  Key(kF2);
+  Type("x");
+  Key(kEscape);
+  EXPECT_EQ("uno \xF1", list.GetItemText(0, 0));
+
+  CapturedMessages log;
+  Key(kDelete);
+  EXPECT_EQ("Delete bitmap not implemented\n", log.Take());
+  EXPECT_EQ(2, list.GetItemCount());
+}
+
+// The mouse: a click selects, a second click on the selected row edits its
+// label, a double-click picks; dragging the splitter bar resizes the panes.
+TEST_F(ViewsTest, ClicksAndTheSplitterBarThroughTheFramesEvents) {
+  doc->AddBitmap(new V_BitmapResource(OneTexel(V_BMT_TrueColour, {1, 2, 3}), V_Name("a")));
+  doc->AddBitmap(new V_BitmapResource(OneTexel(V_BMT_TrueColour, {4, 5, 6}), V_Name("b")));
+  AfxPumpMessages();
+  const int top = frame->MenuBarHeight() + frame->ToolBarHeight();
+  auto mouse = [&](display::EventKind kind, int x, int y, int clicks = 1, uint32_t buttons = 1) {
+    display::Event event;
+    event.kind = kind;
+    event.x = x;
+    event.y = y;
+    event.button = 1;
+    event.clicks = clicks;
+    event.buttons = buttons;
+    frame->HandleEvent(event);
+  };
+  const CRect list = List()->FrameRect().Offset(0, top);
+  const int rowY = [&](int r) { return list.top + List()->HeaderHeight() + r * List()->RowHeight() + 3; }(1);
+  mouse(display::EventKind::MouseDown, 20, rowY);
+  mouse(display::EventKind::MouseUp, 20, rowY, 1, 0);
+  EXPECT_EQ(List(), frame->GetFocus());
+  EXPECT_EQ(1, List()->GetListCtrl().GetFirstSelectedItem());
+  EXPECT_EQ(-1, List()->EditingRow());
+  mouse(display::EventKind::MouseDown, 20, rowY, 2);  // the double-click
+  EXPECT_EQ(RGB(4, 5, 6), Picked()->bitmapDC.GetPixel(0, 0));
+  EXPECT_EQ(-1, List()->EditingRow());
+  mouse(display::EventKind::MouseDown, 20, rowY, 1);  // a later click on it
+  EXPECT_EQ(1, List()->EditingRow());
+  mouse(display::EventKind::MouseDown, 20, list.bottom - 5, 1);  // elsewhere: the edit ends
+  EXPECT_EQ(-1, List()->EditingRow());
+  EXPECT_STREQ("b", static_cast<const char*>(doc->GetBitmap(1)->Id()));
+  // A double-click on the selected row: its first click begins an edit,
+  // the second drops it and picks the row.
+  mouse(display::EventKind::MouseDown, 20, rowY, 1);
+  EXPECT_EQ(1, List()->EditingRow());
+  Type("x");
+  mouse(display::EventKind::MouseDown, 20, rowY, 2);
+  EXPECT_EQ(-1, List()->EditingRow());
+  EXPECT_STREQ("b", static_cast<const char*>(doc->GetBitmap(1)->Id()));
+  EXPECT_EQ("b", List()->GetListCtrl().GetItemText(1, 0));
+
+  // The bar between the top pane and the bottom frame, from 260 to 300.
+  mouse(display::EventKind::MouseDown, 100, top + 260);
+  mouse(display::EventKind::MouseMove, 100, top + 300);
+  mouse(display::EventKind::MouseUp, 100, top + 300, 1, 0);
+  EXPECT_EQ(300, Top()->WindowRect().Height());
+  EXPECT_EQ(300, frame->GetBitmapsFrame()->WindowRect().top);
+  EXPECT_EQ(300, frame->GetBitmapsFrame()->WindowRect().Height());
+  EXPECT_EQ(300, List()->WindowRect().Height());
+}
+
+// Menus from the keyboard and the mouse: Alt+letter opens a pop-up, arrows
+// move in it, Enter runs the item; the View items hide and show the bars and
+// give their room to the panes; Esc closes the menu.
+TEST_F(ViewsTest, TheMenuBarTogglesTheBars) {
+  constexpr int kV = 25, kH = 11, kE = 8, kEscape = 41, kF10 = 67, kRight = 79;
+  const int before = Top()->WindowRect().Height() + frame->GetBitmapsFrame()->WindowRect().Height();
+  Key(kV, display::kAlt);
+  EXPECT_EQ(2, frame->OpenPopup());  // "&Ver"
+  Key(kH);  // "Barra de &herramientas"
+  EXPECT_EQ(-1, frame->OpenPopup());
+  EXPECT_FALSE(frame->IsToolBarShown());
+  const int toolBar = 28;
+  EXPECT_EQ(before + toolBar,
+            Top()->WindowRect().Height() + frame->GetBitmapsFrame()->WindowRect().Height());
+  Key(kV, display::kAlt);
+  Key(kE);
+  EXPECT_FALSE(frame->IsStatusBarShown());
+  Key(kF10);
+  EXPECT_EQ(0, frame->OpenPopup());
+  Key(kRight);
+  EXPECT_EQ(1, frame->OpenPopup());
+  Key(kEscape);
+  EXPECT_EQ(-1, frame->OpenPopup());
+  // The File pop-up lists no recent file without an application.
+  const std::vector<MenuItem> file = frame->PopupItems(0);
+  ASSERT_EQ(8u, file.size());
+  EXPECT_EQ("&Abrir...\tCtrl+A", file[1].text);
+}
+
+// Over a tool bar button the status bar shows the command's prompt and a
+// tool tip shows its short name; leaving the bar brings "Preparado" back.
+TEST_F(ViewsTest, ToolBarButtonsShowTheirPromptAndToolTip) {
+  const int y = frame->MenuBarHeight() + 10;
+  display::Event move;
+  move.kind = display::EventKind::MouseMove;
+  move.x = 4 + 23 + 10;  // the second button: Abrir
+  move.y = y;
+  frame->HandleEvent(move);
+  EXPECT_EQ("Abre un documento existente", frame->StatusText());
+  frame->Compose();
+  const CBitmap& window = frame->Picture();
+  int tip = 0;
+  for (int py = y; py < y + 60; ++py) {
+    for (int px = 0; px < 200; ++px) tip += window.Pixel(px, py) == RGB(255, 255, 225);
+  }
+  EXPECT_GT(tip, 100);
+  move.x = 600;  // beyond the buttons
+  frame->HandleEvent(move);
+  EXPECT_EQ("", frame->StatusText());
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -184,6 +185,182 @@ TEST(MfcApp, CommandLineSwitches) {
     EXPECT_EQ(c.automated, info.m_bRunAutomated);
     EXPECT_EQ(c.command, info.m_nShellCommand);
   }
+}
+
+// The settings file lives in the test's own folder.
+std::string UseScratchConfig() {
+  const std::string folder = std::filesystem::current_path().string() + "/config";
+  setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  return folder;
+}
+
+// The framework's commands of a single-document program: New names the
+// document "Sin título", Open and Save As name it after the file and put
+// the file at the head of the recent-file list (4 entries, kept in the
+// settings file), Save uses the document's file, a recent-file command
+// opens its entry, Exit ends the run.
+TEST(MfcApp, CommandsTitlesAndTheRecentFileList) {
+  AfxSetUiThread();
+  const std::string config = UseScratchConfig();
+  const std::string here = std::filesystem::current_path().string();
+  mfc::RegisterString(300, "Programa\n\nPrograma");
+  CWinApp app;
+  app.m_pszAppName = "Prueba";
+  app.SetRegistryKey("Clave");
+  app.LoadStdProfileSettings(4);
+  EXPECT_EQ(config + "/velto/Clave/Prueba.ini", app.SettingsPath());
+  EXPECT_TRUE(app.RecentFiles().empty());
+  app.AddDocTemplate(new CSingleDocTemplate(
+      300, [] { return new SavingDoc; }, [] { return new CFrameWnd; },
+      [] { return new CountingView; }));
+  EXPECT_TRUE(app.OnCommand(ID_FILE_NEW));
+  auto* doc = static_cast<SavingDoc*>(app.DocTemplate()->Document());
+  ASSERT_NE(nullptr, doc);
+  CFrameWnd* frame = app.DocTemplate()->Frame();
+  EXPECT_EQ("Sin t\xEDtulo - Programa", frame->GetTitle());
+
+  // Save without a file asks for one.
+  mfc::test::AnswerFileDialog("first.mmp");
+  EXPECT_TRUE(app.OnCommand(ID_FILE_SAVE));
+  EXPECT_EQ("first.mmp - Programa", frame->GetTitle());
+  EXPECT_TRUE(app.OnCommand(ID_FILE_SAVE));  // now to its file
+  EXPECT_EQ((std::vector<std::string>{"first.mmp", "first.mmp"}), doc->saved);
+
+  for (const char* name : {"a.mmp", "b.mmp", "c.mmp", "d.mmp", "b.mmp"}) {
+    mfc::test::AnswerFileDialog(std::string("sub/../") + name);
+    EXPECT_TRUE(app.OnCommand(ID_FILE_OPEN));
+  }
+  EXPECT_EQ("b.mmp - Programa", frame->GetTitle());
+  const std::vector<std::string> recent = {here + "/b.mmp", here + "/d.mmp", here + "/c.mmp",
+                                           here + "/a.mmp"};
+  EXPECT_EQ(recent, app.RecentFiles());
+  EXPECT_EQ("[Recent File List]\nFile1=" + here + "/b.mmp\nFile2=" + here + "/d.mmp\nFile3=" +
+                here + "/c.mmp\nFile4=" + here + "/a.mmp\n",
+            velto::testing::ReadFileText(app.SettingsPath()));
+
+  // The third entry, then one beyond the list (nothing happens).
+  EXPECT_TRUE(app.OnCommand(ID_FILE_MRU_FILE1 + 2));
+  EXPECT_EQ(here + "/c.mmp", doc->opened.back());
+  EXPECT_EQ(here + "/c.mmp", app.RecentFiles().front());
+  const size_t opened = doc->opened.size();
+  EXPECT_TRUE(app.OnCommand(ID_FILE_MRU_FILE1 + 7));
+  EXPECT_EQ(opened, doc->opened.size());
+
+  EXPECT_FALSE(app.OnCommand(ID_APP_ABOUT));  // the program's own
+  EXPECT_FALSE(app.ExitRequested());
+  EXPECT_TRUE(app.OnCommand(ID_APP_EXIT));
+  EXPECT_TRUE(app.ExitRequested());
+
+  // The next run reads the list back.
+  CWinApp next;
+  next.m_pszAppName = "Prueba";
+  next.SetRegistryKey("Clave");
+  next.LoadStdProfileSettings(4);
+  EXPECT_EQ(4u, next.RecentFiles().size());
+  EXPECT_EQ(here + "/c.mmp", next.RecentFiles().front());
+  mfc::test::TakeEvents();
+}
+
+// What a settings file holds beyond a plain list: other sections, gaps,
+// numbers beyond the list's length, carriage returns; never a crash.
+TEST(MfcApp, TheRecentFileListReadsWhatItCanOfASettingsFile) {
+  UseScratchConfig();
+  CWinApp app;
+  app.m_pszAppName = "Prueba";
+  app.SetRegistryKey("Clave");
+  std::filesystem::create_directories(std::filesystem::path(app.SettingsPath()).parent_path());
+  struct Case {
+    const char* text;
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"File1=/nowhere\n", {}},  // outside the section
+      {"[Other]\nFile1=/x\n[Recent File List]\r\nFile2=/b\r\nFile1=/a\r\n", {"/a", "/b"}},
+      {"[Recent File List]\nFile5=/e\nFile3=/c\nFile=/none\nFilex=/no\nFile1=\n", {"/c"}},
+      {"[Recent File List]\nFile001=/long\nFile4=/d=with=equals\n", {"/d=with=equals"}},
+      {"[Recent File List]\nFile1=/a\n[Later]\nFile2=/b\n", {"/a"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    velto::testing::WriteFileText(app.SettingsPath(), c.text);
+    app.LoadStdProfileSettings(4);
+    EXPECT_EQ(c.files, app.RecentFiles());
+  }
+  mfc::test::TakeEvents();
+}
+
+// The file dialog from the keyboard: the list of the folder (parent,
+// folders, then the filter's files, each by name), Tab between the list, the
+// name field and the buttons, Enter into a folder or onto a file, Backspace
+// in the field, the filter's extension added to a bare name when saving, a
+// missing file refused when opening, Esc.
+TEST(MfcFileDialog, TheKeyboardWalksFoldersAndChoosesFiles) {
+  namespace fs = std::filesystem;
+  const std::string here = fs::current_path().string();
+  fs::create_directories("packs/old");
+  fs::create_directories("zeta");
+  for (const char* name : {"packs/b.mmp", "packs/A.MMP", "packs/notes.txt", "top.mmp"}) {
+    velto::testing::WriteFileText(name, "x");
+  }
+  const std::string filter = "Paquetes de texturas (*.mmp)|*.mmp|Todos los archivos (*.*)|*.*||";
+  using State = CFileDialogState;
+  auto names = [](const State& state) {
+    std::vector<std::string> all;
+    for (const State::Entry& e : state.Entries()) all.push_back((e.folder ? "/" : "") + e.name);
+    return all;
+  };
+
+  State open(true, here, filter);
+  EXPECT_EQ("Paquetes de texturas (*.mmp)", open.FilterLabel());
+  EXPECT_EQ((std::vector<std::string>{"/..", "/packs", "/zeta", "top.mmp"}), names(open));
+  EXPECT_EQ(State::kName, open.GetFocus());
+  EXPECT_TRUE(open.Key(VK_TAB, 0));
+  EXPECT_EQ(State::kOk, open.GetFocus());
+  EXPECT_TRUE(open.Key(VK_TAB, FSHIFT));
+  EXPECT_TRUE(open.Key(VK_TAB, FSHIFT));
+  EXPECT_EQ(State::kList, open.GetFocus());
+  open.Key(VK_DOWN, 0);
+  EXPECT_EQ(1, open.Selected());
+  open.Key(VK_RETURN, 0);  // into "packs"
+  EXPECT_EQ(here + "/packs", open.Folder());
+  EXPECT_EQ((std::vector<std::string>{"/..", "/old", "A.MMP", "b.mmp"}), names(open));
+  open.Key(VK_END, 0);
+  EXPECT_EQ("b.mmp", open.Name());  // a file's name goes into the field
+  open.Key(VK_HOME, 0);
+  open.Key(VK_RETURN, 0);  // ".." goes back up
+  EXPECT_EQ(here, open.Folder());
+  EXPECT_EQ(State::kPending, open.GetResult());
+
+  open.SetFocus(State::kName);
+  for (int i = 0; i < 5; ++i) open.Key(VK_BACK, 0);
+  open.Text("missing");
+  open.Key(VK_RETURN, 0);
+  EXPECT_EQ(State::kPending, open.GetResult());
+  EXPECT_EQ("No se encuentra el archivo missing", open.Problem());
+  for (int i = 0; i < 7; ++i) open.Key(VK_BACK, 0);
+  open.Text("packs/A.MMP");
+  open.Key(VK_RETURN, 0);
+  EXPECT_EQ(State::kChosen, open.GetResult());
+  EXPECT_EQ(here + "/packs/A.MMP", open.Path());
+
+  State save(false, here + "/packs", filter);
+  save.Text("nuevo");
+  save.Key(VK_RETURN, 0);
+  EXPECT_EQ(State::kChosen, save.GetResult());
+  EXPECT_EQ(here + "/packs/nuevo.mmp", save.Path());
+
+  State typedFolder(true, here, filter);
+  typedFolder.Text("zeta");
+  typedFolder.Key(VK_RETURN, 0);
+  EXPECT_EQ(here + "/zeta", typedFolder.Folder());
+  EXPECT_EQ("", typedFolder.Name());
+  typedFolder.Key(VK_ESCAPE, 0);
+  EXPECT_EQ(State::kCancelled, typedFolder.GetResult());
+
+  State nowhere(true, here + "/absent", filter);
+  EXPECT_EQ("No se puede abrir la carpeta " + here + "/absent", nowhere.Problem());
+  EXPECT_TRUE(nowhere.Entries().empty());
 }
 
 }  // namespace

@@ -1,0 +1,480 @@
+// Dialogs: the dialog resources, modal dialogs and file dialogs (real
+// windows on a display, recorded and answered by tests when headless), and
+// message boxes.
+//
+// Index: resources and test answers; the modal loop; CDialog; the file
+// dialog's state; the file dialog's window; message boxes.
+#include "platform/mfc/internal.h"
+#include "platform/mfc/mfc.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::mutex dialogLock;
+std::vector<std::optional<std::string>> dialogAnswers;
+std::map<UINT, DialogTemplate> dialogs;
+
+bool OnScreen() { return display::CurrentMode() == display::Mode::Screen; }
+
+}  // namespace
+
+void mfc::test::AnswerFileDialog(std::optional<std::string> path) {
+  std::lock_guard<std::mutex> lock(dialogLock);
+  dialogAnswers.push_back(std::move(path));
+}
+
+void mfc::RegisterDialog(UINT id, DialogTemplate dialog) {
+  std::lock_guard<std::mutex> lock(dialogLock);
+  dialogs[id] = std::move(dialog);
+}
+
+const DialogTemplate* mfc::FindDialog(UINT id) {
+  std::lock_guard<std::mutex> lock(dialogLock);
+  auto found = dialogs.find(id);
+  return found == dialogs.end() ? nullptr : &found->second;
+}
+
+int& mfc::internal::ModalDepth() {
+  static int depth = 0;
+  return depth;
+}
+
+// --- the modal loop ------------------------------------------------------------------
+
+namespace {
+
+// A modal window of the display: drawn by draw into its picture, fed by
+// handle; the loop serves the user-interface thread (posted calls, the
+// main window's painting) until done() holds.
+class ModalWindow {
+public:
+  ModalWindow(const std::string& title, int width, int height) {
+    picture.CreateCompatibleBitmap(nullptr, width, height);
+    display::WindowSpec spec;
+    spec.title = title;
+    spec.width = width;
+    spec.height = height;
+    spec.x = 120;
+    spec.y = 120;
+    spec.visible = true;
+    spec.resizable = false;
+    window = display::CreateWindow(spec);
+    display::SetWindowHandler(window, &ModalWindow::Deliver, this);
+  }
+  ~ModalWindow() {
+    display::SetWindowHandler(window, nullptr, nullptr);
+    display::DestroyWindow(window);
+  }
+  ModalWindow(const ModalWindow&) = delete;
+  ModalWindow& operator=(const ModalWindow&) = delete;
+
+  void Run(const std::function<void(CDC&)>& drawWith,
+           const std::function<void(const display::Event&)>& handleWith,
+           const std::function<bool()>& done) {
+    draw = drawWith;
+    handle = handleWith;
+    ++mfc::internal::ModalDepth();
+    display::FocusWindow(window);
+    Present();
+    while (!done()) {
+      AfxPumpMessages();
+      if (dirty) Present();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    --mfc::internal::ModalDepth();
+  }
+
+  display::WindowId window = 0;
+
+private:
+  static void Deliver(const display::Event& event, void* self) {
+    auto* modal = static_cast<ModalWindow*>(self);
+    if (modal->handle) modal->handle(event);
+    modal->dirty = true;
+  }
+  void Present() {
+    CDC dc(&picture);
+    dc.FillSolidRect(CRect(0, 0, picture.Width(), picture.Height()), kFaceColour);
+    if (draw) draw(dc);
+    display::Present(window, picture.Canvas(), picture.Canvas().Bounds());
+    dirty = false;
+  }
+
+  CBitmap picture;
+  std::function<void(CDC&)> draw;
+  std::function<void(const display::Event&)> handle;
+  bool dirty = true;
+};
+
+// The display's scan codes of the keys dialogs use, as virtual keys.
+UINT DialogKey(int scancode) {
+  switch (scancode) {
+    case 40:
+    case 88: return VK_RETURN;
+    case 41: return VK_ESCAPE;
+    case 42: return VK_BACK;
+    case 43: return VK_TAB;
+    case 44: return VK_SPACE;
+    case 74: return VK_HOME;
+    case 77: return VK_END;
+    case 81: return VK_DOWN;
+    case 82: return VK_UP;
+    default: return 0;
+  }
+}
+
+void DrawButton(CDC& dc, const CRect& r, const std::string& text, bool focused) {
+  dc.FillSolidRect(r, kFaceColour);
+  dc.Draw3dRect(r, kLightColour, kDarkColour);
+  if (focused) dc.Draw3dRect(CRect(r.left - 1, r.top - 1, r.right + 1, r.bottom + 1), kTextColour, kTextColour);
+  dc.SetTextColor(kTextColour);
+  const CSize size = dc.GetTextExtent(text);
+  dc.TextOutMnemonic(r.left + (r.Width() - size.cx) / 2, r.top + (r.Height() - size.cy) / 2, text);
+}
+
+}  // namespace
+
+// --- CDialog ----------------------------------------------------------------------------
+
+int CDialog::DoModal() {
+  mfc::internal::Record("DoModal " + std::to_string(resource_));
+  const DialogTemplate* dialog = mfc::FindDialog(resource_);
+  if (!OnScreen() || !dialog) return IDOK;
+  std::vector<const DialogItem*> buttons;
+  for (const DialogItem& item : dialog->items) {
+    if (item.kind == DialogItem::kButton) buttons.push_back(&item);
+  }
+  std::string caption;
+  for (size_t i = 0; i < dialog->caption.size(); ++i) {
+    if (dialog->caption[i] == '&' && i + 1 < dialog->caption.size()) ++i;
+    caption += dialog->caption[i];
+  }
+  ModalWindow window(caption, dialog->width, dialog->height);
+  int result = 0;
+  size_t focus = 0;
+  window.Run(
+      [&](CDC& dc) {
+        for (const DialogItem& item : dialog->items) {
+          if (item.kind == DialogItem::kButton) {
+            DrawButton(dc, item.rect, item.text, !buttons.empty() && buttons[focus] == &item);
+          } else if (item.kind == DialogItem::kIcon) {
+            mfc::internal::DrawToolIcon(dc, ID_APP_ABOUT, item.rect.left + 8, item.rect.top + 8, true);
+          } else {
+            dc.SetTextColor(kTextColour);
+            dc.TextOut(item.rect.left, item.rect.top, item.text);
+          }
+        }
+      },
+      [&](const display::Event& event) {
+        switch (event.kind) {
+          case display::EventKind::Close:
+            result = IDCANCEL;
+            break;
+          case display::EventKind::KeyDown: {
+            const UINT key = DialogKey(event.scancode);
+            if (key == VK_ESCAPE) result = IDCANCEL;
+            if ((key == VK_RETURN || key == VK_SPACE) && !buttons.empty()) {
+              result = static_cast<int>(buttons[focus]->id);
+            }
+            if (key == VK_TAB && !buttons.empty()) focus = (focus + 1) % buttons.size();
+            break;
+          }
+          case display::EventKind::MouseUp:
+            for (const DialogItem* button : buttons) {
+              if (button->rect.Contains(event.x, event.y)) result = static_cast<int>(button->id);
+            }
+            break;
+          default:
+            break;
+        }
+      },
+      [&] { return result != 0; });
+  return result;
+}
+
+// --- the file dialog's state --------------------------------------------------------------
+
+CFileDialogState::CFileDialogState(bool open, const std::string& folder, const std::string& filter)
+    : open_(open) {
+  // "Label|pattern|..." : the first pair.
+  const size_t bar = filter.find('|');
+  if (bar != std::string::npos) {
+    filterLabel_ = filter.substr(0, bar);
+    const size_t next = filter.find('|', bar + 1);
+    pattern_ = filter.substr(bar + 1, next == std::string::npos ? std::string::npos : next - bar - 1);
+  }
+  if (pattern_.empty()) pattern_ = "*.*";
+  Open(folder);
+}
+
+bool CFileDialogState::Matches(const std::string& name) const {
+  if (pattern_ == "*.*" || pattern_ == "*") return true;
+  if (pattern_.rfind("*.", 0) != 0) return name == pattern_;
+  const std::string extension = pattern_.substr(1);
+  if (name.size() <= extension.size()) return false;
+  return std::equal(extension.rbegin(), extension.rend(), name.rbegin(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  });
+}
+
+void CFileDialogState::Open(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::weakly_canonical(folder, error);
+  if (error || !std::filesystem::is_directory(path, error)) {
+    problem_ = "No se puede abrir la carpeta " + folder;
+    return;
+  }
+  std::vector<Entry> folders, files;
+  for (std::filesystem::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    std::error_code kind;
+    if (it->is_directory(kind)) {
+      folders.push_back(Entry{name, true});
+    } else if (Matches(name)) {
+      files.push_back(Entry{name, false});
+    }
+  }
+  auto byName = [](const Entry& a, const Entry& b) { return a.name < b.name; };
+  std::sort(folders.begin(), folders.end(), byName);
+  std::sort(files.begin(), files.end(), byName);
+  entries_.clear();
+  if (path.has_parent_path() && path != path.root_path()) entries_.push_back(Entry{"..", true});
+  entries_.insert(entries_.end(), folders.begin(), folders.end());
+  entries_.insert(entries_.end(), files.begin(), files.end());
+  folder_ = path.string();
+  selected_ = entries_.empty() ? -1 : 0;
+  problem_.clear();
+}
+
+void CFileDialogState::Select(int entry) {
+  if (entry < 0 || entry >= static_cast<int>(entries_.size())) return;
+  selected_ = entry;
+  if (!entries_[static_cast<size_t>(entry)].folder) name_ = entries_[static_cast<size_t>(entry)].name;
+}
+
+void CFileDialogState::Choose(const std::string& path) {
+  path_ = path;
+  result_ = kChosen;
+}
+
+void CFileDialogState::Accept() {
+  if (focus_ == kList && selected_ >= 0) {
+    const Entry& entry = entries_[static_cast<size_t>(selected_)];
+    if (entry.folder) {
+      Open(entry.name == ".." ? std::filesystem::path(folder_).parent_path().string()
+                              : folder_ + "/" + entry.name);
+      return;
+    }
+    name_ = entry.name;
+  }
+  if (name_.empty()) return;
+  std::string path = name_[0] == '/' ? name_ : folder_ + "/" + name_;
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    Open(path);
+    name_.clear();
+    return;
+  }
+  // A name without an extension gets the filter's.
+  if (pattern_.rfind("*.", 0) == 0 && pattern_ != "*.*" &&
+      name_.find('.') == std::string::npos) {
+    path += pattern_.substr(1);
+  }
+  if (open_ && !std::filesystem::exists(path, error)) {
+    problem_ = "No se encuentra el archivo " + name_;
+    return;
+  }
+  Choose(path);
+}
+
+bool CFileDialogState::Key(UINT key, BYTE modifiers) {
+  const int count = static_cast<int>(entries_.size());
+  switch (key) {
+    case VK_ESCAPE:
+      Cancel();
+      return true;
+    case VK_TAB: {
+      const int step = (modifiers & FSHIFT) ? 3 : 1;
+      focus_ = static_cast<Focus>((focus_ + step) % 4);
+      return true;
+    }
+    case VK_RETURN:
+    case VK_SPACE:
+      if (key == VK_SPACE && focus_ == kName) return false;  // typed
+      if (focus_ == kCancel) {
+        Cancel();
+      } else {
+        Accept();
+      }
+      return true;
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+      if (focus_ != kList || count == 0) return false;
+      if (key == VK_UP) Select(std::max(0, selected_ - 1));
+      if (key == VK_DOWN) Select(std::min(count - 1, selected_ + 1));
+      if (key == VK_HOME) Select(0);
+      if (key == VK_END) Select(count - 1);
+      return true;
+    case VK_BACK:
+      if (focus_ == kName && !name_.empty()) name_.pop_back();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CFileDialogState::Text(const std::string& latin1) {
+  if (focus_ != kName) return;
+  for (char c : latin1) {
+    if (static_cast<unsigned char>(c) >= 0x20 && name_.size() < 255) name_ += c;
+  }
+  problem_.clear();
+}
+
+// --- the file dialog's window ---------------------------------------------------------------
+
+namespace {
+
+constexpr int kFileDialogWidth = 460;
+constexpr int kFileDialogHeight = 340;
+constexpr int kListTop = 30;
+constexpr int kListHeight = 200;
+
+CRect NameField() { return CRect(110, 240, 450, 240 + AfxLineHeight() + 6); }
+CRect OkButton() { return CRect(270, 300, 350, 326); }
+CRect CancelButton() { return CRect(360, 300, 450, 326); }
+
+int VisibleRows() { return (kListHeight - 4) / (AfxLineHeight() + 2); }
+
+void DrawFileDialog(CDC& dc, const CFileDialogState& state, int& top) {
+  const int rowHeight = AfxLineHeight() + 2;
+  dc.SetTextColor(kTextColour);
+  dc.SetClip(CRect(10, 0, kFileDialogWidth - 10, kListTop));
+  dc.TextOut(10, 8, "Carpeta: " + state.Folder());
+  dc.ClearClip();
+  const CRect list(10, kListTop, kFileDialogWidth - 10, kListTop + kListHeight);
+  dc.FillSolidRect(list, kWindowColour);
+  dc.Draw3dRect(list, kShadowColour, kLightColour);
+  const int rows = VisibleRows();
+  if (state.Selected() < top) top = state.Selected();
+  if (state.Selected() >= top + rows) top = state.Selected() - rows + 1;
+  top = std::max(0, top);
+  for (int i = top; i < static_cast<int>(state.Entries().size()) && i < top + rows; ++i) {
+    const auto& entry = state.Entries()[static_cast<size_t>(i)];
+    const int y = list.top + 2 + (i - top) * rowHeight;
+    const bool selected = i == state.Selected();
+    if (selected) {
+      dc.FillSolidRect(CRect(list.left + 2, y, list.right - 2, y + rowHeight),
+                       state.GetFocus() == CFileDialogState::kList ? kHighlightColour : kFaceColour);
+    }
+    dc.SetTextColor(selected && state.GetFocus() == CFileDialogState::kList ? kHighlightTextColour
+                                                                               : kTextColour);
+    dc.SetClip(CRect(list.left + 2, y, list.right - 2, y + rowHeight));
+    dc.TextOut(list.left + 6, y + 1, entry.folder ? "[" + entry.name + "]" : entry.name);
+    dc.ClearClip();
+  }
+  dc.SetTextColor(kTextColour);
+  dc.TextOut(10, 243, "Nombre:");
+  const CRect field = NameField();
+  dc.FillSolidRect(field, kWindowColour);
+  dc.Draw3dRect(field, kShadowColour, kLightColour);
+  dc.SetClip(CRect(field.left + 2, field.top, field.right - 2, field.bottom));
+  const int end = dc.TextOut(field.left + 4, field.top + 3, state.Name());
+  if (state.GetFocus() == CFileDialogState::kName) {
+    dc.FillSolidRect(CRect(end + 1, field.top + 3, end + 2, field.bottom - 3), kTextColour);
+  }
+  dc.ClearClip();
+  dc.TextOut(10, 272, "Tipo:");
+  dc.TextOut(110, 272, state.FilterLabel());
+  if (!state.Problem().empty()) {
+    dc.SetTextColor(RGB(160, 0, 0));
+    dc.SetClip(CRect(10, 300, 260, 330));
+    dc.TextOut(10, 306, state.Problem());
+    dc.ClearClip();
+  }
+  DrawButton(dc, OkButton(), "Aceptar", state.GetFocus() == CFileDialogState::kOk);
+  DrawButton(dc, CancelButton(), "Cancelar", state.GetFocus() == CFileDialogState::kCancel);
+}
+
+}  // namespace
+
+int CFileDialog::DoModal() {
+  if (!OnScreen()) {
+    std::lock_guard<std::mutex> lock(dialogLock);
+    mfc::internal::Record(open_ ? "FileDialog open" : "FileDialog save");
+    if (dialogAnswers.empty()) return IDCANCEL;
+    std::optional<std::string> answer = std::move(dialogAnswers.front());
+    dialogAnswers.erase(dialogAnswers.begin());
+    if (!answer) return IDCANCEL;
+    path_ = *answer;
+    return IDOK;
+  }
+  mfc::internal::Record(open_ ? "FileDialog open" : "FileDialog save");
+  std::error_code error;
+  CFileDialogState state(open_, std::filesystem::current_path(error).string(), filter_);
+  ModalWindow window(open_ ? "Abrir" : "Guardar como", kFileDialogWidth, kFileDialogHeight);
+  int top = 0;
+  window.Run([&](CDC& dc) { DrawFileDialog(dc, state, top); },
+             [&](const display::Event& event) {
+               switch (event.kind) {
+                 case display::EventKind::Close:
+                   state.Cancel();
+                   break;
+                 case display::EventKind::KeyDown: {
+                   BYTE modifiers = 0;
+                   if (event.modifiers & display::kShift) modifiers |= FSHIFT;
+                   state.Key(DialogKey(event.scancode), modifiers);
+                   break;
+                 }
+                 case display::EventKind::Text:
+                   state.Text(display::Utf8ToLatin1(event.text));
+                   break;
+                 case display::EventKind::MouseDown: {
+                   const int rowHeight = AfxLineHeight() + 2;
+                   if (event.y >= kListTop + 2 && event.y < kListTop + kListHeight && event.x >= 10 &&
+                       event.x < kFileDialogWidth - 10) {
+                     state.SetFocus(CFileDialogState::kList);
+                     const int row = top + (event.y - kListTop - 2) / rowHeight;
+                     if (row < static_cast<int>(state.Entries().size())) {
+                       state.Select(row);
+                       if (event.clicks >= 2) state.Accept();
+                     }
+                   } else if (NameField().Contains(event.x, event.y)) {
+                     state.SetFocus(CFileDialogState::kName);
+                   } else if (OkButton().Contains(event.x, event.y)) {
+                     state.SetFocus(CFileDialogState::kName);
+                     state.Accept();
+                   } else if (CancelButton().Contains(event.x, event.y)) {
+                     state.Cancel();
+                   }
+                   break;
+                 }
+                 default:
+                   break;
+               }
+             },
+             [&] { return state.GetResult() != CFileDialogState::kPending; });
+  if (state.GetResult() != CFileDialogState::kChosen) return IDCANCEL;
+  path_ = state.Path();
+  return IDOK;
+}
+
+// --- message boxes -----------------------------------------------------------------------------
+
+int AfxMessageBox(const char* text, const char* caption) {
+  CWinApp* app = AfxGetApp();
+  HWND owner = app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
+  return MessageBoxA(owner, text, caption, MB_OK);
+}

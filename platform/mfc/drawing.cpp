@@ -1,0 +1,166 @@
+// Pictures and device contexts: RGB texels in the display's canvas, plain
+// copies between contexts, rectangles, edges and text in the one
+// user-interface font.
+#include "platform/mfc/internal.h"
+#include "platform/mfc/mfc.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+uint32_t ToPixel(COLORREF c) { return display::Rgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
+COLORREF ToColour(uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
+
+}  // namespace
+
+display::Font* mfc::internal::UiFont() {
+  static display::Font* const font = display::OpenFont(display::FontSpec{13, false, false, false});
+  return font;
+}
+
+int AfxLineHeight() {
+  display::Font* font = mfc::internal::UiFont();
+  return font ? display::LineHeight(font) : 16;
+}
+
+BOOL CBitmap::CreateCompatibleBitmap(CDC*, int width, int height) {
+  if (width < 0 || height < 0) return FALSE;
+  canvas_.Resize(width, height, 0);
+  return TRUE;
+}
+
+COLORREF CBitmap::Pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= canvas_.width || y >= canvas_.height) return 0;
+  return ToColour(canvas_.At(x, y));
+}
+
+void CBitmap::SetPixel(int x, int y, COLORREF colour) {
+  if (x < 0 || y < 0 || x >= canvas_.width || y >= canvas_.height) return;
+  canvas_.pixels[static_cast<size_t>(y) * canvas_.width + x] = ToPixel(colour);
+}
+
+bool CBitmap::SaveBmp(const std::string& path) const {
+  // 24 bits, bottom-up rows padded to 4 bytes, BITMAPINFOHEADER.
+  const int width = canvas_.width, height = canvas_.height;
+  const uint32_t rowBytes = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
+  const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(height);
+  std::vector<unsigned char> out;
+  auto put16 = [&out](uint32_t v) {
+    out.push_back(v & 0xFF);
+    out.push_back((v >> 8) & 0xFF);
+  };
+  auto put32 = [&put16](uint32_t v) {
+    put16(v & 0xFFFF);
+    put16(v >> 16);
+  };
+  out.push_back('B');
+  out.push_back('M');
+  put32(54 + imageBytes);
+  put32(0);
+  put32(54);
+  put32(40);
+  put32(static_cast<uint32_t>(width));
+  put32(static_cast<uint32_t>(height));
+  put16(1);
+  put16(24);
+  for (int i = 0; i < 6; ++i) put32(0);
+  for (int y = height - 1; y >= 0; --y) {
+    for (int x = 0; x < width; ++x) {
+      const uint32_t p = canvas_.At(x, y);
+      out.push_back(p & 0xFF);
+      out.push_back((p >> 8) & 0xFF);
+      out.push_back((p >> 16) & 0xFF);
+    }
+    for (uint32_t pad = static_cast<uint32_t>(width) * 3; pad < rowBytes; ++pad) out.push_back(0);
+  }
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+  return std::fclose(f) == 0 && written;
+}
+
+CBitmap* CDC::SelectObject(CBitmap* bitmap) {
+  CBitmap* previous = selected_;
+  selected_ = bitmap;
+  return previous;
+}
+
+COLORREF CDC::SetPixel(int x, int y, COLORREF colour) {
+  if (selected_ && (!hasClip_ || clip_.Contains(x, y))) selected_->SetPixel(x, y, colour);
+  return colour;
+}
+
+COLORREF CDC::GetPixel(int x, int y) const { return selected_ ? selected_->Pixel(x, y) : 0; }
+
+BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* src, int sx, int sy, DWORD) {
+  if (!selected_ || !src || !src->selected_) return FALSE;
+  const display::Canvas& from = src->selected_->Canvas();
+  // Only the part inside the source is copied.
+  const display::Rect inside =
+      display::Intersect(display::Rect{sx, sy, width, height}, from.Bounds());
+  if (inside.Empty()) return TRUE;
+  selected_->Canvas().Blit(x + (inside.x - sx), y + (inside.y - sy),
+                           from.pixels.data() + static_cast<size_t>(inside.y) * from.width + inside.x,
+                           inside.width, inside.height, from.width, Clip());
+  return TRUE;
+}
+
+display::Rect CDC::Clip() const {
+  if (!selected_) return display::Rect{};
+  const display::Rect all = selected_->Canvas().Bounds();
+  if (!hasClip_) return all;
+  return display::Intersect(all, display::Rect{clip_.left, clip_.top, clip_.Width(), clip_.Height()});
+}
+
+void CDC::FillSolidRect(const CRect& r, COLORREF colour) {
+  if (!selected_) return;
+  selected_->Canvas().Fill(display::Rect{r.left, r.top, r.Width(), r.Height()}, ToPixel(colour),
+                           Clip());
+}
+
+void CDC::Draw3dRect(const CRect& r, COLORREF topLeft, COLORREF bottomRight) {
+  FillSolidRect(CRect(r.left, r.top, r.right - 1, r.top + 1), topLeft);
+  FillSolidRect(CRect(r.left, r.top, r.left + 1, r.bottom - 1), topLeft);
+  FillSolidRect(CRect(r.left, r.bottom - 1, r.right, r.bottom), bottomRight);
+  FillSolidRect(CRect(r.right - 1, r.top, r.right, r.bottom), bottomRight);
+}
+
+COLORREF CDC::SetTextColor(COLORREF colour) {
+  const COLORREF previous = textColour_;
+  textColour_ = colour;
+  return previous;
+}
+
+int CDC::TextOut(int x, int y, const std::string& text) {
+  display::Font* font = mfc::internal::UiFont();
+  if (!selected_ || !font) return x;
+  return display::DrawText(selected_->Canvas(), font, x, y, text, ToPixel(textColour_), Clip());
+}
+
+int CDC::TextOutMnemonic(int x, int y, const std::string& text) {
+  std::string shown;
+  size_t underlined = std::string::npos;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) {
+      ++i;
+      if (text[i] != '&' && underlined == std::string::npos) underlined = shown.size();
+    }
+    shown += text[i];
+  }
+  const int end = TextOut(x, y, shown);
+  if (underlined != std::string::npos) {
+    const int from = x + GetTextExtent(shown.substr(0, underlined)).cx;
+    const int to = x + GetTextExtent(shown.substr(0, underlined + 1)).cx;
+    display::Font* font = mfc::internal::UiFont();
+    const int base = y + (font ? display::Ascent(font) : 12) + 1;
+    FillSolidRect(CRect(from, base, to, base + 1), textColour_);
+  }
+  return end;
+}
+
+CSize CDC::GetTextExtent(const std::string& text) const {
+  display::Font* font = mfc::internal::UiFont();
+  if (!font) return CSize{0, 16};
+  return CSize{display::TextWidth(font, text), display::LineHeight(font)};
+}

@@ -1,0 +1,32 @@
+// Internal to the framework stand-in: what its files share.
+#pragma once
+
+#include "platform/win32/win32.h"
+
+#include <string>
+#include <vector>
+
+namespace display {
+struct Font;
+}
+class CDC;
+
+
+namespace mfc::internal {
+// The framework's user-interface font; null when no font file was found.
+display::Font* UiFont();
+// The 16 x 16 picture of a standard tool bar command at x, y (grayed when
+// disabled); nothing for other commands.
+void DrawToolIcon(CDC& dc, UINT command, int x, int y, bool enabled);
+// Modal dialogs running on the display now: frames then ignore input.
+int& ModalDepth();
+
+// Keeps an event for mfc::test::TakeEvents.
+void Record(const std::string& event);
+
+// The recent-file list in the settings file at path: at most count entries
+// in their order (a missing or damaged file gives what could be read).
+std::vector<std::string> ReadRecentFiles(const std::string& path, int count);
+// Writes the list (making the file's folders); false when it cannot.
+bool WriteRecentFiles(const std::string& path, const std::vector<std::string>& files);
+}  // namespace mfc::internal

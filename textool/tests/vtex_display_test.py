@@ -1,0 +1,190 @@
+"""The program Vtex on an X display, driven with xdotool: open a texture pack
+through Archivo > Abrir... and the file dialog, pick a bitmap with the arrow
+keys and Enter, rename it by editing its label, save with Ctrl+G, open and
+close the About box, and end the tool with the window's close button.
+
+Every wait is bounded only so that a fault fails the test instead of hanging
+it."""
+import os
+import re
+import struct
+import subprocess
+import time
+import unittest
+
+import velto_display as xd
+import velto_testing
+import vtex_scripts
+
+VTEX = os.environ["VTEX"]
+
+# A start script that makes the pack "in.mmp" of two solid 64 x 64 bitmaps,
+# "red" and "green", in the TrueColour format.
+MAKE_PACK = vtex_scripts.RECORDS_AND_IMAGES + r"""
+solid("red.bmp", 64, 200, 30, 40)
+solid("green.bmp", 64, 20, 180, 60)
+assert Vtexxc.ProcessBitmaps([BitmapData("red", "red.bmp", 1),
+                              BitmapData("green", "green.bmp", 1)], "TrueColour") == 1
+deadline = time.monotonic() + 60
+while Vtexxc.nBitmaps() < 2 and time.monotonic() < deadline:
+    time.sleep(0.01)
+assert Vtexxc.SaveFile("in.mmp") == 1
+"""
+
+
+def windows_named(pid, title):
+    """The visible windows of process pid whose names match the regular
+    expression title. Names are compared as xdotool getwindowname gives
+    them: its search cannot read a name stored as UTF-8."""
+    found = xd.xdotool("search", "--all", "--onlyvisible", "--pid", pid, "--class", "Vtex",
+                       check=False)
+    return [int(w) for w in found.split()
+            if re.fullmatch(title, xd.xdotool("getwindowname", w, check=False))]
+
+
+def window_of(pid, title, timeout=20.0):
+    """The first window of windows_named, waited for."""
+    return xd.wait_until(lambda: (windows_named(pid, title) or [None])[0], timeout=timeout,
+                         what="a window named %r" % title)
+
+
+def client_on_screen(window):
+    """(x, y, width) of the window's client area on the screen, as the X
+    server places it inside the window manager's frame."""
+    info = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True,
+                          check=True).stdout
+    value = {}
+    for line in info.splitlines():
+        key, _, number = line.strip().partition(":")
+        value[key] = number.strip()
+    return (int(value["Absolute upper-left X"]), int(value["Absolute upper-left Y"]),
+            int(value["Width"]))
+
+
+def pack_names(path):
+    """The names of the records of a texture pack, in order."""
+    with open(path, "rb") as f:
+        data = f.read()
+    (count,) = struct.unpack_from("<I", data, 0)
+    at, names = 4, []
+    for _ in range(count):
+        _kind, _checksum, size, name_length = struct.unpack_from("<HIII", data, at)
+        at += 14
+        names.append(data[at:at + name_length].decode("latin-1"))
+        at += name_length + size
+    return names
+
+
+class VtexOnTheDisplay(velto_testing.ScratchTestCase):
+
+    def setUp(self):
+        super().setUp()
+        os.environ["XDG_CONFIG_HOME"] = os.path.join(self.scratch, "config")
+        with open("VtexStart.py", "w") as f:
+            f.write(MAKE_PACK)
+        made = subprocess.run([VTEX], capture_output=True, text=True, timeout=120,
+                              env=dict(os.environ, VELTO_DISPLAY="none"))
+        self.assertEqual(made.returncode, 0, made.stderr)
+        self.assertEqual(pack_names("in.mmp"), ["red", "green"])
+        os.remove("VtexStart.py")
+        self.vtex = subprocess.Popen([VTEX, "--snapshots", "snaps"], stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, text=True)
+        self.addCleanup(self.stop)
+        self.window = window_of(self.vtex.pid, "Sin t\u00edtulo - Vtex")
+        xd.activate(self.window)
+
+    def stop(self):
+        if self.vtex.poll() is None:
+            self.vtex.kill()
+        self.vtex.communicate()
+
+    def key(self, *keys):
+        xd.xdotool("key", "--clearmodifiers", *keys)
+        time.sleep(0.15)
+
+    def wait_for_end(self):
+        out, err = self.vtex.communicate(timeout=60)
+        self.assertEqual(self.vtex.returncode, 0, err)
+        return out
+
+    def test_open_pick_rename_save_about_and_close(self):
+        # The console "Salida" stands at its place beside the frame and
+        # shows the tool's log: Delete in the list adds a line to it.
+        console = window_of(self.vtex.pid, "Console")
+        x, y, width, height = xd.geometry(console)
+        self.assertEqual((width, height), (300, 400))
+        self.assertGreaterEqual(x, 655)
+
+        def dark(shot):
+            return shot.count(0, 0, shot.width, shot.height, lambda p: p < 0x404040)
+
+        # The frame overlaps the console: each is raised before it is used.
+        xd.activate(console)
+        before = dark(xd.screenshot(console))
+        xd.activate(self.window)
+        self.key("F6")  # the list
+        self.key("Delete")
+        self.key("shift+F6")  # back to the top pane
+        xd.activate(console)
+        xd.wait_until(lambda: dark(xd.screenshot(console)) > before + 100,
+                      what="the Delete message in the console")
+        xd.activate(self.window)
+
+        # Archivo > Abrir... : the file dialog, the name typed, Enter.
+        self.key("alt+a")
+        self.key("a")
+        dialog = window_of(self.vtex.pid, "Abrir")
+        xd.activate(dialog)
+        xd.xdotool("type", "--delay", "20", "in.mmp")
+        self.key("Return")
+        window_of(self.vtex.pid, r"in\.mmp - Vtex")
+        xd.activate(self.window)
+
+        # F6 moves the focus from the top pane to the list; the second row
+        # is picked and the right pane shows it.
+        self.key("F6")
+        self.key("Down")
+        self.key("Down")
+        self.key("Return")
+        green = 0x14B43C
+
+        def shows_green():
+            shot = xd.screenshot(self.window)
+            return shot.at(430, 340) == green and shot
+
+        shot = xd.wait_until(shows_green, what="the picked bitmap in the right pane")
+        self.assertNotEqual(shot.at(430, 340), 0xC81E28)
+
+        # F2 edits the label: the old name erased, a new one typed, Enter.
+        self.key("F2")
+        for _ in range(len("green")):
+            self.key("BackSpace")
+        xd.xdotool("type", "--delay", "20", "verde")
+        self.key("Return")
+        # Ctrl+G saves to the document's file.
+        self.key("ctrl+g")
+        xd.wait_until(lambda: pack_names("in.mmp") == ["red", "verde"],
+                      what="the renamed bitmap in the saved pack")
+
+        # Ayuda > Acerca de Vtex... opens the About box; Enter closes it.
+        self.key("alt+u")
+        self.key("Return")
+        about = window_of(self.vtex.pid, r"Acerca de Vtex\.\.\.")
+        xd.activate(about)
+        self.key("Return")
+        xd.wait_until(lambda: not windows_named(self.vtex.pid, r"Acerca de Vtex\.\.\."),
+                      what="the About box to close")
+
+        # The close button of the window manager's title bar (openbox: at
+        # the right end, above the client area) ends the tool.
+        xd.activate(self.window)
+        x, y, width = client_on_screen(self.window)
+        xd.xdotool("mousemove", x + width - 10, y - 10)
+        xd.xdotool("click", "1")
+        self.wait_for_end()
+        with open("snaps/bitmaps.txt") as f:
+            self.assertEqual(f.read(), "red\tTrueColour\nverde\tTrueColour\n")
+
+
+if __name__ == "__main__":
+    unittest.main()
