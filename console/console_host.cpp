@@ -10,6 +10,7 @@
 // up, and for each line of the file LINES (standard input without it) shows
 // it in the console as ">>> line" and types it into the input pane followed
 // by Enter. Finally it prints the console's output pane. Exit status 0, or 2 for a bad command line or an unreadable file.
+#include "base/commandline.h"
 #include "base/script/python.h"
 #include "console/console.h"
 #include "platform/win32/win32_test.h"
@@ -65,6 +66,16 @@ void Session(std::istream& lines, HWND input) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int answered = velto::AnswerHelpOrVersion(
+          argc, argv, "console_host",
+          "usage: console_host [LINES]\n"
+          "Types each line of the file LINES (standard input without it) into a script\n"
+          "console and prints the console's output pane.\n"
+          "  --help     show this text and exit\n"
+          "  --version  show the version and exit\n");
+      answered >= 0) {
+    return answered;
+  }
   if (argc > 2) {
     std::fprintf(stderr, "usage: console_host [LINES]\n");
     return 2;

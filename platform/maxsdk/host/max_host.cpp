@@ -8,6 +8,7 @@
 // as arm.vod and its wave as wave.vmv. An output name that is a folder (or
 // any name that cannot be cleared) is reported and that file skipped. Exit
 // status 0 when every file was written, 1 otherwise.
+#include "base/commandline.h"
 #include "platform/maxsdk/host/demo_scenes.h"
 #include "platform/maxsdk/host/host.h"
 
@@ -58,7 +59,20 @@ bool Export(const maxsdk::host::Plugin& plugin, const char* ext, IScene& scene,
 
 }  // namespace
 
+const char kUsage[] =
+    "usage: max_host [PLUGIN [FOLDER]]\n"
+    "Loads the export plug-in PLUGIN (by default lib/1999/libVmaxplug.so beside the\n"
+    "program's bin folder), lists its classes and exports the demo scenes into\n"
+    "FOLDER (by default the current one): crate.vod, arm.vod and wave.vmv.\n"
+    "Exit status 0 when every file was written, 1 otherwise.\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n";
+
 int main(int argc, char** argv) {
+  if (const int answered = velto::AnswerHelpOrVersion(argc, argv, "max_host", kUsage);
+      answered >= 0) {
+    return answered;
+  }
   if (argc > 3) {
     std::fprintf(stderr, "usage: max_host [PLUGIN [FOLDER]]\n");
     return 2;
