@@ -141,6 +141,11 @@ if(TARGET carto_host)
   endif()
   target_compile_definitions(carto_host PRIVATE VELTO_INSTALLED_MODULE_FOLDER="${folder}")
 endif()
+# An installed max_host finds the plug-in in the installed library folder.
+if(TARGET max_host)
+  file(RELATIVE_PATH folder /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${velto_libdir})
+  target_compile_definitions(max_host PRIVATE VELTO_INSTALLED_LIBRARY_FOLDER="${folder}")
+endif()
 
 # The scripting modules: the earlier family's beside its libraries, the
 # others in the module folder.

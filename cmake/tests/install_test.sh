@@ -138,9 +138,11 @@ echo 'import Cartox; Cartox.AV(0, 0); Cartox.AV(2, 0); Cartox.AV(2, 2); Cartox.C
   > run/script.py
 expect "installed carto_host runs a script with the installed Cartox" \
   "Cartox $version" "$(cd run && "$tree/bin/carto_host" script.py | head -1)"
-expect "installed max_host exports with the installed plug-in" \
+expect "installed max_host exports with the installed plug-in, found by itself" \
   "0 arm.vod crate.vod wave.vmv" \
-  "$(cd run && "$tree/bin/max_host" "$tree/$libdir/1999/libVmaxplug.so" . > max_host.out; echo $?) $(cd run && ls crate.vod arm.vod wave.vmv | tr '\n' ' ' | sed 's/ $//')"
+  "$(cd run && "$tree/bin/max_host" > max_host.out; echo $?) $(cd run && ls crate.vod arm.vod wave.vmv | tr '\n' ' ' | sed 's/ $//')"
+expect "max_host names the installed plug-in" "libVmaxplug.so: \"" \
+  "$(head -1 run/max_host.out | cut -c1-17)"
 expect "installed texpaklist lists the installed sample pack" "0" \
   "$(cd run && "$tree/bin/texpaklist" "$tree/share/velto/samples/sample.mmp" > texpaklist.out; echo $?)"
 

@@ -3,7 +3,7 @@
 //   max_host [PLUGIN [FOLDER]]
 //
 // Loads the export plug-in PLUGIN (by default lib/1999/libVmaxplug.so beside
-// the program's bin folder), lists its classes, and exports the demo scenes
+// the program's bin folder, or in the installed library folder), lists its classes, and exports the demo scenes
 // into FOLDER (by default the current one): the crate as crate.vod, the arm
 // as arm.vod and its wave as wave.vmv. An output name that is a folder (or
 // any name that cannot be cleared) is reported and that file skipped. Exit
@@ -22,7 +22,14 @@ std::filesystem::path DefaultPlugin() {
   std::error_code error;
   const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
   const std::filesystem::path lib = error ? "lib" : program.parent_path().parent_path() / "lib";
-  return lib / "1999" / "libVmaxplug.so";
+  const std::filesystem::path plugin = lib / "1999" / "libVmaxplug.so";
+#ifdef VELTO_INSTALLED_LIBRARY_FOLDER
+  // An installed program finds the plug-in in the installed library folder.
+  if (!error && !std::filesystem::exists(plugin, error)) {
+    return program.parent_path() / VELTO_INSTALLED_LIBRARY_FOLDER / "1999" / "libVmaxplug.so";
+  }
+#endif
+  return plugin;
 }
 
 bool Export(const maxsdk::host::Plugin& plugin, const char* ext, IScene& scene,
