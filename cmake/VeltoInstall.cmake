@@ -62,12 +62,24 @@ _velto_origin(velto_rpath_bin ${CMAKE_INSTALL_BINDIR} ${velto_libdir})
 _velto_origin(velto_rpath_1999 ${velto_libdir_1999} ${velto_libdir})
 _velto_origin(velto_rpath_modules ${velto_pythondir} ${velto_libdir})
 
-# The libraries, by family. Each entry is <target>; velto_display arrives with
-# the display stand-in and is installed when it exists.
+# The libraries, by family. A stand-in library that does not exist (yet) is
+# skipped; the shared libraries of the display stand-in (platform/display),
+# whatever their names, are installed with the other stand-ins.
 set(velto_later_libraries Vkitc_d Raster_d Vhudxc_d Vctrlc_d Console_d)
 set(velto_1999_libraries Vkitc Raster Vhudxc)
 set(velto_tool_libraries Vkit Console)
 set(velto_standin_libraries velto_win32 velto_dinput velto_maxsdk velto_display Carto_d)
+get_property(velto_platform_dirs DIRECTORY ${CMAKE_SOURCE_DIR}/platform PROPERTY SUBDIRECTORIES)
+if(${CMAKE_SOURCE_DIR}/platform/display IN_LIST velto_platform_dirs)
+  get_property(targets DIRECTORY ${CMAKE_SOURCE_DIR}/platform/display PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(test ${target} VELTO_TEST_PROGRAM)
+    if(type STREQUAL "SHARED_LIBRARY" AND NOT test AND NOT target IN_LIST velto_standin_libraries)
+      list(APPEND velto_standin_libraries ${target})
+    endif()
+  endforeach()
+endif()
 set(velto_programs texpaklist Vtex max_host carto_host console_host)
 
 set(velto_exported "")
