@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the default preset, the AddressSanitizer +
 # UndefinedBehaviorSanitizer preset, and a short bounded run of every fuzz
-# target over its seed corpus. Exits non-zero when anything fails.
+# target over its seed corpus. Exits non-zero when anything fails. The default
+# preset's tests include install_test, which installs that build (no second
+# build) into a scratch prefix and uses the installed tree from a CMake
+# project, a pkg-config project and /usr/bin/python3.
 set -uo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh || exit 1

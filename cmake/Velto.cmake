@@ -7,7 +7,9 @@
 #   velto_add_gtest(<name> SOURCES ... [LIBRARIES ...] [ENVIRONMENT ...])
 #       A GoogleTest program registered with CTest; each test runs in a fresh
 #       scratch directory, and the program starts in one of its own. It runs
-#       headless (VELTO_DISPLAY=none), whatever display the shell has.
+#       headless (VELTO_DISPLAY=none), whatever display the shell has. With
+#       BUILD_TESTING off the target is still defined (callers may add to it)
+#       but left out of the default build and not registered.
 #   velto_add_display_test(<name> SOURCES ... [LIBRARIES ...] [ENVIRONMENT ...])
 #       The same for a program that shows real windows: it gets the label
 #       "display", runs with VELTO_DISPLAY=screen on the test display (see
@@ -21,11 +23,24 @@
 #   velto_add_fuzzer(<name> SOURCES ... [LIBRARIES ...])
 #       A libFuzzer target, built only in the fuzz preset, registered with
 #       CTest as a short bounded run over fuzz/corpus/<name>.
+#   velto_write_if_changed(<file> <content>)
+#       Writes a generated file only when its content differs, so that
+#       configuring again with nothing changed rebuilds and relinks nothing.
+
+function(velto_write_if_changed file content)
+  if(EXISTS ${file})
+    file(READ ${file} old)
+    if(old STREQUAL content)
+      return()
+    endif()
+  endif()
+  file(WRITE ${file} "${content}")
+endfunction()
 
 function(velto_shared_library target)
   cmake_parse_arguments(ARG "" "VERSION_NODE;OUTPUT_SUBDIR" "" ${ARGN})
   set(map ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
-  file(WRITE ${map} "${ARG_VERSION_NODE} {\n  global: *;\n};\n")
+  velto_write_if_changed(${map} "${ARG_VERSION_NODE} {\n  global: *;\n};\n")
   target_link_options(${target} PRIVATE "LINKER:--version-script=${map}")
   # clang leaves the sanitizer runtime to the executable, so only the other
   # builds can insist that a library resolves all its symbols.
@@ -56,6 +71,10 @@ function(velto_add_gtest name)
   set_target_properties(${name} PROPERTIES VELTO_TEST_PROGRAM TRUE)
   target_link_libraries(${name} PRIVATE velto_gtest_main GTest::gtest GTest::gmock
                         ${ARG_LIBRARIES})
+  if(NOT BUILD_TESTING)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    return()
+  endif()
   set(work ${CMAKE_BINARY_DIR}/scratch/${name})
   file(MAKE_DIRECTORY ${work})
   if(NOT ARG_DISPLAY_TEST)
@@ -87,7 +106,7 @@ endfunction()
 set(VELTO_FUZZ_SECONDS 15 CACHE STRING "Seconds each fuzz target runs in the smoke run")
 
 function(velto_add_fuzzer name)
-  if(NOT VELTO_FUZZ)
+  if(NOT VELTO_FUZZ OR NOT BUILD_TESTING)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})

@@ -27,6 +27,7 @@
 #       given: then it gets the label "display", runs on the test display
 #       through testing/with_display.sh with VELTO_DISPLAY=screen, and fails
 #       when no X server can be had.
+#       Nothing is registered when BUILD_TESTING is off.
 
 set(VELTO_PYTHON_EXTENSION_SUFFIX ".${Python3_SOABI}.so")
 if(NOT Python3_SOABI)
@@ -52,10 +53,15 @@ function(velto_python_module target)
     LIBRARY_OUTPUT_DIRECTORY ${output_dir}
     # The family's libraries sit beside the module.
     BUILD_RPATH "$ORIGIN"
-    INSTALL_RPATH "$ORIGIN")
-  add_test(NAME ${target}_exports
-           COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:${target}> -DNAME=${ARG_MODULE_NAME}
-                   -P ${CMAKE_SOURCE_DIR}/cmake/VeltoModuleCheck.cmake)
+    INSTALL_RPATH "$ORIGIN"
+    # For the install rules (cmake/VeltoInstall.cmake).
+    VELTO_MODULE_NAME ${ARG_MODULE_NAME}
+    VELTO_MODULE_SUBDIR "${ARG_OUTPUT_SUBDIR}")
+  if(BUILD_TESTING)
+    add_test(NAME ${target}_exports
+             COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:${target}> -DNAME=${ARG_MODULE_NAME}
+                     -P ${CMAKE_SOURCE_DIR}/cmake/VeltoModuleCheck.cmake)
+  endif()
 endfunction()
 
 if(VELTO_SANITIZE)
@@ -70,7 +76,7 @@ if(VELTO_SANITIZE)
 endif()
 
 function(velto_add_pytest name)
-  if(VELTO_FUZZ)
+  if(VELTO_FUZZ OR NOT BUILD_TESTING)
     return()
   endif()
   cmake_parse_arguments(ARG "DISPLAY_TEST" "SCRIPT" "PYTHONPATH;ENVIRONMENT" ${ARGN})

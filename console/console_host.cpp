@@ -18,6 +18,7 @@
 // window is closed (its close button only hides a console, so the host ends
 // then); the output pane is printed at the end. Exit status 2 without a
 // display.
+#include "base/commandline.h"
 #include "base/script/python.h"
 #include "console/console.h"
 #include "platform/display/display.h"
@@ -137,6 +138,18 @@ int ServeWindow() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int answered = velto::AnswerHelpOrVersion(
+          argc, argv, "console_host",
+          "usage: console_host [LINES]\n"
+          "       console_host --window\n"
+          "Types each line of the file LINES (standard input without it) into a script\n"
+          "console and prints the console's output pane; with --window, shows the\n"
+          "console in a window on the display until the window is closed.\n"
+          "  --help     show this text and exit\n"
+          "  --version  show the version and exit\n");
+      answered >= 0) {
+    return answered;
+  }
   if (argc == 2 && std::string(argv[1]) == "--window") return ServeWindow();
   if (argc > 2) {
     std::fprintf(stderr, "usage: console_host [LINES]\n       console_host --window\n");

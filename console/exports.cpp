@@ -85,7 +85,9 @@ PyModuleDef kModule = {PyModuleDef_HEAD_INIT, "Console", nullptr, -1, kFunctions
 
 }  // namespace
 
-PyObject* velto::console::NewModule() { return PyModule_Create(&kModule); }
+PyObject* velto::console::NewModule() {
+  return velto::script::AddVersion(PyModule_Create(&kModule));
+}
 
 extern "C" {
 

@@ -35,7 +35,7 @@ PyObject* PyInit_Cartox() {
   }
   if (!cartox::ReadyTypes()) return nullptr;
   g_module.m_methods = cartox::MethodTable();
-  return PyModule_Create(&g_module);
+  return velto::script::AddVersion(PyModule_Create(&g_module));
 }
 
 void initCartox() { velto::script::InitModuleForHost("Cartox", PyInit_Cartox); }

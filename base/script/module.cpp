@@ -1,6 +1,7 @@
 #include "base/script/module.h"
 
 #include "base/script/pyref.h"
+#include "base/version.h"
 
 namespace velto::script {
 
@@ -9,6 +10,15 @@ void InitModuleForHost(const char* name, PyObject* (*create)()) {
   PyRef module(create());
   if (!module) return;
   PyDict_SetItemString(PyImport_GetModuleDict(), name, module.get());
+}
+
+PyObject* AddVersion(PyObject* module) {
+  if (!module) return nullptr;
+  if (PyModule_AddStringConstant(module, "__version__", VELTO_VERSION) < 0) {
+    Py_DECREF(module);
+    return nullptr;
+  }
+  return module;
 }
 
 }  // namespace velto::script

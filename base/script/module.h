@@ -16,4 +16,9 @@ namespace velto::script {
 // fails, the exception is left set for the host to print.
 void InitModuleForHost(const char* name, PyObject* (*create)());
 
+// Gives a newly made module its __version__, the version of the Velto tools
+// (base/version.h). Returns module, or null with the exception set (and the
+// module released) when the attribute cannot be added; null stays null.
+PyObject* AddVersion(PyObject* module);
+
 }  // namespace velto::script

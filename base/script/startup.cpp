@@ -1,6 +1,8 @@
 // Start-up of the modules that pass objects as pointer strings.
 #include "base/script/binding.h"
 
+#include "base/script/module.h"
+
 #include <vector>
 
 namespace velto::script {
@@ -31,7 +33,7 @@ PyObject* CreateBindingModule(PyModuleDef* definition, const TypeEquivalence* eq
     if (!variables) return nullptr;
     started.push_back({definition, variables, false});
   }
-  PyObject* module = PyModule_Create(definition);
+  PyObject* module = AddVersion(PyModule_Create(definition));
   if (!module) return nullptr;
   if (!started[index].equivalencesRegistered) {
     started[index].equivalencesRegistered = true;

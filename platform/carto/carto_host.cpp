@@ -4,13 +4,15 @@
 //   carto_host SCRIPT [MODULE_FOLDER]
 //
 // Starts the interpreter, loads the scripting module Cartox from
-// MODULE_FOLDER (by default the lib folder beside the program's bin folder)
+// MODULE_FOLDER (by default the lib folder beside the program's bin folder, or
+// the installed module folder for an installed program)
 // and files it with the module's host entry initCartox, as the editor does
 // when it starts. Then it runs SCRIPT and prints the map the script left.
 // sys.exit() in the script ends the script, not the program: the map is
 // printed all the same. Exit status 0 when the script ran to its end or left
 // by sys.exit() with no code or 0, 1 otherwise (an error, or another exit
 // code; a text given to sys.exit() goes to standard error).
+#include "base/commandline.h"
 #include "base/script/pyref.h"
 #include "base/script/python.h"
 #include "platform/carto/carto.h"
@@ -30,7 +32,14 @@ std::filesystem::path DefaultModuleFolder() {
   std::error_code error;
   const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return "lib";
-  return program.parent_path().parent_path() / "lib";
+  const std::filesystem::path lib = program.parent_path().parent_path() / "lib";
+#ifdef VELTO_INSTALLED_MODULE_FOLDER
+  // An installed program finds the module in the installed module folder.
+  if (!std::filesystem::exists(lib / ("Cartox" VELTO_PYTHON_EXTENSION_SUFFIX), error)) {
+    return program.parent_path() / VELTO_INSTALLED_MODULE_FOLDER;
+  }
+#endif
+  return lib;
 }
 
 // The editor's own view of the map, read through its exports.
@@ -125,9 +134,22 @@ ScriptEnd RunScript(const char* path) {
   return ScriptEnd::kFailed;
 }
 
+const char kUsage[] =
+    "usage: carto_host SCRIPT [MODULE_FOLDER]\n"
+    "Runs SCRIPT inside the map editor stand-in with the module Cartox (from\n"
+    "MODULE_FOLDER, by default the one installed with the program) and prints the\n"
+    "map the script left. Exit status 0 when the script ran to its end or left by\n"
+    "sys.exit() with no code or 0, 1 otherwise.\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int answered = velto::AnswerHelpOrVersion(argc, argv, "carto_host", kUsage);
+      answered >= 0) {
+    return answered;
+  }
   if (argc < 2 || argc > 3) {
     std::fprintf(stderr, "usage: carto_host SCRIPT [MODULE_FOLDER]\n");
     return 2;

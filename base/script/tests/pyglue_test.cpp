@@ -4,6 +4,7 @@
 #include "base/script/latin1.h"
 #include "base/script/module.h"
 #include "base/script/pyref.h"
+#include "base/version.h"
 #include "testing/embedded_python.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +220,19 @@ TEST_F(GlueTest, HostStartUpEntersTheModule) {
                   "assert 'probe_for_host' in sys.modules\n"
                   "import probe_for_host\n"
                   "assert probe_for_host.optional(1) == (1, 0)\n"));
+}
+
+TEST_F(GlueTest, ModulesCarryTheToolsVersion) {
+  PyModuleDef definition = {PyModuleDef_HEAD_INIT, "probe_version", nullptr, -1, nullptr,
+                            nullptr, nullptr, nullptr, nullptr};
+  PyRef module(velto::script::AddVersion(PyModule_Create(&definition)));
+  ASSERT_TRUE(module);
+  EXPECT_EQ(ReprOrError(PyRef(PyObject_GetAttrString(module.get(), "__version__"))),
+            "'" VELTO_VERSION "'");
+  // A module that could not be made stays null, with its error kept.
+  PyErr_SetString(PyExc_ImportError, "not made");
+  EXPECT_EQ(velto::script::AddVersion(nullptr), nullptr);
+  EXPECT_EQ(TakeError(), "ImportError: not made");
 }
 
 TEST_F(GlueTest, PyRefReleasesOnEveryPath) {

@@ -3,11 +3,12 @@
 //   max_host [PLUGIN [FOLDER]]
 //
 // Loads the export plug-in PLUGIN (by default lib/1999/libVmaxplug.so beside
-// the program's bin folder), lists its classes, and exports the demo scenes
+// the program's bin folder, or in the installed library folder), lists its classes, and exports the demo scenes
 // into FOLDER (by default the current one): the crate as crate.vod, the arm
 // as arm.vod and its wave as wave.vmv. An output name that is a folder (or
 // any name that cannot be cleared) is reported and that file skipped. Exit
 // status 0 when every file was written, 1 otherwise.
+#include "base/commandline.h"
 #include "platform/maxsdk/host/demo_scenes.h"
 #include "platform/maxsdk/host/host.h"
 
@@ -21,7 +22,14 @@ std::filesystem::path DefaultPlugin() {
   std::error_code error;
   const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
   const std::filesystem::path lib = error ? "lib" : program.parent_path().parent_path() / "lib";
-  return lib / "1999" / "libVmaxplug.so";
+  const std::filesystem::path plugin = lib / "1999" / "libVmaxplug.so";
+#ifdef VELTO_INSTALLED_LIBRARY_FOLDER
+  // An installed program finds the plug-in in the installed library folder.
+  if (!error && !std::filesystem::exists(plugin, error)) {
+    return program.parent_path() / VELTO_INSTALLED_LIBRARY_FOLDER / "1999" / "libVmaxplug.so";
+  }
+#endif
+  return plugin;
 }
 
 bool Export(const maxsdk::host::Plugin& plugin, const char* ext, IScene& scene,
@@ -58,7 +66,20 @@ bool Export(const maxsdk::host::Plugin& plugin, const char* ext, IScene& scene,
 
 }  // namespace
 
+const char kUsage[] =
+    "usage: max_host [PLUGIN [FOLDER]]\n"
+    "Loads the export plug-in PLUGIN (by default lib/1999/libVmaxplug.so beside the\n"
+    "program's bin folder), lists its classes and exports the demo scenes into\n"
+    "FOLDER (by default the current one): crate.vod, arm.vod and wave.vmv.\n"
+    "Exit status 0 when every file was written, 1 otherwise.\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n";
+
 int main(int argc, char** argv) {
+  if (const int answered = velto::AnswerHelpOrVersion(argc, argv, "max_host", kUsage);
+      answered >= 0) {
+    return answered;
+  }
   if (argc > 3) {
     std::fprintf(stderr, "usage: max_host [PLUGIN [FOLDER]]\n");
     return 2;
