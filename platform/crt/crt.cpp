@@ -326,6 +326,16 @@ int OpenReplacing(const char* path, int flags, int permission) {
 
   std::string target = path;
   if (!FollowLinks(target)) return -1;
+  // A link whose text does not lead back to the file it opens (the
+  // /proc/self/fd links of an open descriptor, an in-memory file) names no
+  // place to put a new file: it is written in place.
+  if (exists) {
+    struct stat linked;
+    if (::stat(target.c_str(), &linked) != 0 || linked.st_dev != old.st_dev ||
+        linked.st_ino != old.st_ino) {
+      return _open(path, flags, permission);
+    }
+  }
   const size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
   const std::string name = target.substr(folder.size());

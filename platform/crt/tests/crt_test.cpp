@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/socket.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -261,6 +262,18 @@ TEST(CrtSaving, LinksAreFollowedAndOtherFilesWrittenInPlace) {
   reader.join();
   EXPECT_EQ(received, "through the pipe");
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"d", "dangling", "fifo", "link", "link2"}));
+
+  // The link of an open descriptor leads to no folder (an in-memory file's
+  // reads "/memfd:... (deleted)"): the file is written in place, and nothing
+  // is made where the link's text points.
+  const int memory = ::memfd_create("crt-test", 0);
+  ASSERT_GE(memory, 0);
+  ASSERT_EQ(::write(memory, "old", 3), 3);
+  const std::string fdLink = "/proc/self/fd/" + std::to_string(memory);
+  ASSERT_EQ(SaveText(fdLink.c_str(), "new!"), 0);
+  EXPECT_EQ(velto::testing::ReadFileText(fdLink), "new!");
+  EXPECT_NE(::access("/memfd:crt-test (deleted)", F_OK), 0);
+  ::close(memory);
 }
 
 // Each planned fault leaves the old file whole and no new file behind, with
