@@ -48,9 +48,13 @@ class ProgramSwitches(velto_testing.ScratchTestCase):
             ("max_host", ["a", "b", "c"], 2, "usage: max_host [PLUGIN [FOLDER]]\n"),
             ("carto_host", [], 2, "usage: carto_host SCRIPT [MODULE_FOLDER]\n"),
             ("carto_host", ["a", "b", "c"], 2, "usage: carto_host SCRIPT [MODULE_FOLDER]\n"),
-            ("console_host", ["a", "b"], 2, "usage: console_host [LINES]\n"),
+            ("console_host", ["a", "b"], 2,
+             "usage: console_host [LINES]\n       console_host --window\n"),
             ("console_host", [missing], 2, f"console_host: cannot read {missing}\n"),
-            ("carto_host", [missing], 1, f"carto_host: cannot open the script {missing}\n"),
+            ("carto_host", [missing], 1,
+             f"carto_host: cannot open the script {missing}: No such file or directory\n"),
+            ("console_host", [os.getcwd()], 1,
+             f"console_host: {os.getcwd()} is a directory, not a file of lines\n"),
         ]
         for program, arguments, status, err in cases:
             with self.subTest(program=program, arguments=arguments):
