@@ -1,9 +1,6 @@
-// The exporters when memory runs out. This program replaces the global
-// operator new and delete so that a test can refuse one block, chosen by its
-// size and place, as a host short of memory would: a refused block is never
-// allocated, so a range of billions of frames costs the test nothing.
-// Unarmed, they allocate as usual (all of them through malloc and free, so
-// that the sanitizer sees matching pairs).
+// The exporters when memory runs out; the program refuses chosen blocks as a
+// host short of memory would (testing/short_of_memory.h), so a range of
+// billions of frames costs the test nothing.
 #include "maxexport/exportfile.h"
 #include "maxexport/tests/export_fixture.h"
 #include "maxexport/vmvexport.h"
@@ -14,68 +11,18 @@
 #include "platform/win32/win32_test.h"
 #include "testing/scene_builder.h"
 #include "testing/scratch.h"
+#include "testing/short_of_memory.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <climits>
 #include <cstddef>
-#include <cstdlib>
-#include <new>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-namespace {
-
-std::atomic<size_t> refuseFrom{0};  // 0: nothing is refused
-std::atomic<int> refuseSkip{0};     // such blocks let through before the one refused
-std::atomic<int> refused{0};
-
-void* Allocate(size_t size) {
-  const size_t limit = refuseFrom.load();
-  if (limit != 0 && size >= limit && refuseSkip.fetch_sub(1) == 0) {
-    refuseFrom = 0;
-    ++refused;
-    return nullptr;
-  }
-  return std::malloc(size ? size : 1);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (void* p = Allocate(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  if (void* p = Allocate(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-
 namespace velto::testing {
 namespace {
-
-// Refuses the block after the first skip blocks of at least size bytes,
-// while it lives.
-class ShortOfMemory {
-public:
-  explicit ShortOfMemory(size_t size, int skip = 0) {
-    refused = 0;
-    refuseSkip = skip;
-    refuseFrom = size;
-  }
-  ~ShortOfMemory() { refuseFrom = 0; }
-  ShortOfMemory(const ShortOfMemory&) = delete;
-  ShortOfMemory& operator=(const ShortOfMemory&) = delete;
-};
 
 std::string OutOfMemoryText(const char* path) {
   return std::string("No hay memoria suficiente para exportar el fichero: ") + path;
@@ -99,7 +46,7 @@ TEST_F(AllocExportTest, AnimationOfMoreFramesThanMemoryHolds) {
     ShortOfMemory memory(1 << 20);
     EXPECT_EQ(ExportWithBoxes(exporter, scene, "walk.vmv"),
               std::vector<std::string>{OutOfMemoryText("walk.vmv")});
-    EXPECT_EQ(refused.load(), 1);
+    EXPECT_EQ(ShortOfMemory::Refused(), 1);
   }
   EXPECT_FALSE(FileExists("walk.vmv"));
   EXPECT_EQ(exporter.nodeSamples.nelements, 0u);
@@ -128,10 +75,10 @@ TEST_F(AllocExportTest, AnimationBlocksRefusedInTurn) {
     SCOPED_TRACE("blocks let through: " + std::to_string(skip));
     std::vector<std::string> boxes;
     {
-      ShortOfMemory memory(1, skip);
+      ShortOfMemory memory(1, SIZE_MAX, skip);
       boxes = ExportWithBoxes(exporter, scene, "walk.vmv");
     }
-    if (refused == 0) break;
+    if (ShortOfMemory::Refused() == 0) break;
     EXPECT_EQ(boxes, std::vector<std::string>{OutOfMemoryText("walk.vmv")});
     EXPECT_FALSE(FileExists("walk.vmv"));
     ASSERT_LT(skip, 100000);
@@ -187,11 +134,11 @@ TEST_F(AllocExportTest, ObjectBlocksRefusedInTurn) {
       SCOPED_TRACE(path + ", blocks let through: " + std::to_string(skip));
       std::vector<std::string> boxes;
       {
-        ShortOfMemory memory(1, skip);
+        ShortOfMemory memory(1, SIZE_MAX, skip);
         boxes = ExportWithBoxes(exporter, scene, path.c_str());
       }
       EXPECT_EQ(V_3D_raster_device, &hostDevice);
-      if (refused == 0) break;
+      if (ShortOfMemory::Refused() == 0) break;
       EXPECT_EQ(boxes, std::vector<std::string>{OutOfMemoryText(path.c_str())});
       EXPECT_FALSE(FileExists(path));
       ASSERT_LT(skip, 100000);

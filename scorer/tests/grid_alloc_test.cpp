@@ -1,74 +1,20 @@
-// Grids when memory runs out, for both builds of the library. This program
-// replaces the global operator new and delete so that a test can refuse one
-// block, chosen by its size, as a host short of memory would. Unarmed, they
-// allocate as usual (through malloc and free, so that the sanitizer sees
-// matching pairs).
+// Grids when memory runs out, for both builds of the library; the program
+// refuses chosen blocks as a host short of memory would
+// (testing/short_of_memory.h).
 #include "scorer/gridwidget.h"
 #include "testing/recording_channel.h"
+#include "testing/short_of_memory.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstddef>
-#include <cstdlib>
-#include <new>
+#include <cstdint>
 #include <string>
 
 namespace {
 
-std::atomic<size_t> refuseAtLeast{0};  // 0: nothing is refused
-std::atomic<size_t> refuseAtMost{0};
-std::atomic<int> refuseSkip{0};  // such blocks let through before the one refused
-std::atomic<int> refused{0};
-
-void* Allocate(size_t size) {
-  const size_t least = refuseAtLeast.load();
-  if (least != 0 && size >= least && size <= refuseAtMost.load() &&
-      refuseSkip.fetch_sub(1) == 0) {
-    refuseAtLeast = 0;
-    ++refused;
-    return nullptr;
-  }
-  return std::malloc(size ? size : 1);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (void* p = Allocate(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  if (void* p = Allocate(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-
-namespace {
-
 using velto::testing::CapturedMessages;
-
-// Refuses the block after the first skip blocks whose size lies in
-// least .. most, while it lives.
-class ShortOfMemory {
-public:
-  ShortOfMemory(size_t least, size_t most, int skip = 0) {
-    refused = 0;
-    refuseSkip = skip;
-    refuseAtMost = most;
-    refuseAtLeast = least;
-  }
-  ~ShortOfMemory() { refuseAtLeast = 0; }
-  ShortOfMemory(const ShortOfMemory&) = delete;
-  ShortOfMemory& operator=(const ShortOfMemory&) = delete;
-};
+using velto::testing::ShortOfMemory;
 
 struct RefusedCase {
   const char* what;
@@ -96,7 +42,7 @@ TEST(GridAlloc, AGridWhoseCellsCannotBeMadeIsRefused) {
     {
       ShortOfMemory shortage(c.least, c.most, c.skip);
       grid = V_GridWidget::Create(nullptr, "G", c.columns, c.rows, 100, 90);
-      EXPECT_EQ(1, refused.load()) << c.what;
+      EXPECT_EQ(1, ShortOfMemory::Refused()) << c.what;
     }
     EXPECT_EQ(nullptr, grid) << c.what;
     EXPECT_EQ(c.message, messages.Take()) << c.what;
