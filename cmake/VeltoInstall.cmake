@@ -4,63 +4,21 @@
 # subsystem, so that the rules name targets wherever they are defined.
 #
 #   <bindir>                 the programs
-#   <libdir>                 the later family, the texture tool's libraries and
+#   <libdir>/velto           the later family, the texture tool's libraries and
 #                            the stand-ins a user needs at run time
-#   <libdir>/1999            the earlier family with its plug-in and modules
+#   <libdir>/velto/1999      the earlier family with its plug-in and modules
 #   VELTO_INSTALL_PYTHONDIR  the later family's scripting modules and Vtexxc
 #   <includedir>/velto       the public headers, one folder per subsystem
 #   <libdir>/cmake/Velto     the CMake package
 #   <libdir>/pkgconfig       velto-<library>.pc
 #   <datadir>/velto          the sample start script and data
 #
-# Test programs, test helpers, benchmarks and fuzz targets are never
-# installed.
-
-if(VELTO_FUZZ)
-  return()
-endif()
-
-# The module folder: Debian's layout for the system prefixes (python3 looks in
-# /usr/lib/python3/dist-packages and /usr/local/lib/python3.X/dist-packages),
-# the usual site-packages for any other prefix.
-set(VELTO_INSTALL_PYTHONDIR "" CACHE STRING
-    "Folder for the scripting modules, relative to the prefix or absolute (empty: chosen by the prefix)")
-if(VELTO_INSTALL_PYTHONDIR)
-  set(velto_pythondir ${VELTO_INSTALL_PYTHONDIR})
-elseif(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-  set(velto_pythondir lib/python3/dist-packages)
-elseif(CMAKE_INSTALL_PREFIX STREQUAL "/usr/local")
-  set(velto_pythondir lib/python${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}/dist-packages)
-else()
-  set(velto_pythondir lib/python${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}/site-packages)
-endif()
-set(velto_libdir ${CMAKE_INSTALL_LIBDIR})
-set(velto_libdir_1999 ${CMAKE_INSTALL_LIBDIR}/1999)
-set(velto_includedir ${CMAKE_INSTALL_INCLUDEDIR}/velto)
-set(velto_cmakedir ${CMAKE_INSTALL_LIBDIR}/cmake/Velto)
-set(velto_pkgconfigdir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
-
-# _velto_origin(<out> <from> <to>): "$ORIGIN/<path from folder from to folder
-# to>", both relative to the prefix; the absolute folder when either is
-# absolute (a place chosen outside the prefix is not relocatable).
-function(_velto_origin out from to)
-  if(IS_ABSOLUTE "${to}")
-    set(${out} "${to}" PARENT_SCOPE)
-  elseif(IS_ABSOLUTE "${from}")
-    set(${out} "${CMAKE_INSTALL_PREFIX}/${to}" PARENT_SCOPE)
-  else()
-    file(RELATIVE_PATH path /prefix/${from} /prefix/${to})
-    if(path STREQUAL "")
-      set(${out} "$ORIGIN" PARENT_SCOPE)
-    else()
-      set(${out} "$ORIGIN/${path}" PARENT_SCOPE)
-    endif()
-  endif()
-endfunction()
-
-_velto_origin(velto_rpath_bin ${CMAKE_INSTALL_BINDIR} ${velto_libdir})
-_velto_origin(velto_rpath_1999 ${velto_libdir_1999} ${velto_libdir})
-_velto_origin(velto_rpath_modules ${velto_pythondir} ${velto_libdir})
+# The libraries live in a folder of the project's own, so that generic names
+# (libConsole.so, libRaster.so) never meet another package's in the system's
+# library folder; the programs, modules and plug-in find them through
+# $ORIGIN-relative RPATHs, so the tree works under any prefix and after it has
+# been moved. Test programs, test helpers, benchmarks and fuzz targets are
+# never installed.
 
 # The libraries, by family. A stand-in library that does not exist (yet) is
 # skipped; the shared libraries of the display stand-in (platform/display),
@@ -89,6 +47,62 @@ foreach(target IN LISTS velto_later_libraries velto_1999_libraries velto_tool_li
     list(APPEND velto_exported ${target})
   endif()
 endforeach()
+
+# The libraries carry the project's major version in their SONAME
+# (libVkitc_d.so.1, the file libVkitc_d.so.1.0.0 and the link libVkitc_d.so
+# for the linker), in the build tree as installed. The scripting modules and
+# the plug-in are loaded by file name and keep theirs.
+foreach(target IN LISTS velto_exported)
+  set_target_properties(${target} PROPERTIES
+    VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+endforeach()
+
+if(VELTO_FUZZ)
+  return()
+endif()
+
+# The module folder: Debian's layout for the system prefixes (python3 looks in
+# /usr/lib/python3/dist-packages and /usr/local/lib/python3.X/dist-packages),
+# the usual site-packages for any other prefix.
+set(VELTO_INSTALL_PYTHONDIR "" CACHE STRING
+    "Folder for the scripting modules, relative to the prefix or absolute (empty: chosen by the prefix)")
+if(VELTO_INSTALL_PYTHONDIR)
+  set(velto_pythondir ${VELTO_INSTALL_PYTHONDIR})
+elseif(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  set(velto_pythondir lib/python3/dist-packages)
+elseif(CMAKE_INSTALL_PREFIX STREQUAL "/usr/local")
+  set(velto_pythondir lib/python${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}/dist-packages)
+else()
+  set(velto_pythondir lib/python${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}/site-packages)
+endif()
+set(velto_libdir ${CMAKE_INSTALL_LIBDIR}/velto)
+set(velto_libdir_1999 ${velto_libdir}/1999)
+set(velto_includedir ${CMAKE_INSTALL_INCLUDEDIR}/velto)
+set(velto_cmakedir ${CMAKE_INSTALL_LIBDIR}/cmake/Velto)
+set(velto_pkgconfigdir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# _velto_origin(<out> <from> <to>): "$ORIGIN/<path from folder from to folder
+# to>", both relative to the prefix; the absolute folder when either is
+# absolute (a place chosen outside the prefix is not relocatable).
+function(_velto_origin out from to)
+  if(IS_ABSOLUTE "${to}")
+    set(${out} "${to}" PARENT_SCOPE)
+  elseif(IS_ABSOLUTE "${from}")
+    set(${out} "${CMAKE_INSTALL_PREFIX}/${to}" PARENT_SCOPE)
+  else()
+    file(RELATIVE_PATH path /prefix/${from} /prefix/${to})
+    string(REGEX REPLACE "/$" "" path "${path}")
+    if(path STREQUAL "")
+      set(${out} "$ORIGIN" PARENT_SCOPE)
+    else()
+      set(${out} "$ORIGIN/${path}" PARENT_SCOPE)
+    endif()
+  endif()
+endfunction()
+
+_velto_origin(velto_rpath_bin ${CMAKE_INSTALL_BINDIR} ${velto_libdir})
+_velto_origin(velto_rpath_1999 ${velto_libdir_1999} ${velto_libdir})
+_velto_origin(velto_rpath_modules ${velto_pythondir} ${velto_libdir})
 
 # Exported targets: headers from the installed include folder, and
 # definitions that name other (unexported) targets resolved to their values.
@@ -144,15 +158,18 @@ foreach(target IN LISTS velto_programs)
     install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
   endif()
 endforeach()
-# An installed carto_host finds Cartox in the module folder.
-if(TARGET carto_host)
-  if(IS_ABSOLUTE "${velto_pythondir}")
-    set(folder "${velto_pythondir}")
-  else()
-    file(RELATIVE_PATH folder /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${velto_pythondir})
-  endif()
-  target_compile_definitions(carto_host PRIVATE VELTO_INSTALLED_MODULE_FOLDER="${folder}")
+# An installed carto_host finds Cartox, and an installed Vtex finds Vtexxc, in
+# the module folder, relative to their own place (base/runtimefolder.h).
+if(IS_ABSOLUTE "${velto_pythondir}")
+  set(folder "${velto_pythondir}")
+else()
+  file(RELATIVE_PATH folder /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${velto_pythondir})
 endif()
+foreach(target carto_host Vtex)
+  if(TARGET ${target})
+    target_compile_definitions(${target} PRIVATE VELTO_INSTALLED_MODULE_FOLDER="${folder}")
+  endif()
+endforeach()
 # An installed max_host finds the plug-in in the installed library folder.
 if(TARGET max_host)
   file(RELATIVE_PATH folder /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${velto_libdir})
@@ -183,13 +200,40 @@ function(_velto_install_modules dir)
 endfunction()
 _velto_install_modules(${CMAKE_SOURCE_DIR})
 
-# Public headers, one folder per subsystem (the stand-ins' headers under
-# platform/, which the others include), and the generated version header.
-foreach(dir base resources scorer model input console platform)
-  install(DIRECTORY ${CMAKE_SOURCE_DIR}/${dir}/ DESTINATION ${velto_includedir}/${dir}
-          COMPONENT development
-          FILES_MATCHING PATTERN "*.h"
-          PATTERN "tests" EXCLUDE PATTERN "demo" EXCLUDE PATTERN "host" EXCLUDE)
+# Public headers, one folder per subsystem, and the generated version
+# header: only headers whose code an installed library exports, listed by the
+# library that carries it (input/dinputhandles.h is part of the keyboard's and
+# the mouse's layout). Never installed: internal and test headers, the model
+# library's (it lives only inside the plug-in), the binding runtime's (each
+# module carries its own hidden copy), the MFC stand-in's (inside Vtex only),
+# the stand-ins' plumbing between themselves, benchmark hooks and the
+# programs' helpers.
+set(velto_public_headers
+  # Vkitc_d, Vkitc, Vkit
+  base/api.h base/name.h base/list.h base/ptrarray.h base/datafile.h base/color.h
+  base/bitmap.h base/BITMAP24/bitmap24.h base/DEBUG/message.h base/DEBUG/channelwindow.h
+  base/DEBUG/vassert.h
+  # Vkitc_d
+  resources/resource.h resources/resourcefile.h resources/resourcemanager.h
+  # Vhudxc_d, Vhudxc (the renderer device's interface: Raster_d, Raster)
+  scorer/api.h scorer/widget.h scorer/rectwidget.h scorer/framewidget.h scorer/gridwidget.h
+  scorer/textwidget.h scorer/bitmapwidget.h scorer/barwidget.h scorer/font.h
+  scorer/fontserver.h scorer/rasterdevice.h
+  # Vctrlc_d
+  input/api.h input/inputmanager.h input/inputaction.h input/inputbindings.h
+  input/inputdevice.h input/dinputkeyb.h input/winmouse.h input/dinputhandles.h
+  input/scripthooks.h
+  # Console_d, Console
+  console/console.h
+  # the stand-ins
+  platform/win32/win32.h platform/dinput/dinput.h platform/dinput/dinput_display.h
+  platform/display/display.h
+  platform/raster/raster.h platform/raster/softdevice.h platform/maxsdk/maxsdk.h
+  platform/carto/carto.h)
+foreach(header IN LISTS velto_public_headers)
+  get_filename_component(dir ${header} DIRECTORY)
+  install(FILES ${CMAKE_SOURCE_DIR}/${header} DESTINATION ${velto_includedir}/${dir}
+          COMPONENT development)
 endforeach()
 install(FILES ${CMAKE_BINARY_DIR}/generated/base/version.h
         DESTINATION ${velto_includedir}/base COMPONENT development)
@@ -211,7 +255,14 @@ foreach(target IN LISTS velto_exported)
   endif()
 endforeach()
 
-# The CMake package.
+# The CMake package: its components are the libraries, and the interpreter
+# is the one the libraries were built against.
+set(VELTO_EXPORT_NAMES "")
+foreach(target IN LISTS velto_exported)
+  get_target_property(name ${target} EXPORT_NAME)
+  list(APPEND VELTO_EXPORT_NAMES ${name})
+endforeach()
+set(VELTO_PYTHON_VERSION ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR})
 include(CMakePackageConfigHelpers)
 install(EXPORT VeltoTargets NAMESPACE Velto:: DESTINATION ${velto_cmakedir}
         COMPONENT development)
@@ -275,9 +326,10 @@ Cflags: ${cflags}
           COMPONENT development)
 endforeach()
 
-# The installed tree, checked end to end: installed into a scratch prefix from
-# this build, used by a CMake project, a pkg-config project and
-# /usr/bin/python3 (cmake/tests/install_test.sh).
+# The installed tree, checked end to end: installed from this build into a
+# scratch prefix, moved, and staged for /usr/local, each used by a CMake
+# project, a pkg-config project, /usr/bin/python3 and the installed Vtex
+# (cmake/tests/install_test.sh).
 if(BUILD_TESTING AND NOT VELTO_SANITIZE AND NOT VELTO_TSAN)
   set(work ${CMAKE_BINARY_DIR}/scratch/install_test)
   file(MAKE_DIRECTORY ${work})

@@ -1,10 +1,11 @@
-// Internal to the input library: the DirectInput object and one system
-// device, as the keyboard and the mouse hold them.
+// The DirectInput object and one system device, as the keyboard and the
+// mouse hold them. Part of their layout, so exported with them.
 #pragma once
 
+#include "input/api.h"
 #include "platform/dinput/dinput.h"
 
-struct DInputHandles {
+struct VELTO_INPUT_API DInputHandles {
   DInputHandles() = default;
   DInputHandles(const DInputHandles&) = delete;
   DInputHandles& operator=(const DInputHandles&) = delete;

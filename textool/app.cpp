@@ -159,17 +159,15 @@ BOOL CVtexApp::InitInstance() {
     mout.OpenChannel(V_Name(kConsoleName));
   }
 
-  // The start script needs the interpreter, with the tool's folder (and its
-  // library folder, where the module Vtexxc lies) on the module path. A host
-  // that already runs one keeps it.
+  // The start script needs the interpreter, with the tool's folder and the
+  // folder of the module Vtexxc on the module path. A host that already runs
+  // one keeps it.
   if (!Py_IsInitialized()) {
     Py_InitializeEx(0);
     startedInterpreter = true;
   }
-  if (!programFolder.empty()) {
-    PrependToModulePath(programFolder + "/../lib");
-    PrependToModulePath(programFolder);
-  }
+  if (!moduleFolder.empty()) PrependToModulePath(moduleFolder);
+  if (!programFolder.empty()) PrependToModulePath(programFolder);
   RunScript("VtexStart.py");
   // The threads the script left running need the interpreter while this
   // thread serves the window; ExitInstance takes it back.

@@ -50,9 +50,11 @@ public:
   // Headless runs: where the views are saved as BMP files before the end
   // (empty: nowhere).
   std::string snapshotFolder;
-  // The folder of the program, put on the interpreter's module path with its
-  // sibling lib folder.
+  // The folder of the program and the folder of the module Vtexxc (the
+  // build tree's lib folder, or the installed module folder), both put on the
+  // interpreter's module path, the program's first (empty: left out).
   std::string programFolder;
+  std::string moduleFolder;
   // Saves the whole window as "window.bmp", the two picture views as
   // "top.bmp" and "picked.bmp" and the list as "bitmaps.txt" in folder;
   // false when one cannot be written.

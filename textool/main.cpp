@@ -6,6 +6,7 @@
 //   Vtex [--snapshots DIR] [framework switches such as /Automation] [pack]
 //
 // --snapshots DIR: the views are saved in DIR (made when missing) at the end.
+#include "base/runtimefolder.h"
 #include "platform/display/display.h"
 #include "platform/mfc/mfc.h"
 #include "textool/app.h"
@@ -13,7 +14,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -25,13 +25,15 @@ namespace {
 
 CVtexApp theApp;
 
-std::string ProgramFolder() {
-  char path[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return "";
-  std::string folder(path, static_cast<size_t>(n));
-  const size_t slash = folder.rfind('/');
-  return slash == std::string::npos ? "" : folder.substr(0, slash);
+// The folder of the module Vtexxc: the build tree's lib folder, or the
+// installed module folder found from the program's own place.
+std::string ModuleFolder() {
+#ifdef VELTO_INSTALLED_MODULE_FOLDER
+  const char* installed = VELTO_INSTALLED_MODULE_FOLDER;
+#else
+  const char* installed = nullptr;
+#endif
+  return velto::RuntimeFolder("Vtexxc" VELTO_PYTHON_EXTENSION_SUFFIX, installed).string();
 }
 
 // Whether the program has no display to show its windows on (none asked
@@ -78,7 +80,8 @@ int main(int argc, char** argv) {
   if (!theApp.snapshotFolder.empty() && !PrepareSnapshotFolder(theApp.snapshotFolder)) return 1;
   theApp.SetCommandLine(arguments);
   theApp.echoSalida = Headless();
-  theApp.programFolder = ProgramFolder();
+  theApp.programFolder = velto::ProgramFolder().string();
+  if (!theApp.programFolder.empty()) theApp.moduleFolder = ModuleFolder();
   AfxSetUiThread();
   if (!theApp.InitInstance()) {
     theApp.ExitInstance();

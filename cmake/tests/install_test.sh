@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
 # The installed tree, end to end:
 #   install_test.sh BUILD WORK PYTHONDIR LIBDIR VERSION
-# installs the build BUILD (already built) into WORK/prefix, moves the tree
-# elsewhere (it must not depend on where it was installed), and checks that
-# it holds the programs and no test program; that a CMake project and a
-# pkg-config project build against it and run; that /usr/bin/python3 imports
-# every module from it with only the installed module folder on PYTHONPATH;
-# and that the installed programs answer --version and run.
+# installs the build BUILD (already built) into a private prefix WORK/prefix,
+# moves that tree to WORK/moved (it must not depend on where it was
+# installed), and stages it with DESTDIR for the prefix /usr/local. Each of
+# the three trees is used by a CMake project and a pkg-config project (built
+# and run), by /usr/bin/python3 (every module imported with only the
+# installed folders on PYTHONPATH) and by the installed Vtex (run headless
+# with a start script that imports Vtexxc). The moved tree is also checked
+# for what it holds: programs and no test program, versioned libraries in the
+# project's own folder and nothing else in LIBDIR, $ORIGIN-relative RPATHs,
+# public headers only, each compiling on its own; the CMake package's
+# demands on the machine; and the installed programs.
 set -euo pipefail
 build=$(realpath "$1")
 work=$2
 pythondir=$3
 libdir=$4
 version=$5
+lib=$libdir/velto  # the libraries' folder
+major=${version%%.*}
 here=$(dirname "$(realpath "$0")")
 cd "$work"
-rm -rf prefix moved consumer-cmake consumer-pkg run
+rm -rf prefix moved staged consumer-cmake private moved-use staged-use find-* run
 mkdir -p run
 
 failures=0
@@ -34,101 +41,218 @@ expect() {
   fi
 }
 
-cmake --install "$build" --prefix "$work/prefix" > install.log
-mv prefix moved
-tree=$work/moved
-
-# Programs only: no test program, benchmark or demo host.
-expect "installed programs" "Vtex carto_host console_host max_host texpaklist" \
-  "$(ls "$tree/bin" | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
-expect "no test program anywhere" "" \
-  "$(find "$tree" -name '*_tests' -o -name '*_bench' -o -name '*demohost*' | sort)"
-for f in "$libdir/libVkitc_d.so" "$libdir/1999/libVkitc.so" "$libdir/1999/libVmaxplug.so" \
-         "$libdir/libVkit.so" "$libdir/libvelto_win32.so" "$libdir/libCarto_d.so" \
-         "$libdir/cmake/Velto/VeltoConfig.cmake" "$libdir/pkgconfig/velto-vkitc_d.pc" \
-         include/velto/base/BITMAP24/bitmap24.h include/velto/base/version.h \
-         share/velto/samples/textool/VtexStart.py share/velto/samples/sample.mmp; do
-  [ -f "$tree/$f" ] || fail "not installed: $f"
-done
-
 expected_consumer="Velto $version: 2 x 2 texels 1 2 3 4 5 6 7 8 9 10 11 12"
+expected_libraries="Velto $version: libraries 0 1 2, 0 sectors, headless"
+# The libraries the consumer of every header links, by their pkg-config names.
+libraries_packages="velto-vhudxc_d velto-vctrlc_d velto-console_d velto-maxsdk velto-carto_d"
 
-# A CMake project.
-if cmake -S "$here/consumer" -B consumer-cmake -G Ninja -DCMAKE_PREFIX_PATH="$tree" \
-      -DPython3_EXECUTABLE=/usr/bin/python3 > consumer-cmake.log 2>&1 &&
-   cmake --build consumer-cmake >> consumer-cmake.log 2>&1; then
-  expect "CMake consumer" "$expected_consumer" \
-    "$(cd run && ../consumer-cmake/consumer cmake.bmp)"
-else
-  cat consumer-cmake.log >&2
-  fail "the CMake consumer did not build"
-fi
-
-# A pkg-config project.
-export PKG_CONFIG_PATH=$tree/$libdir/pkgconfig
-mkdir -p consumer-pkg
-if flags=$(pkg-config --cflags --libs velto-vkitc_d velto-vctrlc_d) &&
-   g++ -std=c++20 -o consumer-pkg/consumer "$here/consumer/consumer.cpp" $flags \
-       -Wl,-rpath,"$tree/$libdir"; then
-  expect "pkg-config consumer" "$expected_consumer" \
-    "$(cd run && ../consumer-pkg/consumer pkg.bmp)"
-else
-  fail "the pkg-config consumer did not build"
-fi
-# The folders of -I and -L, with the ".." that lead from the .pc file to the
-# prefix resolved.
-folders() {
-  /usr/bin/python3 -c 'import os, sys
-print(" ".join(t[:2] + os.path.normpath(t[2:]) if t[:2] in ("-I", "-L") else t
-               for t in sys.stdin.read().split()))'
-}
-expect "pkg-config: the early base build's definition" \
-  "-I$tree/include/velto -DVELTO_EARLY_BUILD" \
-  "$(pkg-config --cflags velto-vkit | folders)"
-expect "pkg-config: the earlier family's folder" "-L$tree/$libdir/1999 -lVkitc" \
-  "$(pkg-config --libs velto-vkitc | folders)"
-expect "pkg-config: the widget library brings its family and the interpreter" \
-  "-L$tree/$libdir -lVhudxc_d -lRaster_d -lVkitc_d $(pkg-config --libs python3-embed | folders)" \
-  "$(pkg-config --libs velto-vhudxc_d | folders)"
-unset PKG_CONFIG_PATH
-
-# Every module, imported by /usr/bin/python3 from the installed folders only.
-python() {  # python PYTHONPATH CODE
-  (cd run && env -i PATH=/usr/bin:/bin PYTHONPATH="$1" PYTHONNOUSERSITE=1 \
+# python PYTHONPATH CODE: /usr/bin/python3 with nothing of the caller's
+# environment.
+python() {
+  (cd "$work/run" && env -i PATH=/usr/bin:/bin PYTHONPATH="$1" PYTHONNOUSERSITE=1 \
      PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c "$2")
 }
-modules=$tree/$pythondir
-expect "later family modules" \
-  "Vkitc $version $modules
+
+# use TREE NAME: the tree from a CMake project, a pkg-config project,
+# /usr/bin/python3 and the installed Vtex.
+use() {
+  local tree=$1 name=$2
+  local out=$work/$name-use
+  mkdir -p "$out"
+
+  # A CMake project: one build folder for every tree, pointed at each in
+  # turn.
+  if cmake -S "$here/consumer" -B consumer-cmake -G Ninja -DCMAKE_PREFIX_PATH="$tree" \
+        -UVelto_DIR -DPython3_EXECUTABLE=/usr/bin/python3 > "$out/cmake.log" 2>&1 &&
+     cmake --build consumer-cmake >> "$out/cmake.log" 2>&1; then
+    expect "$name: CMake consumer" "$expected_consumer" \
+      "$(cd "$out" && "$work/consumer-cmake/consumer" cmake.bmp)"
+    expect "$name: CMake consumer of every header" "$expected_libraries" \
+      "$(cd "$out" && VELTO_DISPLAY=none "$work/consumer-cmake/libraries")"
+  else
+    cat "$out/cmake.log" >&2
+    fail "$name: the CMake consumer did not build"
+  fi
+
+  # A pkg-config project.
+  local flags
+  if flags=$(PKG_CONFIG_PATH=$tree/$libdir/pkgconfig \
+               pkg-config --cflags --libs velto-vkitc_d velto-vctrlc_d) &&
+     g++ -std=c++20 -o "$out/consumer" "$here/consumer/consumer.cpp" $flags \
+         -Wl,-rpath,"$tree/$lib"; then
+    expect "$name: pkg-config consumer" "$expected_consumer" \
+      "$(cd "$out" && ./consumer pkg.bmp)"
+  else
+    fail "$name: the pkg-config consumer did not build"
+  fi
+  if flags=$(PKG_CONFIG_PATH=$tree/$libdir/pkgconfig \
+               pkg-config --cflags --libs $libraries_packages) &&
+     g++ -std=c++20 -o "$out/libraries" "$here/consumer/libraries.cpp" $flags \
+         -Wl,-rpath,"$tree/$lib"; then
+    expect "$name: pkg-config consumer of every header" "$expected_libraries" \
+      "$(cd "$out" && VELTO_DISPLAY=none ./libraries)"
+  else
+    fail "$name: the pkg-config consumer of every header did not build"
+  fi
+
+  # Every module, imported by /usr/bin/python3 from the installed folders
+  # only.
+  local modules=$tree/$pythondir
+  expect "$name: later family modules" \
+    "Vkitc $version $modules
 Vhudxc $version $modules
 Vctrlc $version $modules
 Console $version $modules" \
-  "$(python "$modules" '
+    "$(python "$modules" '
 import os, Vkitc, Vhudxc, Vctrlc, Console
 for m in (Vkitc, Vhudxc, Vctrlc, Console):
     print(m.__name__, m.__version__, os.path.dirname(m.__file__))')"
-expect "earlier family modules" \
-  "Vkitc $version $tree/$libdir/1999
-Vhudxc $version $tree/$libdir/1999" \
-  "$(python "$tree/$libdir/1999" '
+  expect "$name: earlier family modules" \
+    "Vkitc $version $tree/$lib/1999
+Vhudxc $version $tree/$lib/1999" \
+    "$(python "$tree/$lib/1999" '
 import os, Vkitc, Vhudxc
 for m in (Vkitc, Vhudxc):
     print(m.__name__, m.__version__, os.path.dirname(m.__file__))')"
-expect "Cartox inside the map editor stand-in" "Cartox $version $modules" \
-  "$(python "$modules" "
+  expect "$name: Cartox inside the map editor stand-in" "Cartox $version $modules" \
+    "$(python "$modules" "
 import ctypes, os
-ctypes.CDLL('$tree/$libdir/libCarto_d.so', mode=ctypes.RTLD_GLOBAL)
+ctypes.CDLL('$tree/$lib/libCarto_d.so', mode=ctypes.RTLD_GLOBAL)
 import Cartox
 print('Cartox', Cartox.__version__, os.path.dirname(Cartox.__file__))")"
-expect "Vtexxc found, and refused outside the texture tool" \
-  "$modules ImportError Vtexxc runs inside the texture tool Vtex: its export _ProcessBitmaps was not found" \
-  "$(python "$modules" "
+  expect "$name: Vtexxc found, and refused outside the texture tool" \
+    "$modules ImportError Vtexxc runs inside the texture tool Vtex: its export _ProcessBitmaps was not found" \
+    "$(python "$modules" "
 import importlib.util, os
 print(os.path.dirname(importlib.util.find_spec('Vtexxc').origin), end=' ')
 try:
     import Vtexxc
 except ImportError as error:
     print('ImportError', error)")"
+
+  # The installed Vtex, headless, finds its module by itself.
+  mkdir -p "$out/vtex"
+  printf 'import os, Vtexxc\nprint("Vtexxc", Vtexxc.__version__, os.path.dirname(Vtexxc.__file__))\n' \
+    > "$out/vtex/VtexStart.py"
+  expect "$name: the installed Vtex runs a start script that imports Vtexxc" \
+    "Vtexxc $version $(realpath "$modules") 0" \
+    "$(cd "$out/vtex" && env -i PATH=/usr/bin:/bin HOME="$out/vtex" VELTO_DISPLAY=none \
+         "$tree/bin/Vtex" > vtex.out 2>&1; status=$?
+       python3 -c 'import os, sys
+for line in open("vtex.out"):
+    if line.startswith("Vtexxc "):
+        name, version, folder = line.split()
+        print(name, version, os.path.realpath(folder), end=" ")' ; echo $status)"
+}
+
+# A private prefix, used where it was installed.
+cmake --install "$build" --prefix "$work/prefix" > install.log
+use "$work/prefix" private
+
+# The same tree moved elsewhere.
+mv prefix moved
+tree=$work/moved
+use "$tree" moved
+
+# Programs only: no test program, benchmark or demo host.
+expect "installed programs" "Vtex carto_host console_host max_host texpaklist" \
+  "$(ls "$tree/bin" | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
+expect "no test program anywhere" "" \
+  "$(find "$tree" -name '*_tests' -o -name '*_bench' -o -name '*demohost*' | sort)"
+for f in "$lib/libVkitc_d.so.$version" "$lib/1999/libVkitc.so.$version" \
+         "$lib/1999/libVmaxplug.so" "$lib/libVkit.so.$version" "$lib/libvelto_win32.so.$version" \
+         "$lib/libCarto_d.so.$version" \
+         "$libdir/cmake/Velto/VeltoConfig.cmake" "$libdir/pkgconfig/velto-vkitc_d.pc" \
+         include/velto/base/BITMAP24/bitmap24.h include/velto/base/version.h \
+         share/velto/samples/textool/VtexStart.py share/velto/samples/sample.mmp; do
+  [ -f "$tree/$f" ] || fail "not installed: $f"
+done
+
+# The libraries in the project's own folder, nothing of them in LIBDIR.
+expect "LIBDIR holds no file of its own" "" \
+  "$(find "$tree/$libdir" -mindepth 1 -maxdepth 1 ! -type d -printf '%f\n' | sort)"
+expect "LIBDIR's folders" "cmake pkgconfig velto" \
+  "$(find "$tree/$libdir" -mindepth 1 -maxdepth 1 -type d ! -name 'python*' -printf '%f\n' |
+     LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
+
+# Versioned libraries: the SONAME carries the major version, with the usual
+# links; modules and the plug-in keep their names.
+soname() { readelf -d "$1" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p'; }
+libraries=$(cd "$tree/$lib" && find . -name 'lib*.so' ! -name libVmaxplug.so | sed 's|^\./||' | LC_ALL=C sort)
+expect "the installed libraries" \
+  "1999/libRaster.so 1999/libVhudxc.so 1999/libVkitc.so libCarto_d.so libConsole.so libConsole_d.so libRaster_d.so libVctrlc_d.so libVhudxc_d.so libVkit.so libVkitc_d.so libvelto_dinput.so libvelto_display.so libvelto_maxsdk.so libvelto_win32.so" \
+  "$(echo $libraries)"
+for library in $libraries; do
+  name=$(basename "$library")
+  expect "$library: SONAME, links and file" \
+    "$name.$major -> $name.$version $name.$major $name.$version" \
+    "$(cd "$tree/$lib/$(dirname "$library")" &&
+       echo "$(readlink "$name") -> $(readlink "$name.$major") $(soname "$name.$version") $(ls "$name.$version")")"
+done
+expect "modules and the plug-in keep their names, without SONAME" "" \
+  "$(cd "$tree" && for f in "$pythondir"/*.so "$lib"/1999/*.cpython*.so "$lib/1999/libVmaxplug.so"; do
+       [ -n "$(soname "$f")" ] && echo "$f"; done)"
+
+# Every program, library, module and the plug-in find the libraries relative
+# to their own place.
+expect "RPATHs are \$ORIGIN-relative" "" \
+  "$(cd "$tree" && find bin "$libdir" -type f \( -perm -u+x -o -name '*.so*' \) | sort |
+     while read -r f; do
+       path=$(readelf -d "$f" 2>/dev/null | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+       [ -n "$path" ] || { echo "$f: none"; continue; }
+       tr ':' '\n' <<< "$path" | grep -v '^\$ORIGIN' | sed "s|^|$f: |" || true
+     done)"
+
+# Public headers only: nothing internal, of the tests, of the model library,
+# of the binding runtime or of the MFC stand-in; each compiles on its own; the
+# consumer of every header includes each.
+headers=$(cd "$tree/include/velto" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+expect "no internal, test or undelivered header" "" \
+  "$(grep -E '(^|/)(internal\.h|[^/]*_internal\.h|[^/]*_test\.h)$|^(model|base/script|platform/mfc|platform/crt)/' \
+       <<< "$headers" || true)"
+expect "every header compiles on its own" "" \
+  "$(cd "$tree/include/velto" && printf '%s\n' $headers | xargs -P 2 -I{} sh -c \
+       'echo "#include \"{}\"" | g++ -std=c++20 -fsyntax-only -I. -x c++ - > /dev/null 2>&1 ||
+        echo "{}"' | sort)"
+expect "the consumer of every header includes each" "" \
+  "$(for h in $headers; do grep -q "^#include \"$h\"" "$here/consumer/libraries.cpp" || echo "$h"; done)"
+
+# pkg-config details: the folders of -I and -L, with the ".." that lead from
+# the .pc file to the prefix resolved.
+folders() {
+  /usr/bin/python3 -c 'import os, sys
+print(" ".join(t[:2] + os.path.normpath(t[2:]) if t[:2] in ("-I", "-L") else t
+               for t in sys.stdin.read().split()))'
+}
+export PKG_CONFIG_PATH=$tree/$libdir/pkgconfig
+expect "pkg-config: the early base build's definition" \
+  "-I$tree/include/velto -DVELTO_EARLY_BUILD" \
+  "$(pkg-config --cflags velto-vkit | folders)"
+expect "pkg-config: the earlier family's folder" "-L$tree/$lib/1999 -lVkitc" \
+  "$(pkg-config --libs velto-vkitc | folders)"
+expect "pkg-config: the widget library brings its family and the interpreter" \
+  "-L$tree/$lib -lVhudxc_d -lRaster_d -lVkitc_d $(pkg-config --libs python3-embed | folders)" \
+  "$(pkg-config --libs velto-vhudxc_d | folders)"
+expect "pkg-config: the widget library's headers need the interpreter's" \
+  "-I$tree/include/velto $(pkg-config --cflags python3-embed | folders)" \
+  "$(pkg-config --cflags velto-vhudxc_d | folders)"
+unset PKG_CONFIG_PATH
+
+# The CMake package asks for the interpreter's development files only for
+# the libraries that call it, and says so at find_package.
+find_velto() {  # find_velto FOLDER COMPONENTS
+  cmake -S "$here/find" -B "$1" -DCMAKE_PREFIX_PATH="$tree" -DVELTO_COMPONENTS="$2" \
+    -DCMAKE_DISABLE_FIND_PACKAGE_Python3=ON > "$1.log" 2>&1
+}
+expect "without the interpreter: the base and input libraries are found" "0" \
+  "$(find_velto find-base 'Vkitc_d;Vctrlc_d'; echo $?)"
+expect "without the interpreter: the widget library is refused at find_package" "1 1" \
+  "$(find_velto find-widgets 'Vkitc_d;Vhudxc_d'; echo -n "$? "
+     tr -s ' \n' ' ' < find-widgets.log |
+       grep -c 'The Velto libraries Vhudxc_d call the Python [0-9.]* interpreter that the program embeds, but its development files .* were not found')"
+expect "without the interpreter: every library asked for, the four that call it named" "1 1" \
+  "$(find_velto find-all ''; echo -n "$? "
+     tr -s ' \n' ' ' < find-all.log | grep -c 'The Velto libraries Vhudxc_d, Console_d, Vhudxc, Console call')"
 
 # The installed programs.
 for program in max_host carto_host console_host; do
@@ -145,6 +269,14 @@ expect "max_host names the installed plug-in" "libVmaxplug.so: \"" \
   "$(head -1 run/max_host.out | cut -c1-17)"
 expect "installed texpaklist lists the installed sample pack" "0" \
   "$(cd run && "$tree/bin/texpaklist" "$tree/share/velto/samples/sample.mmp" > texpaklist.out; echo $?)"
+
+# The system prefix /usr/local, staged.
+DESTDIR=$work/staged cmake --install "$build" --prefix /usr/local > install-staged.log
+expect "staged for /usr/local: only the prefix" "usr/local" \
+  "$(cd staged && find . -mindepth 2 -maxdepth 2 | sed 's|^\./||')"
+expect "staged for /usr/local: nothing of the libraries in LIBDIR" "" \
+  "$(find "staged/usr/local/$libdir" -mindepth 1 -maxdepth 1 ! -type d -printf '%f\n')"
+use "$work/staged/usr/local" staged
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2

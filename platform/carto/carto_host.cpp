@@ -13,6 +13,7 @@
 // by sys.exit() with no code or 0, 1 otherwise (an error, or another exit
 // code; a text given to sys.exit() goes to standard error).
 #include "base/commandline.h"
+#include "base/runtimefolder.h"
 #include "base/script/pyref.h"
 #include "base/script/python.h"
 #include "platform/carto/carto.h"
@@ -29,17 +30,12 @@
 namespace {
 
 std::filesystem::path DefaultModuleFolder() {
-  std::error_code error;
-  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return "lib";
-  const std::filesystem::path lib = program.parent_path().parent_path() / "lib";
 #ifdef VELTO_INSTALLED_MODULE_FOLDER
-  // An installed program finds the module in the installed module folder.
-  if (!std::filesystem::exists(lib / ("Cartox" VELTO_PYTHON_EXTENSION_SUFFIX), error)) {
-    return program.parent_path() / VELTO_INSTALLED_MODULE_FOLDER;
-  }
+  const char* installed = VELTO_INSTALLED_MODULE_FOLDER;
+#else
+  const char* installed = nullptr;
 #endif
-  return lib;
+  return velto::RuntimeFolder("Cartox" VELTO_PYTHON_EXTENSION_SUFFIX, installed);
 }
 
 // The editor's own view of the map, read through its exports.

@@ -9,6 +9,7 @@
 // any name that cannot be cleared) is reported and that file skipped. Exit
 // status 0 when every file was written, 1 otherwise.
 #include "base/commandline.h"
+#include "base/runtimefolder.h"
 #include "platform/maxsdk/host/demo_scenes.h"
 #include "platform/maxsdk/host/host.h"
 
@@ -19,17 +20,13 @@
 namespace {
 
 std::filesystem::path DefaultPlugin() {
-  std::error_code error;
-  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-  const std::filesystem::path lib = error ? "lib" : program.parent_path().parent_path() / "lib";
-  const std::filesystem::path plugin = lib / "1999" / "libVmaxplug.so";
 #ifdef VELTO_INSTALLED_LIBRARY_FOLDER
-  // An installed program finds the plug-in in the installed library folder.
-  if (!error && !std::filesystem::exists(plugin, error)) {
-    return program.parent_path() / VELTO_INSTALLED_LIBRARY_FOLDER / "1999" / "libVmaxplug.so";
-  }
+  const char* installed = VELTO_INSTALLED_LIBRARY_FOLDER;
+#else
+  const char* installed = nullptr;
 #endif
-  return plugin;
+  const std::filesystem::path plugin = std::filesystem::path("1999") / "libVmaxplug.so";
+  return velto::RuntimeFolder(plugin, installed) / plugin;
 }
 
 bool Export(const maxsdk::host::Plugin& plugin, const char* ext, IScene& scene,
