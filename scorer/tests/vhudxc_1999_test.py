@@ -4,7 +4,7 @@ import ctypes
 import os
 import unittest
 
-from velto_testing import ScratchTestCase, main
+from velto_testing import ScratchTestCase, loaded_libraries, main
 
 import Vhudxc as V
 import hud_demo
@@ -26,8 +26,7 @@ class Module(unittest.TestCase):
         self.assertEqual(2, V.V_BarWidget_V_BAR_Expand)
 
     def test_one_family_per_process(self):
-        with open("/proc/self/maps") as maps:
-            loaded = {os.path.basename(line.split()[-1]) for line in maps if "/lib" in line}
+        loaded = loaded_libraries()
         self.assertIn("libVhudxc.so", loaded)
         self.assertIn("libRaster.so", loaded)
         self.assertNotIn("libVhudxc_d.so", loaded)

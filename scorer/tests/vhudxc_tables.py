@@ -7,11 +7,10 @@ The family is the one on PYTHONPATH, named by VELTO_FAMILY ("later" or
 Both(later, earlier). The test classes at the end run in both families'
 test files.
 """
-import os
 import re
 import unittest
 
-from velto_testing import FAMILY, ScratchTestCase, started_by_host
+from velto_testing import FAMILY, ScratchTestCase, loaded_libraries, started_by_host
 
 import Vhudxc as V
 import hud_demo
@@ -216,8 +215,7 @@ class ModuleTables(unittest.TestCase):
         self.assertEqual(sorted(n for n, _ in CONSTANTS), sorted(constants))
 
     def test_one_family_per_process(self):
-        with open("/proc/self/maps") as maps:
-            loaded = {os.path.basename(line.split()[-1]) for line in maps if "/lib" in line}
+        loaded = loaded_libraries()
         own, other = pick(Both((["libVhudxc_d.so", "libRaster_d.so", "libVkitc_d.so"],
                                 ["libVhudxc.so", "libRaster.so", "libVkitc.so"]),
                                (["libVhudxc.so", "libRaster.so", "libVkitc.so"],

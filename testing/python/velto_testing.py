@@ -7,6 +7,7 @@ names that family ("later" or "1999") for per-family expectations.
 import contextlib
 import ctypes
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -46,6 +47,14 @@ def started_by_host(module):
         yield sys.modules[name]
     finally:
         sys.modules[name] = saved
+
+
+def loaded_libraries():
+    """The shared objects mapped into this process, by the names they are
+    linked with: libVkitc_d.so for the file libVkitc_d.so.1.0.0."""
+    with open("/proc/self/maps") as maps:
+        return {re.sub(r"\.so(\.[0-9]+)*$", ".so", os.path.basename(line.split()[-1]))
+                for line in maps if ".so" in line}
 
 
 def main():

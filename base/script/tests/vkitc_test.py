@@ -9,7 +9,7 @@ import os
 import re
 import unittest
 
-from velto_testing import FAMILY, ScratchTestCase, main, started_by_host
+from velto_testing import FAMILY, ScratchTestCase, loaded_libraries, main, started_by_host
 
 import Vkitc
 
@@ -49,8 +49,7 @@ class Module(unittest.TestCase):
     def test_loaded_from_the_family_folder_with_its_base_library(self):
         folder = os.path.basename(os.path.dirname(Vkitc.__file__))
         self.assertEqual(folder, "1999" if FAMILY == "1999" else "lib")
-        with open("/proc/self/maps") as maps:
-            libraries = {os.path.basename(line.split()[-1]) for line in maps if ".so" in line}
+        libraries = loaded_libraries()
         wanted, other = ("libVkitc.so", "libVkitc_d.so") if FAMILY == "1999" else (
             "libVkitc_d.so", "libVkitc.so")
         self.assertIn(wanted, libraries)
