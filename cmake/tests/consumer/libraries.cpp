@@ -56,6 +56,8 @@ void UseEveryLibrary(const char* file) {
   V_IDataFile data(file, 0);
   V_List list;
   V_BitMap bitmap;
+  V_BitMap24 image;
+  image.ReadFromBMP(file);
   V_Pal palette;
   ReadResource(data, 2, V_Name(file));
   V_ResourceManager manager;
@@ -69,14 +71,18 @@ void UseEveryLibrary(const char* file) {
   V_GridWidget::Create(&frame, "grid", 0, 0, 2, 2);
   V_BarWidget bar(&frame, "bar", 4, 4);
   V_BitmapWidget picture(&frame, "picture", 4, 4, 0);
-  V_TextWidget* text = nullptr;
-  if (rect && text) text->SetText(V_Name(file));
+  V_TextWidget text(&frame, "text", V_Name(file), &fonts, V_Name("font"), V_Name("bmp"), 8);
+  fonts.GetBFont(V_Name("font"))->GetTextWidth(V_Name(file));
+  Draw(rect, 0, 0, 0.0f);
+  DeleteWidget(CreateNULLWidget());
   SoftRasterDevice device(8, 8);
+  V_3D_raster_device = &device;
   VRaster_InstallSoftwareDevice();
   // Input (Vctrlc_d) and the stand-ins it exposes.
   V_InputManager input;
   V_DInputKeyb keyboard(nullptr, nullptr);
   V_WinMouse mouse(false, nullptr, nullptr);
+  keyboard.Bind("A", nullptr, 1, 1);
   DInputHandles handles;
   handles.Acquire();
   V_InputAction action("action", 0);
