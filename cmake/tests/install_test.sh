@@ -53,6 +53,23 @@ python() {
      PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c "$2")
 }
 
+# pkg_consumer TREE OUT CHECK PROGRAM EXPECTED PACKAGE...: builds
+# consumer/PROGRAM.cpp into OUT with the flags of the packages of TREE, runs
+# it there and expects what it prints.
+pkg_consumer() {
+  local tree=$1 out=$2 check=$3 program=$4 expected=$5
+  shift 5
+  local flags
+  if flags=$(PKG_CONFIG_PATH=$tree/$libdir/pkgconfig pkg-config --cflags --libs "$@") &&
+     g++ -std=c++20 -o "$out/$program" "$here/consumer/$program.cpp" $flags \
+         -Wl,-rpath,"$tree/$lib"; then
+    expect "$check" "$expected" \
+      "$(cd "$out" && VELTO_DISPLAY=none "./$program" "$program.bmp")"
+  else
+    fail "$check: it did not build"
+  fi
+}
+
 # use TREE NAME: the tree from a CMake project, a pkg-config project,
 # /usr/bin/python3 and the installed Vtex.
 use() {
@@ -75,25 +92,10 @@ use() {
   fi
 
   # A pkg-config project.
-  local flags
-  if flags=$(PKG_CONFIG_PATH=$tree/$libdir/pkgconfig \
-               pkg-config --cflags --libs velto-vkitc_d velto-vctrlc_d) &&
-     g++ -std=c++20 -o "$out/consumer" "$here/consumer/consumer.cpp" $flags \
-         -Wl,-rpath,"$tree/$lib"; then
-    expect "$name: pkg-config consumer" "$expected_consumer" \
-      "$(cd "$out" && ./consumer pkg.bmp)"
-  else
-    fail "$name: the pkg-config consumer did not build"
-  fi
-  if flags=$(PKG_CONFIG_PATH=$tree/$libdir/pkgconfig \
-               pkg-config --cflags --libs $libraries_packages) &&
-     g++ -std=c++20 -o "$out/libraries" "$here/consumer/libraries.cpp" $flags \
-         -Wl,-rpath,"$tree/$lib"; then
-    expect "$name: pkg-config consumer of every header" "$expected_libraries" \
-      "$(cd "$out" && VELTO_DISPLAY=none ./libraries)"
-  else
-    fail "$name: the pkg-config consumer of every header did not build"
-  fi
+  pkg_consumer "$tree" "$out" "$name: pkg-config consumer" consumer "$expected_consumer" \
+    velto-vkitc_d velto-vctrlc_d
+  pkg_consumer "$tree" "$out" "$name: pkg-config consumer of every header" libraries \
+    "$expected_libraries" $libraries_packages
 
   # Every module, imported by /usr/bin/python3 from the installed folders
   # only.
