@@ -80,7 +80,7 @@ if(${CMAKE_SOURCE_DIR}/platform/display IN_LIST velto_platform_dirs)
     endif()
   endforeach()
 endif()
-set(velto_programs texpaklist Vtex max_host carto_host console_host)
+set(velto_programs texpaklist Vtex max_host carto_host console_host log_window_host)
 
 set(velto_exported "")
 foreach(target IN LISTS velto_later_libraries velto_1999_libraries velto_tool_libraries
