@@ -288,6 +288,16 @@ if(BUILD_TESTING AND NOT VELTO_SANITIZE AND NOT VELTO_TSAN)
   set_tests_properties(install_test PROPERTIES TIMEOUT 900)
 endif()
 
+# The programs without a screen, with unknown options, failing start scripts
+# and scripts they cannot compile.
+if(TARGET Vtex)
+  velto_add_pytest(program_failures_pytest SCRIPT ${CMAKE_SOURCE_DIR}/cmake/tests/program_failures_test.py
+    ENVIRONMENT "VELTO_BIN=${CMAKE_BINARY_DIR}/bin" "VELTO_LIB=${CMAKE_BINARY_DIR}/lib"
+                "VELTO_HUD_DEMO=${CMAKE_SOURCE_DIR}/scorer/demo/hud_demo.py"
+                "VELTO_INPUT_DEMO=${CMAKE_SOURCE_DIR}/input/demo"
+                ${VELTO_LSAN_PYTHON_OPTIONS})
+endif()
+
 # The programs' --help, --version and errors.
 velto_add_pytest(program_switches_pytest SCRIPT ${CMAKE_SOURCE_DIR}/cmake/tests/program_switches_test.py
   ENVIRONMENT "VELTO_BIN=${CMAKE_BINARY_DIR}/bin" "VELTO_VERSION=${PROJECT_VERSION}"
