@@ -187,18 +187,17 @@ BOOL CVtexApp::InitInstance() {
 
 bool CVtexApp::RunScript(const char* fileName) {
   FILE* file = std::fopen(fileName, "rb");
+  // The tool runs on without a start script; one that is there but cannot
+  // be opened has failed.
+  scriptStatus = !file && errno != ENOENT ? 1 : 0;
   // A folder opens for reading here but holds no script.
   struct stat status;
-  const bool missing = !file && errno == ENOENT;
   if (file && (fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode))) {
     std::fclose(file);
     file = nullptr;
   }
   if (!file) {
     mout << vararg("No se ha podido encontrar %s \n", fileName);
-    // The tool runs on without a start script; one that is there but
-    // cannot be read has failed.
-    scriptStatus = missing ? 0 : 1;
     return false;
   }
   const PyGILState_STATE gil = PyGILState_Ensure();

@@ -67,8 +67,9 @@ public:
   // text goes to standard output too.
   bool echoSalida = false;
   // How the last script run by RunScript ended, as python3 would exit for
-  // it: 0 when it ran to its end (or there was none), the code of
-  // sys.exit(), 1 when it could not be read or compiled or raised an error.
+  // it: 0 when it ran to its end (or there was none, or a folder stood in
+  // its place), the code of sys.exit(), 1 when it could not be opened, read
+  // or compiled or raised an error.
   // A program without a display ends with it.
   int scriptStatus = 0;
   std::atomic<unsigned char> showBitmaps{1};

@@ -177,9 +177,10 @@ class StartScripts(velto_testing.ScratchTestCase):
         code, out, err = run([program("Vtex")])
         self.assertEqual((code, err), (0, ""))
         self.assertIn("No se ha podido encontrar VtexStart.py ", out)
-        os.mkdir("VtexStart.py")
+        os.symlink("VtexStart.py", "VtexStart.py")  # opening it loops
         code, out, err = run([program("Vtex")])
-        self.assertEqual(code, 1, out + err)
+        self.assertEqual((code, err), (1, ""))
+        self.assertIn("No se ha podido encontrar VtexStart.py ", out)
 
     def test_the_map_editor_runs_nothing_of_a_script_it_cannot_compile(self):
         for name, script, status, last in self.CASES[:4]:
