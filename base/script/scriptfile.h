@@ -41,7 +41,8 @@ inline PyObject* RunScriptFile(std::FILE* file, const char* path, PyObject* glob
   // what came before: the byte is refused here, with its line, as python3
   // refuses it now.
   if (const size_t nul = source.find('\0'); nul != std::string::npos) {
-    const auto line = 1 + std::count(source.begin(), source.begin() + static_cast<ptrdiff_t>(nul), '\n');
+    const auto line =
+        1 + std::count(source.begin(), source.begin() + static_cast<ptrdiff_t>(nul), '\n');
     const PyRef details(Py_BuildValue("(OnOO)", name.get(), static_cast<Py_ssize_t>(line),
                                       Py_None, Py_None));
     const PyRef error(details ? Py_BuildValue("(sO)", "source code cannot contain null bytes",
@@ -55,7 +56,8 @@ inline PyObject* RunScriptFile(std::FILE* file, const char* path, PyObject* glob
   if (!compile && !PyErr_Occurred()) PyErr_SetString(PyExc_RuntimeError, "no builtins");
   if (!compile) return nullptr;
   // The bytes themselves: compile() reads the encoding as python3 does.
-  const PyRef bytes(PyBytes_FromStringAndSize(source.data(), static_cast<Py_ssize_t>(source.size())));
+  const PyRef bytes(
+      PyBytes_FromStringAndSize(source.data(), static_cast<Py_ssize_t>(source.size())));
   if (!bytes) return nullptr;
   const PyRef code(
       PyObject_CallFunction(compile, "OOsii", bytes.get(), name.get(), "exec", 0, 1));

@@ -144,7 +144,8 @@ int main(int argc, char** argv) {
 
   Py_Initialize();
   void* module = nullptr;
-  const ScriptEnd end = LoadModule(folder, &module) ? RunScript(operands[0].c_str()) : ScriptEnd::kFailed;
+  const ScriptEnd end =
+      LoadModule(folder, &module) ? RunScript(operands[0].c_str()) : ScriptEnd::kFailed;
   std::fflush(stdout);
   if (end != ScriptEnd::kFailed) PrintMap();
   bool ran = end == ScriptEnd::kEnded;
