@@ -38,7 +38,7 @@ if(${CMAKE_SOURCE_DIR}/platform/display IN_LIST velto_platform_dirs)
     endif()
   endforeach()
 endif()
-set(velto_programs texpaklist Vtex max_host carto_host console_host)
+set(velto_programs texpaklist Vtex max_host carto_host console_host log_window_host)
 
 set(velto_exported "")
 foreach(target IN LISTS velto_later_libraries velto_1999_libraries velto_tool_libraries
@@ -338,6 +338,16 @@ if(BUILD_TESTING AND NOT VELTO_SANITIZE AND NOT VELTO_TSAN)
                    ${work} ${velto_pythondir} ${CMAKE_INSTALL_LIBDIR} ${PROJECT_VERSION}
            WORKING_DIRECTORY ${work})
   set_tests_properties(install_test PROPERTIES TIMEOUT 900)
+endif()
+
+# The programs without a screen, with unknown options, failing start scripts
+# and scripts they cannot compile.
+if(TARGET Vtex)
+  velto_add_pytest(program_failures_pytest SCRIPT ${CMAKE_SOURCE_DIR}/cmake/tests/program_failures_test.py
+    ENVIRONMENT "VELTO_BIN=${CMAKE_BINARY_DIR}/bin" "VELTO_LIB=${CMAKE_BINARY_DIR}/lib"
+                "VELTO_HUD_DEMO=${CMAKE_SOURCE_DIR}/scorer/demo/hud_demo.py"
+                "VELTO_INPUT_DEMO=${CMAKE_SOURCE_DIR}/input/demo"
+                ${VELTO_LSAN_PYTHON_OPTIONS})
 endif()
 
 # The programs' --help, --version and errors.

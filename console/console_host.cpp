@@ -16,8 +16,11 @@
 //
 // Opens the console in a window on the display and serves it until the
 // window is closed (its close button only hides a console, so the host ends
-// then); the output pane is printed at the end. Exit status 2 without a
-// display.
+// then); the output pane is printed at the end. Without a screen (no
+// DISPLAY, one that cannot be opened, VELTO_DISPLAY=none) it says why and
+// ends at once with status 2.
+//
+// An unknown option is refused with status 2; "--" ends the options.
 #include "base/commandline.h"
 #include "base/script/python.h"
 #include "console/console.h"
@@ -119,8 +122,8 @@ LRESULT CALLBACK HostedConsoleProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
 
 int ServeWindow() {
   if (display::CurrentMode() != display::Mode::Screen) {
-    std::fprintf(stderr, "console_host: --window needs a display (DISPLAY or WAYLAND_DISPLAY, "
-                         "and VELTO_DISPLAY not \"none\")\n");
+    std::fprintf(stderr, "console_host: --window needs a display: %s\n",
+                 display::NoScreenReason().c_str());
     return 2;
   }
   V_ConsoleWindow* window = StartConsole(640, 480);
@@ -145,31 +148,37 @@ int main(int argc, char** argv) {
           "Types each line of the file LINES (standard input without it) into a script\n"
           "console and prints the console's output pane; with --window, shows the\n"
           "console in a window on the display until the window is closed.\n"
+          "Without a display, --window fails with status 2. \"--\" ends the options.\n"
           "  --help     show this text and exit\n"
           "  --version  show the version and exit\n");
       answered >= 0) {
     return answered;
   }
-  if (argc == 2 && std::string(argv[1]) == "--window") return ServeWindow();
-  if (argc > 2) {
+  const auto arguments = velto::SplitArguments(argc, argv, "console_host", {"--window"});
+  if (!arguments) return 2;
+  const bool serveWindow = !arguments->options.empty();
+  if (arguments->options.size() > 1 || arguments->operands.size() > (serveWindow ? 0 : 1)) {
     std::fprintf(stderr, "usage: console_host [LINES]\n       console_host --window\n");
     return 2;
   }
+  if (serveWindow) return ServeWindow();
   std::ifstream file;
-  if (argc == 2) {
+  const bool fromFile = !arguments->operands.empty();
+  if (fromFile) {
+    const char* path = arguments->operands[0].c_str();
     // A directory opens as a stream too, and would read as no lines.
     std::error_code error;
-    if (std::filesystem::is_directory(argv[1], error)) {
-      std::fprintf(stderr, "console_host: %s is a directory, not a file of lines\n", argv[1]);
+    if (std::filesystem::is_directory(path, error)) {
+      std::fprintf(stderr, "console_host: %s is a directory, not a file of lines\n", path);
       return 1;
     }
-    file.open(argv[1], std::ios::binary);
+    file.open(path, std::ios::binary);
     if (!file) {
-      std::fprintf(stderr, "console_host: cannot read %s\n", argv[1]);
+      std::fprintf(stderr, "console_host: cannot read %s\n", path);
       return 2;
     }
   }
-  std::istream& lines = argc == 2 ? static_cast<std::istream&>(file) : std::cin;
+  std::istream& lines = fromFile ? static_cast<std::istream&>(file) : std::cin;
 
   V_ConsoleWindow* window = StartConsole(kWidth, kHeight);
   if (!window) return 1;

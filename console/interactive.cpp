@@ -13,8 +13,10 @@ using velto::script::PyRef;
 namespace {
 
 // execfile(filename, globals=None, locals=None): runs a script file in
-// __main__'s namespace (or the given ones). A str file name is taken as the
-// Latin-1 bytes of the path, as all text of the system is.
+// __main__'s namespace (or the given ones), read and compiled whole first as
+// python3 reads a file: a NUL byte is a SyntaxError (older interpreters
+// would run what stood before it) and runs nothing. A str file name is taken
+// as the Latin-1 bytes of the path, as all text of the system is.
 const char kExecfileSource[] =
     "def execfile(filename, globals=None, locals=None):\n"
     "    if globals is None:\n"
@@ -30,6 +32,10 @@ const char kExecfileSource[] =
     "            pass\n"
     "    with open(path, 'rb') as f:\n"
     "        source = f.read()\n"
+    "    if b'\\0' in source:\n"
+    "        line = source.count(b'\\n', 0, source.index(b'\\0')) + 1\n"
+    "        raise SyntaxError('source code cannot contain null bytes',\n"
+    "                          (str(filename), line, None, None))\n"
     "    exec(compile(source, filename, 'exec'), globals, locals)\n";
 
 // Puts execfile among the builtins unless something named so is there.

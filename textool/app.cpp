@@ -4,6 +4,7 @@
 
 #include "base/DEBUG/message.h"
 #include "base/script/pyref.h"
+#include "base/script/scriptfile.h"
 #include "console/console.h"
 #include "textool/queuedchannel.h"
 #include "textool/resources.h"
@@ -15,6 +16,7 @@
 #include <Python.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -78,30 +80,36 @@ void RestBriefly() {
 }
 
 // Runs an open script file in the main module, as the interpreter runs a
-// main script (with __file__ set while it runs, a raised error printed), but
-// a SystemExit only ends the script: exiting the process from inside the
-// interpreter would skip the tool's own end (jobs joined, console released).
-void RunMainScript(FILE* file, const char* fileName) {
+// main script (read and compiled whole first, with __file__ set while it
+// runs, a raised error printed), but a SystemExit only ends the script:
+// exiting the process from inside the interpreter would skip the tool's own
+// end (jobs joined, console released). Returns the status python3 would have
+// ended with: 0 when the script ran to its end, the code of sys.exit(), 1
+// when it could not be read or compiled or raised an error.
+int RunMainScript(FILE* file, const char* fileName) {
   PyObject* main = PyImport_AddModule("__main__");  // borrowed
   PyObject* globals = main ? PyModule_GetDict(main) : nullptr;  // borrowed
   if (!globals) {
-    PyErr_Clear();
-    return;
+    PyErr_Print();
+    return 1;
   }
   bool setFile = false;
   if (!PyDict_GetItemString(globals, "__file__")) {
     PyRef name(PyUnicode_DecodeFSDefault(fileName));
     setFile = name && PyDict_SetItemString(globals, "__file__", name.get()) == 0;
   }
-  PyRef result(PyRun_FileExFlags(file, fileName, Py_file_input, globals, globals, 0, nullptr));
+  PyRef result(velto::script::RunScriptFile(file, fileName, globals));
+  int status = 0;
   if (!result) {
     if (PyErr_ExceptionMatches(PyExc_SystemExit)) {
-      PyErr_Clear();
+      status = velto::script::TakeExitStatus();
     } else {
       PyErr_Print();
+      status = 1;
     }
   }
   if (setFile && PyDict_DelItemString(globals, "__file__") != 0) PyErr_Clear();
+  return status;
 }
 
 }  // namespace
@@ -176,7 +184,10 @@ BOOL CVtexApp::InitInstance() {
 }
 
 bool CVtexApp::RunScript(const char* fileName) {
-  FILE* file = std::fopen(fileName, "r");
+  FILE* file = std::fopen(fileName, "rb");
+  // The tool runs on without a start script; one that is there but cannot
+  // be opened has failed.
+  scriptStatus = !file && errno != ENOENT ? 1 : 0;
   // A folder opens for reading here but holds no script.
   struct stat status;
   if (file && (fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode))) {
@@ -188,7 +199,7 @@ bool CVtexApp::RunScript(const char* fileName) {
     return false;
   }
   const PyGILState_STATE gil = PyGILState_Ensure();
-  RunMainScript(file, fileName);
+  scriptStatus = RunMainScript(file, fileName);
   // A script that raised does not stop the tool.
   PyErr_Clear();
   PyGILState_Release(gil);

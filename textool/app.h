@@ -26,6 +26,7 @@ public:
 
   BOOL InitInstance() override;
   // Runs a script file; false (with a message) when it cannot be opened.
+  // Sets scriptStatus.
   bool RunScript(const char* fileName);
   void OnAppAbout();
   // The About command, then the framework's commands.
@@ -67,6 +68,12 @@ public:
   // Set before InitInstance by a program without a display: the console's
   // text goes to standard output too.
   bool echoSalida = false;
+  // How the last script run by RunScript ended, as python3 would exit for
+  // it: 0 when it ran to its end (or there was none, or a folder stood in
+  // its place), the code of sys.exit(), 1 when it could not be opened, read
+  // or compiled or raised an error.
+  // A program without a display ends with it.
+  int scriptStatus = 0;
   std::atomic<unsigned char> showBitmaps{1};
   COleTemplateServer server;
 

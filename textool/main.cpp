@@ -6,6 +6,11 @@
 //   Vtex [--snapshots DIR] [framework switches such as /Automation] [pack]
 //
 // --snapshots DIR: the views are saved in DIR (made when missing) at the end.
+//
+// Exit status, headless: 1 when the start script could not be read or
+// compiled or ended with an error, the script's code for sys.exit(n), 0 when
+// it ran to its end (or there was none); 1 when the snapshots could not be
+// saved. A display that was asked for but cannot be opened: 2, at once.
 #include "base/runtimefolder.h"
 #include "platform/display/display.h"
 #include "platform/mfc/mfc.h"
@@ -34,13 +39,6 @@ std::string ModuleFolder() {
   const char* installed = nullptr;
 #endif
   return velto::RuntimeFolder("Vtexxc" VELTO_PYTHON_EXTENSION_SUFFIX, installed).string();
-}
-
-// Whether the program has no display to show its windows on (none asked
-// for, or none could be opened).
-bool Headless() {
-  display::Start();
-  return display::CurrentMode() != display::Mode::Screen;
 }
 
 // Makes the snapshot folder when it is missing; false, with the reason on
@@ -78,8 +76,18 @@ int main(int argc, char** argv) {
     }
   }
   if (!theApp.snapshotFolder.empty() && !PrepareSnapshotFolder(theApp.snapshotFolder)) return 1;
+  // A display that was asked for (DISPLAY, WAYLAND_DISPLAY or
+  // VELTO_DISPLAY=screen) but cannot be opened ends the program, as an X
+  // program that cannot open its display does; without one asked for, the
+  // tool runs headless.
+  display::Start();
+  if (const std::string error = display::StartError(); !error.empty()) {
+    std::fprintf(stderr, "Vtex: %s\n", error.c_str());
+    return 2;
+  }
+  const bool headless = display::CurrentMode() != display::Mode::Screen;
   theApp.SetCommandLine(arguments);
-  theApp.echoSalida = Headless();
+  theApp.echoSalida = headless;
   theApp.programFolder = velto::ProgramFolder().string();
   if (!theApp.programFolder.empty()) theApp.moduleFolder = ModuleFolder();
   AfxSetUiThread();
@@ -87,5 +95,8 @@ int main(int argc, char** argv) {
     theApp.ExitInstance();
     return 1;
   }
-  return theApp.Run();
+  const int status = theApp.Run();
+  // Headless, the run is the start script's: it ends as the script did. On a
+  // display the tool ran on after a failed script, for the user to go on.
+  return status == 0 && headless ? theApp.scriptStatus : status;
 }

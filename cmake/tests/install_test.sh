@@ -157,7 +157,7 @@ tree=$work/moved
 use "$tree" moved
 
 # Programs only: no test program, benchmark or demo host.
-expect "installed programs" "Vtex carto_host console_host max_host texpaklist" \
+expect "installed programs" "Vtex carto_host console_host log_window_host max_host texpaklist" \
   "$(ls "$tree/bin" | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
 expect "no test program anywhere" "" \
   "$(find "$tree" -name '*_tests' -o -name '*_bench' -o -name '*demohost*' | sort)"
@@ -257,7 +257,7 @@ expect "without the interpreter: every library asked for, the four that call it 
      tr -s ' \n' ' ' < find-all.log | grep -c 'The Velto libraries Vhudxc_d, Console_d, Vhudxc, Console call')"
 
 # The installed programs.
-for program in max_host carto_host console_host; do
+for program in max_host carto_host console_host log_window_host; do
   expect "$program --version" "$program (Velto tools) $version" "$("$tree/bin/$program" --version)"
 done
 echo 'import Cartox; Cartox.AV(0, 0); Cartox.AV(2, 0); Cartox.AV(2, 2); Cartox.CS(); print("Cartox", Cartox.__version__)' \

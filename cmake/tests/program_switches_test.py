@@ -22,6 +22,7 @@ USAGE = {
     "max_host": "usage: max_host [PLUGIN [FOLDER]]\n",
     "carto_host": "usage: carto_host SCRIPT [MODULE_FOLDER]\n",
     "console_host": "usage: console_host [LINES]\n",
+    "log_window_host": "usage: log_window_host [LINES]\n",
 }
 
 

@@ -16,6 +16,7 @@
 #include "base/runtimefolder.h"
 #include "base/script/pyref.h"
 #include "base/script/python.h"
+#include "base/script/scriptfile.h"
 #include "platform/carto/carto.h"
 #include "platform/crt/crt.h"
 
@@ -26,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -78,33 +80,11 @@ bool LoadModule(const std::filesystem::path& folder, void** handle) {
 
 using velto::script::PyRef;
 
-// The SystemExit being raised, taken off the interpreter: true when its code
-// says success (None or 0). A text code is printed to standard error, as the
-// interpreter does when it exits for it.
-bool ExitedSuccessfully() {
-  PyObject *type, *value, *traceback;
-  PyErr_Fetch(&type, &value, &traceback);
-  PyErr_NormalizeException(&type, &value, &traceback);
-  const PyRef heldType(type), heldValue(value), heldTraceback(traceback);
-  const PyRef code(value ? PyObject_GetAttrString(value, "code") : nullptr);
-  PyErr_Clear();
-  if (!code || code.get() == Py_None) return true;
-  if (PyLong_Check(code.get())) {
-    const long status = PyLong_AsLong(code.get());
-    PyErr_Clear();
-    return status == 0;
-  }
-  const PyRef text(PyObject_Str(code.get()));
-  const char* utf8 = text ? PyUnicode_AsUTF8(text.get()) : nullptr;
-  PyErr_Clear();
-  if (utf8) std::fprintf(stderr, "%s\n", utf8);
-  return false;
-}
-
 enum class ScriptEnd { kFailed, kEnded, kExitedWithFailure };
 
-// Runs the script in __main__, as the interpreter runs a file, except that
-// sys.exit() ends only the script.
+// Runs the script in __main__, as the interpreter runs a file (read and
+// compiled whole first: a NUL byte or a bad encoding is a SyntaxError and
+// runs nothing), except that sys.exit() ends only the script.
 ScriptEnd RunScript(const char* path) {
   std::FILE* file = crt::OpenForReading(path, "rb");
   if (!file) {
@@ -119,12 +99,13 @@ ScriptEnd RunScript(const char* path) {
     PyErr_Print();
     return ScriptEnd::kFailed;
   }
-  const PyRef result(
-      PyRun_FileExFlags(file, path, Py_file_input, globals, globals, /*closeit=*/1, nullptr));
+  const PyRef result(velto::script::RunScriptFile(file, path, globals));
+  std::fclose(file);
   std::fflush(stdout);
   if (result) return ScriptEnd::kEnded;
   if (PyErr_ExceptionMatches(PyExc_SystemExit)) {
-    return ExitedSuccessfully() ? ScriptEnd::kEnded : ScriptEnd::kExitedWithFailure;
+    return velto::script::TakeExitStatus() == 0 ? ScriptEnd::kEnded
+                                                : ScriptEnd::kExitedWithFailure;
   }
   PyErr_Print();
   return ScriptEnd::kFailed;
@@ -135,7 +116,8 @@ const char kUsage[] =
     "Runs SCRIPT inside the map editor stand-in with the module Cartox (from\n"
     "MODULE_FOLDER, by default the one installed with the program) and prints the\n"
     "map the script left. Exit status 0 when the script ran to its end or left by\n"
-    "sys.exit() with no code or 0, 1 otherwise.\n"
+    "sys.exit() with no code or 0, 1 otherwise (a script that cannot be read or\n"
+    "compiled runs not at all). \"--\" ends the options.\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n";
 
@@ -146,15 +128,20 @@ int main(int argc, char** argv) {
       answered >= 0) {
     return answered;
   }
-  if (argc < 2 || argc > 3) {
+  const auto arguments = velto::SplitArguments(argc, argv, "carto_host");
+  if (!arguments) return 2;
+  const std::vector<std::string>& operands = arguments->operands;
+  if (operands.empty() || operands.size() > 2) {
     std::fprintf(stderr, "usage: carto_host SCRIPT [MODULE_FOLDER]\n");
     return 2;
   }
-  const std::filesystem::path folder = argc == 3 ? argv[2] : DefaultModuleFolder();
+  const std::filesystem::path folder =
+      operands.size() == 2 ? std::filesystem::path(operands[1]) : DefaultModuleFolder();
 
   Py_Initialize();
   void* module = nullptr;
-  const ScriptEnd end = LoadModule(folder, &module) ? RunScript(argv[1]) : ScriptEnd::kFailed;
+  const ScriptEnd end =
+      LoadModule(folder, &module) ? RunScript(operands[0].c_str()) : ScriptEnd::kFailed;
   std::fflush(stdout);
   if (end != ScriptEnd::kFailed) PrintMap();
   bool ran = end == ScriptEnd::kEnded;

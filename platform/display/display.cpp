@@ -102,6 +102,14 @@ std::string StartError() {
   return S().error;
 }
 
+std::string NoScreenReason() {
+  if (CurrentMode() == Mode::Screen) return "";
+  if (std::string error = StartError(); !error.empty()) return error;
+  const char* choice = std::getenv("VELTO_DISPLAY");
+  if (choice && std::strcmp(choice, "none") == 0) return "no display: VELTO_DISPLAY is \"none\"";
+  return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+}
+
 // --- windows ------------------------------------------------------------------
 
 WindowId CreateWindow(const WindowSpec& spec) {

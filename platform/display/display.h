@@ -12,8 +12,9 @@
 //               answer with their default button.
 // The driver is chosen once, at the first call: "screen" when DISPLAY or
 // WAYLAND_DISPLAY is set and VELTO_DISPLAY is not "none"; otherwise (or when
-// the screen cannot be opened) "headless". VELTO_DISPLAY=screen insists on the
-// screen: failing to open it is then reported by Start().
+// the screen cannot be opened) "headless". Only a real screen counts: SDL
+// never falls back on an invisible driver of its own. VELTO_DISPLAY=screen
+// insists on the screen: failing to open it is then reported by Start().
 //
 // Pixels are 32-bit 0x00RRGGBB, rows top to bottom. Text is Latin-1 (one
 // character per byte), drawn with a DejaVu font found through fontconfig.
@@ -44,8 +45,13 @@ VELTO_DISPLAY_API bool Start();
 VELTO_DISPLAY_API Mode CurrentMode();
 // "screen" or "headless".
 VELTO_DISPLAY_API const char* DriverName();
-// Why the screen could not be opened (empty when it was, or was not tried).
+// Why the screen could not be opened, naming the display (empty when it was,
+// or was not tried).
 VELTO_DISPLAY_API std::string StartError();
+// Why no screen serves, as one line for a program that needs a window: the
+// StartError(), or why no screen was tried (no DISPLAY or WAYLAND_DISPLAY,
+// VELTO_DISPLAY=none). Empty when the screen serves.
+VELTO_DISPLAY_API std::string NoScreenReason();
 
 // --- rectangles and pixels ----------------------------------------------------
 

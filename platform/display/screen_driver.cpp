@@ -7,7 +7,9 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 
+#include <cstdlib>
 #include <map>
+#include <string>
 
 namespace display::detail {
 namespace {
@@ -43,7 +45,51 @@ uint16_t Modifiers(Uint16 mod) {
   return m;
 }
 
+// The value of an environment variable, empty when it is not set.
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The SDL video drivers that can show a real screen here, in the order tried:
+// wayland where WAYLAND_DISPLAY names a compositor it can reach, x11 where
+// DISPLAY is set. Empty (with the reason) when there is none.
+std::string RealDrivers(std::string* reason) {
+  const std::string wayland = Environment("WAYLAND_DISPLAY");
+  const std::string x = Environment("DISPLAY");
+  std::string drivers;
+  // A relative socket name lies in XDG_RUNTIME_DIR: without it the
+  // connection cannot succeed, and the Wayland library would only print
+  // its complaint on the way.
+  if (!wayland.empty() && (wayland.front() == '/' || !Environment("XDG_RUNTIME_DIR").empty())) {
+    drivers = "wayland";
+  } else if (!wayland.empty()) {
+    *reason = "cannot open the Wayland display \"" + wayland + "\": XDG_RUNTIME_DIR is not set";
+  }
+  if (!x.empty()) drivers += drivers.empty() ? "x11" : ",x11";
+  return drivers;
+}
+
+// Why the drivers could not open a screen, naming the display.
+std::string OpenFailure(const char* sdlError) {
+  const std::string x = Environment("DISPLAY");
+  const std::string wayland = Environment("WAYLAND_DISPLAY");
+  const std::string name = !x.empty() ? x : wayland;
+  return "cannot open display \"" + name + "\" (" + sdlError + ")";
+}
+
 bool Start(std::string* error) {
+  // Only a real screen counts: SDL may try only the drivers that show one, so
+  // that it never falls back on its invisible "offscreen" or "dummy" driver
+  // (whatever SDL_VIDEODRIVER says) and a program that needs a window learns
+  // that it cannot have one.
+  std::string reason;
+  const std::string drivers = RealDrivers(&reason);
+  if (drivers.empty()) {
+    if (error) *error = reason.empty() ? "no display" : reason;
+    return false;
+  }
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
   // The program keeps its own signal handling; a click that focuses a window
   // is also a click in it; focus loss never minimises.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -53,7 +99,7 @@ bool Start(std::string* error) {
   // Window surfaces are plain X images: no GL context behind them.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    if (error) *error = SDL_GetError();
+    if (error) *error = OpenFailure(SDL_GetError());
     return false;
   }
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);

@@ -6,6 +6,7 @@
 #include "platform/raster/softdevice.h"
 
 #include <cstddef>
+#include <string>
 
 namespace {
 
@@ -60,6 +61,12 @@ bool Open(PresentWindow& p, int w, int h) {
 int VRaster_DisplayAvailable() {
   display::Start();
   return display::CurrentMode() == display::Mode::Screen ? 1 : 0;
+}
+
+const char* VRaster_DisplayError() {
+  // The display chooses its driver once: the reason never changes.
+  static const std::string error = display::StartError();
+  return error.c_str();
 }
 
 int VRaster_Present() {

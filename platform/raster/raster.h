@@ -36,6 +36,10 @@ VELTO_RASTER_C_API void VRaster_ReleaseTextures();
 // --- the canvas on the display (present.cpp) --------------------------------
 // 1 when a display is in use (VRaster_Present shows windows), else 0.
 VELTO_RASTER_C_API int VRaster_DisplayAvailable();
+// Why a display that was asked for (DISPLAY, WAYLAND_DISPLAY or
+// VELTO_DISPLAY=screen) could not be opened, naming it; empty when it was,
+// or when none was asked for.
+VELTO_RASTER_C_API const char* VRaster_DisplayError();
 // Shows the canvas as it is now in the raster's window, one texel to a pixel,
 // the window's client area sized to the canvas (the window opens at the
 // first call and follows later canvas sizes). 1 when shown; 0 without a

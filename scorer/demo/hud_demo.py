@@ -12,7 +12,10 @@ mouse wheel changes the level, Esc ends.
 
 On a display the HUD opens in a window and answers until Esc, the window's
 close button, or N seconds; without one (or with VELTO_DISPLAY=none) it is
-drawn once. Either way the last picture is saved as OUTDIR/hud.bmp.
+drawn once, and a display that was set but could not be opened is named on
+standard error. Either way the last picture is saved as OUTDIR/hud.bmp. An
+output folder that cannot be used ends the demo with status 1, an unknown
+option with status 2.
 
 The font image and the image are made here, so the demo needs no data files.
 """
@@ -334,13 +337,58 @@ def play(outdir, seconds=None):
         hud.close()
 
 
+PROGRAM = "hud_demo.py"
+
+
+def refuse(text):
+    print("%s: %s" % (PROGRAM, text), file=sys.stderr)
+
+
+def usable_folder(outdir):
+    """Makes the output folder when it is missing; None when it can be used,
+    else why not."""
+    try:
+        os.makedirs(outdir, exist_ok=True)
+    except FileExistsError:
+        return "it is not a folder"
+    except OSError as error:
+        return error.strerror or str(error)
+    if not os.access(outdir, os.W_OK | os.X_OK):
+        return "it cannot be written"
+    return None
+
+
 def main(argv):
-    parser = argparse.ArgumentParser(description="The HUD demo.")
+    parser = argparse.ArgumentParser(prog=PROGRAM, description="The HUD demo.")
     parser.add_argument("outdir", nargs="?", default="hud_demo")
     parser.add_argument("--seconds", type=float, default=None,
                         help="end after this many seconds (on a display)")
-    args = parser.parse_args(argv)
-    if not raster().VRaster_DisplayAvailable():
+    args, unknown = parser.parse_known_args(argv)
+    if unknown:
+        if unknown[0].startswith("-") and unknown[0] != "-":
+            refuse("unknown option %s\nTry '%s --help' for more information." % (unknown[0],
+                                                                                PROGRAM))
+        else:
+            parser.print_usage(sys.stderr)
+        return 2
+    why = usable_folder(args.outdir)
+    if why:
+        refuse("cannot use the output folder %s: %s" % (args.outdir, why))
+        return 1
+    try:
+        return show(args)
+    except OSError as error:  # the folder stopped being usable meanwhile
+        refuse("cannot use the output folder %s: %s" % (args.outdir, error.strerror or error))
+        return 1
+
+
+def show(args):
+    lib = raster()
+    if not lib.VRaster_DisplayAvailable():
+        lib.VRaster_DisplayError.restype = ctypes.c_char_p
+        error = lib.VRaster_DisplayError().decode("utf-8", "replace")
+        if error:
+            refuse("no window: %s; the HUD is drawn once" % error)
         out = draw_hud(args.outdir)
         print("HUD picture: %s (%d x %d)" % (out, WIDTH, HEIGHT))
         print("No display: to play the HUD, run on a display (with input/demo on PYTHONPATH):")

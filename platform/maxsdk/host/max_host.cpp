@@ -5,17 +5,23 @@
 // Loads the export plug-in PLUGIN (by default lib/1999/libVmaxplug.so beside
 // the program's bin folder, or in the installed library folder), lists its classes, and exports the demo scenes
 // into FOLDER (by default the current one): the crate as crate.vod, the arm
-// as arm.vod and its wave as wave.vmv. An output name that is a folder (or
-// any name that cannot be cleared) is reported and that file skipped. Exit
-// status 0 when every file was written, 1 otherwise.
+// as arm.vod and its wave as wave.vmv. An old file is replaced only by a
+// whole new one: an export that fails (a name that is a folder, no room, a
+// file size limit) is reported once, by the exporter's own box, and leaves the
+// old file as it was, mode and all. Exit status 0 when every file was
+// written, 1 otherwise; 2 for a bad command line.
 #include "base/commandline.h"
 #include "base/runtimefolder.h"
 #include "platform/maxsdk/host/demo_scenes.h"
 #include "platform/maxsdk/host/host.h"
+#include "platform/win32/win32_test.h"
+
+#include <csignal>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,20 +42,14 @@ bool Export(const maxsdk::host::Plugin& plugin, const char* ext, IScene& scene,
     std::fprintf(stderr, "max_host: the plug-in has no exporter for .%s\n", ext);
     return false;
   }
-  // A file left from an earlier run goes first, so that a failed export
-  // cannot pass for a written one. Anything else under that name is the
-  // user's: it is reported and kept.
-  std::error_code removeError;
-  if (std::filesystem::is_directory(file, removeError)) {
-    std::fprintf(stderr, "max_host: cannot replace %s: it is a directory\n", file.c_str());
-    return false;
-  }
-  if (!std::filesystem::remove(file, removeError) && removeError) {
-    std::fprintf(stderr, "max_host: cannot replace %s: %s\n", file.c_str(),
-                 removeError.message().c_str());
-    return false;
-  }
+  // The exporter replaces an old file only with a whole new one, and reports
+  // what it could not write with a box of its own (shown, or echoed on
+  // standard error without a display): that box is the report of a failure.
+  win32::test::TakeMessageBoxes();
   maxsdk::host::ExportScene(exporter, &scene, file.string());
+  for (const win32::test::MessageBoxRecord& box : win32::test::TakeMessageBoxes()) {
+    if (box.caption == "Error") return false;
+  }
   std::error_code error;
   const auto size = std::filesystem::file_size(file, error);
   if (error) {
@@ -68,7 +68,8 @@ const char kUsage[] =
     "Loads the export plug-in PLUGIN (by default lib/1999/libVmaxplug.so beside the\n"
     "program's bin folder), lists its classes and exports the demo scenes into\n"
     "FOLDER (by default the current one): crate.vod, arm.vod and wave.vmv.\n"
-    "Exit status 0 when every file was written, 1 otherwise.\n"
+    "An export that fails leaves the old file as it was. Exit status 0 when every\n"
+    "file was written, 1 otherwise. \"--\" ends the options.\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n";
 
@@ -77,13 +78,20 @@ int main(int argc, char** argv) {
       answered >= 0) {
     return answered;
   }
-  if (argc > 3) {
+  const auto arguments = velto::SplitArguments(argc, argv, "max_host");
+  if (!arguments) return 2;
+  const std::vector<std::string>& operands = arguments->operands;
+  if (operands.size() > 2) {
     std::fprintf(stderr, "usage: max_host [PLUGIN [FOLDER]]\n");
     return 2;
   }
-  const std::filesystem::path pluginFile = argc >= 2 ? argv[1] : DefaultPlugin();
-  const std::filesystem::path folder = argc == 3 ? argv[2] : ".";
+  const std::filesystem::path pluginFile =
+      !operands.empty() ? std::filesystem::path(operands[0]) : DefaultPlugin();
+  const std::filesystem::path folder = operands.size() == 2 ? operands[1] : std::string(".");
 
+  // A file size limit then fails the write (reported, the old file kept)
+  // instead of ending the program halfway through a file.
+  std::signal(SIGXFSZ, SIG_IGN);
   maxsdk::host::Plugin plugin;
   if (!plugin.Load(pluginFile.string())) {
     std::fprintf(stderr, "max_host: cannot load %s: %s\n", pluginFile.c_str(),

@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -224,30 +226,73 @@ TEST_F(HostTest, TheWaveReadsBack) {
   }
 }
 
+// Runs the program with its plug-in on the folder out after the shell
+// command before (a limit, say); returns its exit status, -1 when it did not
+// exit by itself. Standard error comes with standard output.
+int RunHostProgram(const std::string& before, std::string* output) {
+  const std::string command = "(" + before + std::string(VELTO_MAX_HOST_FILE) + " " +
+                              VELTO_VMAXPLUG_FILE + " out) 2>&1";
+  FILE* program = ::popen(command.c_str(), "r");
+  if (!program) return -1;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, program)) *output += buffer;
+  const int status = ::pclose(program);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // The program, run with an output folder in which crate.vod is a folder of
-// the user's: it is reported and kept, the other files are still written,
-// and the exit status says that not every file was.
+// the user's: the exporter's report is the one report, the folder is kept,
+// the other files are still written, and the exit status says that not every
+// file was.
 TEST(HostProgram, AnOutputNameThatIsAFolderIsReported) {
   ASSERT_EQ(::mkdir("out", 0700), 0);
   ASSERT_EQ(::mkdir("out/crate.vod", 0700), 0);
   velto::testing::WriteFileText("out/crate.vod/keep", "mine");
-  const std::string command =
-      std::string(VELTO_MAX_HOST_FILE) + " " + VELTO_VMAXPLUG_FILE + " out 2>&1";
-  FILE* program = ::popen(command.c_str(), "r");
-  ASSERT_NE(program, nullptr);
   std::string output;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, program)) output += buffer;
-  const int status = ::pclose(program);
-  ASSERT_TRUE(WIFEXITED(status)) << output;
-  EXPECT_EQ(WEXITSTATUS(status), 1) << output;
-  EXPECT_NE(output.find("max_host: cannot replace out/crate.vod: it is a directory\n"),
+  EXPECT_EQ(RunHostProgram("", &output), 1) << output;
+  EXPECT_NE(output.find("[message box] Error: No se puede crear el fichero: out/crate.vod\n"),
             std::string::npos)
       << output;
+  EXPECT_EQ(output.find("max_host:"), std::string::npos) << output;
   EXPECT_EQ(output.find("crate.vod  "), std::string::npos) << output;
   EXPECT_NE(output.find("  arm.vod "), std::string::npos) << output;
   EXPECT_NE(output.find("  wave.vmv "), std::string::npos) << output;
   EXPECT_EQ(velto::testing::ReadFileText("out/crate.vod/keep"), "mine");
+}
+
+// Old outputs and an export that cannot be written whole (a file size limit
+// of one block): every old file is kept byte for byte with its mode, each
+// failure is reported once, in the exporter's words, and nothing else is
+// left in the folder.
+TEST(HostProgram, AFailedExportKeepsTheOldFiles) {
+  ASSERT_EQ(::mkdir("out", 0700), 0);
+  const char* const names[] = {"crate.vod", "arm.vod", "wave.vmv"};
+  for (const char* name : names) {
+    const std::string path = std::string("out/") + name;
+    velto::testing::WriteFileText(path, std::string("old ") + name + "\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  }
+  std::string output;
+  EXPECT_EQ(RunHostProgram("ulimit -f 1; ", &output), 1) << output;
+  for (const char* name : names) {
+    const std::string path = std::string("out/") + name;
+    const std::string report = "[message box] Error: Error al escribir el fichero: " + path + "\n";
+    const size_t at = output.find(report);
+    EXPECT_NE(at, std::string::npos) << output;
+    EXPECT_EQ(output.find(report, at + 1), std::string::npos) << output;
+    EXPECT_EQ(velto::testing::ReadFileText(path), std::string("old ") + name + "\n");
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u) << path;
+  }
+  EXPECT_EQ(output.find("max_host:"), std::string::npos) << output;
+  EXPECT_EQ(output.find(" bytes\n"), std::string::npos) << output;
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator("out")) {
+    left.push_back(entry.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"arm.vod", "crate.vod", "wave.vmv"}));
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+// log_window_host: the log window channel ("Ventana Mensajes") on its own.
+//
+//   log_window_host [LINES]
+//
+// Opens a log window channel in `mout`, sends every line of the file LINES
+// (standard input without it) to `mout`, then serves the window until it is
+// closed (closing it ends the message loop). Exit status 0; 2 for a bad
+// command line, an unreadable file, or no screen to show the window on (no
+// DISPLAY, one that cannot be opened, VELTO_DISPLAY=none): the program then
+// says why and ends at once.
+#include "base/DEBUG/channelwindow.h"
+#include "base/commandline.h"
+#include "platform/display/display.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+namespace {
+
+const char kUsage[] =
+    "usage: log_window_host [LINES]\n"
+    "Shows the log window (\"Ventana Mensajes\") on the display with the lines of the\n"
+    "file LINES (standard input without it) until the window is closed. Without a\n"
+    "display it fails with status 2. \"--\" ends the options.\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const int answered = velto::AnswerHelpOrVersion(argc, argv, "log_window_host", kUsage);
+      answered >= 0) {
+    return answered;
+  }
+  const auto arguments = velto::SplitArguments(argc, argv, "log_window_host");
+  if (!arguments) return 2;
+  if (arguments->operands.size() > 1) {
+    std::fprintf(stderr, "usage: log_window_host [LINES]\n");
+    return 2;
+  }
+  if (display::CurrentMode() != display::Mode::Screen) {
+    std::fprintf(stderr, "log_window_host: the log window needs a display: %s\n",
+                 display::NoScreenReason().c_str());
+    return 2;
+  }
+  std::ifstream file;
+  const bool fromFile = !arguments->operands.empty();
+  if (fromFile) {
+    file.open(arguments->operands[0], std::ios::binary);
+    if (!file) {
+      std::fprintf(stderr, "log_window_host: cannot read %s\n", arguments->operands[0].c_str());
+      return 2;
+    }
+  }
+  std::istream& lines = fromFile ? static_cast<std::istream&>(file) : std::cin;
+  mout.Add(new V_ChannelWindow(V_Name("Ventana"), nullptr, 60, 60, 520, 300));
+  mout.OpenChannel(V_Name("Ventana"));
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    mout << line.c_str() << "\r\n";
+  }
+  std::fprintf(stderr, "log_window_host: serving the log window\n");
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+  return 0;
+}
