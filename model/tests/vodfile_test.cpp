@@ -2,6 +2,7 @@
 // texture names, the parameter table's mass, and damaged files.
 #include "model/objdscr.h"
 #include "model/objparam.h"
+#include "model/tests/icosphere.h"
 #include "model/tests/vod_bytes.h"
 #include "testing/recording_channel.h"
 #include "testing/recording_device.h"
@@ -194,6 +195,24 @@ TEST_F(VodWriter, UnknownHandlesAndNoDeviceGiveEmptyNames) {
   ScopedRasterDevice none(nullptr);
   d.Faces[0].TexMapping.Texture = 1;
   EXPECT_EQ(WrittenBytes(d), ExpectedFile("Box", 1, false, ""));
+}
+
+TEST_F(VodReader, AConvexModelOf20480FacesLoadsWithItsChain) {
+  // An icosahedron split five times: its BSP tree is a chain as deep as its
+  // faces, which once took too long to sort and cost the whole file.
+  V_ObjDscr d("Icosphere");
+  velto::model_testing::MakeIcosphere(d, 5, 100000.0);
+  V_ObjDscr back;
+  velto::testing::CapturedMessages log;
+  ReadFromBytes(WrittenBytes(d), back);
+  EXPECT_EQ(log.Take(), "");
+  ASSERT_EQ(back.ReadFailed(), 0u);
+  uint32_t depth = 0;
+  for (const V_ObjBspNode* node = &back.Bsp; node; node = node->Back) {
+    ASSERT_EQ(node->Front, nullptr);
+    ++depth;
+  }
+  EXPECT_EQ(depth, 20480u);
 }
 
 TEST_F(VodReader, AWrittenFileReadsBackWithVNegatedAndPointsLifted) {
