@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -577,6 +578,18 @@ TreeGrowth GrowTree(const V_ObjDscr& d, const V_IndexArray& candidates,
   uint64_t workDone = 0;                 // faces classified and vertices measured
   VertexDistances distances(d);
   const std::vector<bool> unique = distances.UniqueFaces();
+  // A list that names a face twice drops both entries where that face
+  // splits; only then may a chain's link drop the splitter's one entry.
+  // (BuildBsp's lists never do; a caller's may.)
+  const bool distinct = [&] {
+    std::vector<bool> seen(d.Faces.count, false);
+    for (uint32_t i = 0; i < candidates.count; ++i) {
+      const uint32_t c = candidates.items[i];
+      if (c >= d.Faces.count || seen[c]) return false;
+      seen[c] = true;
+    }
+    return true;
+  }();
   std::vector<int8_t> sides;  // per entry of the list being split
 
   while (!stack.empty()) {
@@ -586,6 +599,7 @@ TreeGrowth GrowTree(const V_ObjDscr& d, const V_IndexArray& candidates,
     V_ObjBspNode& at = *work.node;
     const uint32_t splitter =
         ChooseFrom(work.faces.data(), static_cast<uint32_t>(work.faces.size()));
+    const size_t splitterAt = V_bsp_counter;  // its place in the list
     const V_Vector splitterNormal = FaceNormal(d, d.Faces[splitter]);
     at.Splitter = splitter;
     at.Coplanar = nullptr;
@@ -596,13 +610,14 @@ TreeGrowth GrowTree(const V_ObjDscr& d, const V_IndexArray& candidates,
     if (measured) {
       workDone += d.Vertices.count;
       if (workDone > workBudget) return TreeGrowth::kTooMuchWork;
-      if (distances.AllBehindBut(splitter, distances.Measure(planes[splitter]), unique)) {
+      const VertexDistances::Spread spread = distances.Measure(planes[splitter]);
+      if (distinct && distances.AllBehindBut(splitter, spread, unique)) {
         // A link of a chain (a convex model gives nothing else): the list
         // without the splitter, in its order, is the back list. Only moving
         // the entries costs, far less than classifying them.
         workDone += work.faces.size() / kMovesPerClassification;
         if (workDone > workBudget) return TreeGrowth::kTooMuchWork;
-        std::erase(work.faces, splitter);
+        work.faces.erase(work.faces.begin() + static_cast<std::ptrdiff_t>(splitterAt));
         waiting += work.faces.size();
         if (!work.faces.empty()) {
           at.Back = new V_ObjBspNode;
