@@ -583,6 +583,14 @@ class ScriptsCannotBreakTheHost(ScratchTestCase):
         self.assertRegex(obj, pointer(kind))
         return obj
 
+    def stack(self, width, height, *bars):
+        """A stacked bar "S" holding new bars of the given names."""
+        s = self.make("V_StackBarWidget", "NULL", "S", width, height)
+        made = [self.make("V_BarWidget", "NULL", name, width, height) for name in bars]
+        for bar in made:
+            V.V_StackBarWidget_AddBar(s, bar)
+        return s, made
+
     def test_a_cycle_through_a_stacked_bar_is_refused(self):
         s = self.make("V_StackBarWidget", "NULL", "S", 100, 10)
         b = self.make("V_BarWidget", "NULL", "B", 100, 10)
@@ -644,11 +652,7 @@ class ScriptsCannotBreakTheHost(ScratchTestCase):
         # frame from a bar's released data object reached a freed bar.
         f = self.make("V_FrameWidget", "NULL", "F", 100, 100)
         self.addCleanup(V.delete_V_FrameWidget, f)
-        s = self.make("V_StackBarWidget", "NULL", "S", 60, 8)
-        b1 = self.make("V_BarWidget", "NULL", "B1", 60, 8)
-        b2 = self.make("V_BarWidget", "NULL", "B2", 60, 8)
-        V.V_StackBarWidget_AddBar(s, b1)
-        V.V_StackBarWidget_AddBar(s, b2)
+        s, (_, b2) = self.stack(60, 8, "B1", "B2")
         V.V_FrameWidget_AddWidget(f, s, 0.0, 0.0)
         seen = []
 
@@ -666,9 +670,7 @@ class ScriptsCannotBreakTheHost(ScratchTestCase):
         # the walk ended.
         host = self.make("V_Widget", "NULL", "Host", 10, 10)
         self.addCleanup(V.delete_V_Widget, host)
-        s = self.make("V_StackBarWidget", "NULL", "S", 60, 8)
-        b = self.make("V_BarWidget", "NULL", "B", 60, 8)
-        V.V_StackBarWidget_AddBar(s, b)
+        s, (b,) = self.stack(60, 8, "B")
 
         def delete_and_add_again(*args):
             V.delete_V_StackBarWidget(s)
