@@ -4,13 +4,17 @@
 // unstructured (a sphere with random bumps), beside the time to read the
 // file's bytes alone; the edge builder beside a plain linear-search edge
 // builder kept here only for comparison; and the BSP tree's node count and
-// depth. Figures per face: the "ns_per_face" counter.
+// depth. Figures per face: the "ns_per_face" counter. IcosphereBsp: the BSP
+// tree of an icosahedron split 4, 5 and 6 times (5,120, 20,480 and 81,920
+// faces, radius 100000), a chain as deep as its faces, and whether it was
+// built within the work allowance.
 //
 // The files live in $VELTO_BENCH_DIR (default: the current directory).
 #include "base/DEBUG/message.h"
 #include "bench/bench_files.h"
 #include "model/objdscr.h"
 #include "model/objdscr_internal.h"
+#include "model/tests/icosphere.h"
 
 #include <benchmark/benchmark.h>
 
@@ -227,6 +231,19 @@ void Bsp(benchmark::State& state) {
   delete d;
 }
 
+void IcosphereBsp(benchmark::State& state) {
+  Quiet();
+  V_ObjDscr d("Icosphere");
+  velto::model_testing::MakeIcosphere(d, static_cast<int>(state.range(0)), 100000.0);
+  uint64_t nodes = 0, depth = 0;
+  int built = 1;
+  for (auto _ : state) built &= d.BuildBsp();
+  TreeFigures(d.Bsp, nodes, depth);
+  PerFace(state, d.Faces.count);
+  state.counters["bsp_depth"] = static_cast<double>(depth);
+  state.counters["built"] = built;
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   for (int64_t shape : {kConvex, kUnstructured}) {
     for (int64_t faces : {1000, 5000, 20000}) b->Args({shape, faces});
@@ -240,6 +257,7 @@ BENCHMARK(LoadNoBsp)->Apply(Sizes);
 BENCHMARK(Edges)->Apply(Sizes);
 BENCHMARK(PlainEdges)->Apply(Sizes);
 BENCHMARK(Bsp)->Apply(Sizes);
+BENCHMARK(IcosphereBsp)->DenseRange(4, 6)->ArgName("splits")->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace
 

@@ -18,7 +18,9 @@
 #include "model/objdscr_internal.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -26,12 +28,15 @@
 ValueArray<V_Plane> V_edge_planes(128);
 ValueArray<uint32_t> V_edge_face_counts(128);
 uint32_t V_bsp_counter = 0;
-uint64_t V_bsp_work_allowance = uint64_t{1} << 26;
+uint64_t V_bsp_work_allowance = uint64_t{1} << 28;
 
 namespace {
 
 constexpr uint32_t kOnlyCoplanarFaces = 1;
 constexpr uint32_t kSomeFaceNotCoplanar = 2;
+
+// A list entry moved costs this fraction of a classification.
+constexpr uint64_t kMovesPerClassification = 8;
 
 // ClassifyFace's results.
 constexpr int kCoplanar = 2, kInFront = 1, kBehind = -1, kSpanning = 0;
@@ -49,8 +54,12 @@ uint64_t BspBudget(uint32_t faces) { return 64 * uint64_t{faces} + 65536; }
 // node costs its list, and most faces lying on one side of most others (a
 // convex model, small faces round a large sphere) make a chain of nodes
 // whose lists shrink by one or two: the work grows with the square of the
-// face count. The allowance (V_bsp_work_allowance) covers such models up to
-// some ten thousand faces and keeps a crafted file from taking minutes.
+// face count. A node of a chain whose faces share their corners (a closed
+// convex model) costs its vertices measured and its list moved, not its
+// faces classified. The allowance (V_bsp_work_allowance) covers chains of
+// some 23,000 faces, shared corners or not (an icosahedron split five times,
+// 20,480 faces, takes 2.1e8 of it), and keeps a crafted file to a second or
+// two; a longer chain gets no tree, and with it the file is refused.
 uint64_t BspWorkBudget(uint32_t faces) { return V_bsp_work_allowance + 128 * uint64_t{faces}; }
 
 V_Vector FaceNormal(const V_ObjDscr& d, const V_ObjFace& face) {
@@ -436,10 +445,37 @@ public:
   // vertices; otherwise each face's corners are measured on their own.
   bool WorthFor(size_t faces) const { return 3 * uint64_t{faces} >= x.size(); }
 
-  void Measure(const V_Plane& plane) {
+  // How many vertices Measure found off the back side (in front within the
+  // side tolerance, or not a number) and how many near the plane (in front
+  // of the coplanar distance behind it).
+  struct Spread {
+    size_t notBehind;
+    size_t near;
+  };
+
+  Spread Measure(const V_Plane& plane) {
     const double nx = plane.n.x, ny = plane.n.y, nz = plane.n.z, pd = plane.d;
     const size_t n = x.size();
-    for (size_t v = 0; v < n; ++v) dist[v] = nx * x[v] + ny * y[v] + nz * z[v] + pd;
+    size_t notBehind = 0, near = 0;
+    for (size_t v = 0; v < n; ++v) {
+      const double d = nx * x[v] + ny * y[v] + nz * z[v] + pd;
+      dist[v] = d;
+      notBehind += !(d < kSideTolerance);
+      near += d > -kCoplanarDistance;
+    }
+    return {notBehind, near};
+  }
+
+  // After Measure: true when every face but f lies behind the plane of f
+  // and none is coplanar with it, so that the list without f is the back
+  // list as it stands. That holds when no vertex is off the back side and
+  // the only vertices near the plane are f's three corners, provided no
+  // other face is made of f's corners alone (unique[f]).
+  bool AllBehindBut(uint32_t f, const Spread& spread, const std::vector<bool>& unique) const {
+    if (spread.notBehind != 0 || spread.near != 3 || !unique[f]) return false;
+    const uint32_t* c = &corners[3 * size_t{f}];
+    return dist[c[0]] > -kCoplanarDistance && dist[c[1]] > -kCoplanarDistance &&
+           dist[c[2]] > -kCoplanarDistance;
   }
 
   // The side of face f after Measure.
@@ -455,6 +491,30 @@ public:
     const uint32_t* c = &corners[3 * size_t{f}];
     auto distance = [&](uint32_t v) { return nx * x[v] + ny * y[v] + nz * z[v] + pd; };
     return SideOf(distance(c[0]), distance(c[1]), distance(c[2]));
+  }
+
+  // Per face: true when its three corners are distinct vertices and no
+  // other face is made of them alone (the same three, or fewer). Every face
+  // is false when some face has fewer than three distinct corners.
+  std::vector<bool> UniqueFaces() const {
+    const size_t faces = corners.size() / 3;
+    std::vector<bool> unique(faces, false);
+    std::vector<std::array<uint32_t, 4>> sorted(faces);  // three corners and the face
+    for (size_t f = 0; f < faces; ++f) {
+      std::array<uint32_t, 4>& t = sorted[f];
+      t = {corners[3 * f], corners[3 * f + 1], corners[3 * f + 2], static_cast<uint32_t>(f)};
+      std::sort(t.begin(), t.begin() + 3);
+      if (t[0] == t[1] || t[1] == t[2]) return unique;
+    }
+    std::sort(sorted.begin(), sorted.end());
+    const auto sameCorners = [&](size_t a, size_t b) {
+      return std::equal(sorted[a].begin(), sorted[a].begin() + 3, sorted[b].begin());
+    };
+    for (size_t i = 0; i < faces; ++i) {
+      unique[sorted[i][3]] = (i == 0 || !sameCorners(i - 1, i)) &&
+                             (i + 1 == faces || !sameCorners(i, i + 1));
+    }
+    return unique;
   }
 
 private:
@@ -517,6 +577,19 @@ TreeGrowth GrowTree(const V_ObjDscr& d, const V_IndexArray& candidates,
   uint64_t waiting = candidates.count;   // entries in the lists on the stack
   uint64_t workDone = 0;                 // faces classified and vertices measured
   VertexDistances distances(d);
+  const std::vector<bool> unique = distances.UniqueFaces();
+  // A list that names a face twice drops both entries where that face
+  // splits; only then may a chain's link drop the splitter's one entry.
+  // (BuildBsp's lists never do; a caller's may.)
+  const bool distinct = [&] {
+    std::vector<bool> seen(d.Faces.count, false);
+    for (uint32_t i = 0; i < candidates.count; ++i) {
+      const uint32_t c = candidates.items[i];
+      if (c >= d.Faces.count || seen[c]) return false;
+      seen[c] = true;
+    }
+    return true;
+  }();
   std::vector<int8_t> sides;  // per entry of the list being split
 
   while (!stack.empty()) {
@@ -526,17 +599,37 @@ TreeGrowth GrowTree(const V_ObjDscr& d, const V_IndexArray& candidates,
     V_ObjBspNode& at = *work.node;
     const uint32_t splitter =
         ChooseFrom(work.faces.data(), static_cast<uint32_t>(work.faces.size()));
+    const size_t splitterAt = V_bsp_counter;  // its place in the list
     const V_Vector splitterNormal = FaceNormal(d, d.Faces[splitter]);
     at.Splitter = splitter;
     at.Coplanar = nullptr;
     at.InvArea2 = 1.0 / splitterNormal.Length();
     ++records;
 
-    // Sides first, so that each list is allocated once at its final size.
     const bool measured = distances.WorthFor(work.faces.size());
-    workDone += work.faces.size() + (measured ? d.Vertices.count : 0);
+    if (measured) {
+      workDone += d.Vertices.count;
+      if (workDone > workBudget) return TreeGrowth::kTooMuchWork;
+      const VertexDistances::Spread spread = distances.Measure(planes[splitter]);
+      if (distinct && distances.AllBehindBut(splitter, spread, unique)) {
+        // A link of a chain (a convex model gives nothing else): the list
+        // without the splitter, in its order, is the back list. Only moving
+        // the entries costs, far less than classifying them.
+        workDone += work.faces.size() / kMovesPerClassification;
+        if (workDone > workBudget) return TreeGrowth::kTooMuchWork;
+        work.faces.erase(work.faces.begin() + static_cast<std::ptrdiff_t>(splitterAt));
+        waiting += work.faces.size();
+        if (!work.faces.empty()) {
+          at.Back = new V_ObjBspNode;
+          stack.push_back({std::move(work.faces), at.Back});
+        }
+        continue;
+      }
+    }
+
+    // Sides first, so that each list is allocated once at its final size.
+    workDone += work.faces.size();
     if (workDone > workBudget) return TreeGrowth::kTooMuchWork;
-    if (measured) distances.Measure(planes[splitter]);
     sides.resize(work.faces.size());
     size_t inFront = 0, behind = 0;
     for (size_t k = 0; k < work.faces.size(); ++k) {

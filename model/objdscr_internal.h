@@ -19,7 +19,7 @@ extern ValueArray<uint32_t> V_edge_face_counts;
 
 // The BSP builder's allowance of work (faces classified and vertices
 // measured) on top of 128 per face; a model that needs more is refused.
-// 2^26 when the library loads; tests lower it to reach it with small models.
+// 2^28 when the library loads; tests lower it to reach it with small models.
 extern uint64_t V_bsp_work_allowance;
 
 // Draw's transformed vertices, kept between calls; grows to the largest

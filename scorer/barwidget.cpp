@@ -6,6 +6,8 @@
 #include "scorer/rasterdevice.h"
 #include "scorer/widgetwalk.h"
 
+#include <vector>
+
 namespace {
 // A float pixel value as an int (truncated; held at the int range).
 int T(float v) { return velto::scorer::ClampToInt(v); }
@@ -186,8 +188,26 @@ V_StackBarWidget::V_StackBarWidget(V_Widget* parentWidget, const char* name, int
       percentage(0.0f) {}
 
 V_StackBarWidget::~V_StackBarWidget() {
-  // The owning list deletes the bars; they must not call back into it.
-  for (uint32_t i = 0; i < bars.nelements; ++i) bars[i]->stack = nullptr;
+  // Deleted without DeleteWidget: out of the tree before the bars go, since
+  // freeing a bar may run a script (its released data) that draws the tree.
+  LeaveContainers();
+  GiveUpBars();
+}
+
+void V_StackBarWidget::GiveUpBars() {
+  if (bars.nelements == 0) return;
+  std::vector<V_BarWidget*> given;
+  given.reserve(bars.nelements);
+  for (uint32_t i = 0; i < bars.nelements; ++i) {
+    given.push_back(bars[i]);
+    bars[i]->stack = nullptr;
+  }
+  bars.DeleteAll(0);
+  total = 0;
+  position = 0;
+  current = 0;
+  percentage = 0.0f;
+  for (V_BarWidget* bar : given) DeleteWidget(bar);
 }
 
 void V_StackBarWidget::ForgetBar(V_BarWidget* bar) {
@@ -216,6 +236,15 @@ unsigned V_StackBarWidget::AcceptsFocus() { return 0; }
 void V_StackBarWidget::AddBar(V_BarWidget* bar) {
   if (!bar) {
     mout << "V_StackBarWidget::AddBar() -> Error: no bar to add.\n";
+    return;
+  }
+  // A widget given to DeleteWidget is freed when the walk ends: kept in a
+  // stack it was freed twice, and a stack given up would free a bar that the
+  // script still holds.
+  if (bar->GivenUp() || GivenUp()) {
+    mout << vararg("V_StackBarWidget::AddBar() -> Error: %s %s has been deleted.\n",
+                   bar->GivenUp() ? "bar" : "stack",
+                   (bar->GivenUp() ? bar : static_cast<V_Widget*>(this))->Id().String());
     return;
   }
   // A stack owns its bars: one added twice, here or to another stack, was

@@ -76,7 +76,7 @@ private:
 class VELTO_SCORER_API V_StackBarWidget : public V_Widget {
 public:
   V_StackBarWidget(V_Widget* parent, const char* name, int w, int h);
-  ~V_StackBarWidget() override;  // deletes the bars
+  ~V_StackBarWidget() override;  // deletes the bars (DeleteWidget)
 
   unsigned SetSize(V_WidgetSize w, V_WidgetSize h) override;
   void DefDraw(int x, int y, float t) override;
@@ -93,8 +93,8 @@ public:
   virtual void SetMovementMode(V_BarWidget::V_MovementMode m);
 
   // Takes the bar over and leaves the stack full; a null bar, a bar that
-  // already belongs to a stack and a bar whose labels hold this stack are
-  // refused with a message.
+  // already belongs to a stack, a bar whose labels hold this stack, and a
+  // bar or stack given to DeleteWidget are refused with a message.
   void AddBar(V_BarWidget* bar);
   V_BarWidget* GetBar(const V_Name& name) const { return bars.FindByName(name); }
   int GetnBars() const { return static_cast<int>(bars.nelements); }
@@ -105,6 +105,9 @@ public:
   // and the position follow.
   void ForgetBar(V_BarWidget* bar);
   int GetCurrentBar() const { return current; }
+  // Empties the stack and gives each bar to DeleteWidget: the bars go with
+  // the stack.
+  void GiveUpBars();
 
 protected:
   friend class V_Widget;  // its cycle check walks the bars

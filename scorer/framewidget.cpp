@@ -56,6 +56,12 @@ unsigned V_FrameWidget::AddWidget(V_Widget* w, float gx, float gy, PosHIndicator
     mout << "V_FrameWidget::AddWidget() -> Error: no widget to add.\n";
     return 0;
   }
+  // Freed when the running walk ends: this frame would keep it dangling.
+  if (w->GivenUp()) {
+    mout << vararg("V_FrameWidget::AddWidget() -> Error: widget %s has been deleted.\n",
+                   w->Id().String());
+    return 0;
+  }
   if (w->Holds(this)) {
     mout << vararg("V_FrameWidget::AddWidget() -> Error: widget %s holds frame %s.\n",
                    w->Id().String(), Id().String());

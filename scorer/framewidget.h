@@ -48,8 +48,8 @@ public:
   void AddAlpha(float d) override;
 
   // Appends a slot for w and places it. Refused with a message (0) for a
-  // null widget, and for the frame itself or a widget whose tree holds the
-  // frame (drawing would never end).
+  // null widget, a widget given to DeleteWidget, and for the frame itself or
+  // a widget whose tree holds the frame (drawing would never end).
   unsigned AddWidget(V_Widget* w, float x, float y, PosHIndicator hi, PosHAnchor ha,
                      PosVIndicator vi, PosVAnchor va);
   // The slot record goes with del or without it: nothing else can reach it.

@@ -175,6 +175,11 @@ int V_Widget::LabelSlot(LabelHPos hp, LabelVPos vp) {
 
 void V_Widget::AddLabel(V_Widget* label, float lx, float ly, LabelHPos hp, LabelVPos vp,
                         PosHIndicator hi, PosHAnchor ha, PosVIndicator vi, PosVAnchor va) {
+  if (label && label->GivenUp()) {
+    mout << vararg("V_Widget::AddLabel() -> Error: label %s has been deleted.\n",
+                   label->Id().String());
+    return;
+  }
   if (label && label->Holds(this)) {
     mout << vararg("V_Widget::AddLabel() -> Error: label %s holds widget %s.\n",
                    label->Id().String(), Id().String());
@@ -243,7 +248,7 @@ namespace {
 
 int walkDepth = 0;      // walks running
 bool deleting = false;  // the outermost walk is deleting the widgets below
-std::vector<V_Widget*> doomed;  // given to DeleteWidget during a walk
+std::vector<V_Widget*> doomed;  // given up, waiting for the walk to end
 
 }  // namespace
 
@@ -275,16 +280,23 @@ void V_Widget::LeaveContainers() {
     bar->stack->ForgetBar(bar);
 }
 
+void V_Widget::GiveUp() {
+  // The mark, not a search of the list, keeps many deletions in one walk
+  // linear.
+  if (givenUp) return;
+  givenUp = true;
+  LeaveContainers();
+  doomed.push_back(this);
+  if (auto* stack = dynamic_cast<V_StackBarWidget*>(this)) stack->GiveUpBars();
+}
+
 void DeleteWidget(V_Widget* w) {
   if (!w) return;
-  if (walkDepth == 0) {
-    delete w;
-    return;
-  }
-  for (const V_Widget* d : doomed)
-    if (d == w) return;  // given twice during one walk: deleted once
-  w->LeaveContainers();
-  doomed.push_back(w);
+  // Outside a walk this one frees w when it ends, after w has left the tree:
+  // a stacked bar's bars used to be freed (their data released, running
+  // scripts) while its frames still drew it.
+  velto::scorer::WidgetWalk walk;
+  w->GiveUp();
 }
 
 void V_Widget::DrawLabels(int px, int py, float t) {

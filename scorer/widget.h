@@ -109,8 +109,8 @@ public:
   void RecalcLayout();
 #endif
 
-  // Refused with a message when the label holds this widget (drawing would
-  // never end).
+  // Refused with a message when the label has been given to DeleteWidget or
+  // holds this widget (drawing would never end).
   void AddLabel(V_Widget* label, float x, float y, LabelHPos hp, LabelVPos vp, PosHIndicator hi,
                 PosHAnchor ha, PosVIndicator vi, PosVAnchor va);
 #ifndef VELTO_EARLIER_HUD
@@ -133,6 +133,10 @@ public:
   // True when w is this widget or drawing reaches it from here (labels, a
   // frame's children, a stacked bar's bars).
   bool Holds(const V_Widget* w) const;
+  // True once the widget has been given to DeleteWidget (or belongs to a
+  // stacked bar that has): it is out of every frame and stack and is freed
+  // when the running walk ends, so it may be added nowhere.
+  bool GivenUp() const { return givenUp; }
 
 protected:
   friend class V_FrameWidget;
@@ -164,20 +168,27 @@ protected:
   PyObject* SizeChangedFunc;
   PyObject* Data;
 
-private:
-  friend void DeleteWidget(V_Widget* w);
   // Out of every frame that holds it, and out of its stacked bar.
   void LeaveContainers();
+
+private:
+  friend void DeleteWidget(V_Widget* w);
+  // Out of every frame and stack, marked and listed for deletion; a stacked
+  // bar gives up its bars with it. Nothing for a widget given up before.
+  void GiveUp();
 
   // The frames whose slots hold this widget (once per slot): a widget that
   // goes takes itself out of them, so no frame keeps a dangling child.
   std::vector<V_FrameWidget*> holders;
+  bool givenUp = false;
 };
 
-// Deletes w through its destructor (nothing for null). While a drawing,
-// size-change or layout walk is running (a script called from it deletes a
-// widget), w leaves its frames and its stacked bar at once and is deleted
-// when the outermost walk ends, so no walk touches a freed widget.
+// Deletes w through its destructor (nothing for null). w (with a stacked
+// bar's bars) first leaves its frames and its stacked bar, and is freed only
+// then: at once outside a walk, or when the outermost drawing, size-change
+// or layout walk ends when a script called from one deletes it. So no walk,
+// and no script that a destructor runs (a released data object), reaches a
+// freed widget; one given twice is deleted once.
 VELTO_SCORER_API void DeleteWidget(V_Widget* w);
 // Draws w at (x, y) at time t; a null widget is reported and nothing drawn.
 VELTO_SCORER_API void Draw(V_Widget* w, int x, int y, float t);

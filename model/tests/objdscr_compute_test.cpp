@@ -2,6 +2,7 @@
 // crossing faces, the BSP tree, and drawing through the device.
 #include "model/objdscr.h"
 #include "model/objdscr_internal.h"
+#include "model/tests/icosphere.h"
 #include "testing/recording_channel.h"
 #include "testing/recording_device.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -633,7 +635,7 @@ TEST(BuildBsp, AChainOfNodesTooLongToSortIsRefused) {
       EXPECT_EQ(d.Bsp.Coplanar, nullptr);
     }
   }
-  EXPECT_EQ(loaded, uint64_t{1} << 26);
+  EXPECT_EQ(loaded, uint64_t{1} << 28);
 }
 
 // The straightforward recursive builder, through the public steps, for
@@ -641,6 +643,7 @@ TEST(BuildBsp, AChainOfNodesTooLongToSortIsRefused) {
 void PlainBspNode(V_ObjDscr& d, const std::vector<uint32_t>& list,
                   const std::vector<V_Plane>& planes, V_ObjBspNode& node) {
   V_IndexArray candidates;
+  candidates.Reserve(static_cast<uint32_t>(list.size()));  // else it grows by one
   for (uint32_t c : list) candidates.Add(c);
   const uint32_t splitter = d.ChooseSplitter(candidates);
   const V_ObjFace& s = d.Faces[splitter];
@@ -756,27 +759,46 @@ void MakeLayers(V_ObjDscr& d) {
   AddPart(d, 0, d.Vertices.count);
 }
 
+// An icosphere of radius 100000 split `splits` times, with its face `twin`
+// added again at the end (none for -1).
+void MakeIcosphereWithTwin(V_ObjDscr& d, int splits, int twin) {
+  velto::model_testing::MakeIcosphere(d, splits, 100000.0);
+  if (twin >= 0) {
+    d.Faces.Add(d.Faces[static_cast<uint32_t>(twin)]);
+    d.Smoothing.Add(1);
+  }
+}
+
 TEST(BuildBsp, TreesMatchThePlainRecursiveBuilder) {
   struct Case {
     const char* what;
-    uint32_t slices, rings;
-    double bump;
-    bool shuffled;
+    std::function<void(V_ObjDscr&)> make;
     uint32_t counter;
   };
-  for (const Case& c : {Case{"convex", 24, 12, 0.0, false, 0},
-                        Case{"bumpy", 24, 12, 8.0, false, 7},
-                        Case{"bumpy, faces shuffled", 20, 10, 8.0, true, 3},
-                        Case{"rough", 16, 8, 60.0, false, 11},
-                        Case{"small and rough", 6, 3, 60.0, true, 5},
-                        Case{"layers", 0, 0, 0.0, false, 345}, Case{"layers", 0, 0, 0.0, false, 360}}) {
+  const auto sphere = [](uint32_t slices, uint32_t rings, double bump, bool shuffled) {
+    return [=](V_ObjDscr& d) { MakeBumpySphere(d, slices, rings, bump, shuffled, 99); };
+  };
+  const auto icosphere = [](int splits, int twin) {
+    return [=](V_ObjDscr& d) { MakeIcosphereWithTwin(d, splits, twin); };
+  };
+  const Case cases[] = {
+      {"convex", sphere(24, 12, 0.0, false), 0},
+      {"bumpy", sphere(24, 12, 8.0, false), 7},
+      {"bumpy, faces shuffled", sphere(20, 10, 8.0, true), 3},
+      {"rough", sphere(16, 8, 60.0, false), 11},
+      {"small and rough", sphere(6, 3, 60.0, true), 5},
+      {"layers", MakeLayers, 345},
+      {"layers", MakeLayers, 360},
+      // Convex with shared corners: a chain of back nodes.
+      {"icosphere", icosphere(2, -1), 0},
+      // A face given twice lies in its twin's plane: one coplanar record.
+      {"icosphere with a face twice", icosphere(2, 17), 0},
+      {"icosphere with a face twice, another start", icosphere(2, 17), 100},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     V_ObjDscr d;
-    if (c.slices == 0) {
-      MakeLayers(d);
-    } else {
-      MakeBumpySphere(d, c.slices, c.rings, c.bump, c.shuffled, 99);
-    }
+    c.make(d);
     std::vector<V_Plane> planes;
     std::vector<uint32_t> all;
     for (uint32_t i = 0; i < d.Faces.count; ++i) {
@@ -793,6 +815,31 @@ TEST(BuildBsp, TreesMatchThePlainRecursiveBuilder) {
     std::string where;
     EXPECT_TRUE(SameTree(&d.Bsp, &plain, where)) << where;
   }
+}
+
+TEST(BuildBsp, ACandidateListThatNamesAFaceTwiceDropsBothWhereItSplits) {
+  // A convex model whose list names face 5 twice: where face 5 splits,
+  // both entries go, as in the plain builder.
+  V_ObjDscr d;
+  velto::model_testing::MakeIcosphere(d, 2, 100000.0);
+  std::vector<uint32_t> list;
+  std::vector<V_Plane> planes;
+  ValueArray<V_Plane> planeArray(1);
+  V_IndexArray candidates;
+  for (uint32_t i = 0; i < d.Faces.count; ++i) {
+    list.push_back(i);
+    planes.push_back(PlaneOfFace(d, i));
+    planeArray.Add(planes.back());
+  }
+  list.push_back(5);
+  for (uint32_t c : list) candidates.Add(c);
+  V_ObjBspNode plain, built;
+  V_bsp_counter = 0;
+  PlainBspNode(d, list, planes, plain);
+  V_bsp_counter = 0;
+  ASSERT_EQ(d.BuildBspNode(candidates, planeArray, built), 1);
+  std::string where;
+  EXPECT_TRUE(SameTree(&built, &plain, where)) << where;
 }
 
 // ---- Draw -----------------------------------------------------------------------

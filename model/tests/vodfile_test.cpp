@@ -2,6 +2,7 @@
 // texture names, the parameter table's mass, and damaged files.
 #include "model/objdscr.h"
 #include "model/objparam.h"
+#include "model/tests/icosphere.h"
 #include "model/tests/vod_bytes.h"
 #include "testing/recording_channel.h"
 #include "testing/recording_device.h"
@@ -194,6 +195,40 @@ TEST_F(VodWriter, UnknownHandlesAndNoDeviceGiveEmptyNames) {
   ScopedRasterDevice none(nullptr);
   d.Faces[0].TexMapping.Texture = 1;
   EXPECT_EQ(WrittenBytes(d), ExpectedFile("Box", 1, false, ""));
+}
+
+TEST_F(VodReader, AConvexModelOf20480FacesLoadsWithItsChain) {
+  // An icosahedron split five times, which once took too long to sort and
+  // cost the whole file. Each face lies behind every other's plane, so each
+  // node's back list is its own list without the splitter, in order: the
+  // tree is a chain as deep as the faces, its splitters those the running
+  // counter picks from those lists (the rule that
+  // BuildBsp.ChooseSplitterFollowsTheRunningCounter shows).
+  V_ObjDscr d("Icosphere");
+  velto::model_testing::MakeIcosphere(d, 5, 100000.0);
+  ASSERT_EQ(d.Faces.count, 20480u);
+  std::vector<uint32_t> list(d.Faces.count);
+  for (uint32_t i = 0; i < d.Faces.count; ++i) list[i] = i;
+  std::vector<uint32_t> expected;
+  for (uint32_t counter = 0; !list.empty();) {
+    const uint32_t n = static_cast<uint32_t>(list.size());
+    counter = (counter + n / 3 + 1) % n;
+    expected.push_back(list[counter]);
+    list.erase(list.begin() + counter);
+  }
+  V_ObjDscr back;
+  velto::testing::CapturedMessages log;
+  V_bsp_counter = 0;
+  ReadFromBytes(WrittenBytes(d), back);
+  EXPECT_EQ(log.Take(), "");
+  ASSERT_EQ(back.ReadFailed(), 0u);
+  std::vector<uint32_t> splitters;
+  for (const V_ObjBspNode* node = &back.Bsp; node; node = node->Back) {
+    ASSERT_EQ(node->Front, nullptr);
+    ASSERT_EQ(node->Coplanar, nullptr);
+    splitters.push_back(node->Splitter);
+  }
+  EXPECT_EQ(splitters, expected);
 }
 
 TEST_F(VodReader, AWrittenFileReadsBackWithVNegatedAndPointsLifted) {

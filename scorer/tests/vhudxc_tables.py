@@ -16,6 +16,12 @@ import Vhudxc as V
 import hud_demo
 
 EARLIER = FAMILY == "1999"
+START = os.getcwd()  # the library opened its log DefCh.txt here when it loaded
+
+
+def log_text():
+    with open(os.path.join(START, "DefCh.txt"), "rb") as f:
+        return f.read()
 
 
 class Both:
@@ -575,6 +581,14 @@ class ScriptsCannotBreakTheHost(ScratchTestCase):
         self.assertRegex(obj, pointer(kind))
         return obj
 
+    def stack(self, width, height, *bars):
+        """A stacked bar "S" holding new bars of the given names."""
+        s = self.make("V_StackBarWidget", "NULL", "S", width, height)
+        made = [self.make("V_BarWidget", "NULL", name, width, height) for name in bars]
+        for bar in made:
+            V.V_StackBarWidget_AddBar(s, bar)
+        return s, made
+
     def test_a_cycle_through_a_stacked_bar_is_refused(self):
         s = self.make("V_StackBarWidget", "NULL", "S", 100, 10)
         b = self.make("V_BarWidget", "NULL", "B", 100, 10)
@@ -630,6 +644,72 @@ class ScriptsCannotBreakTheHost(ScratchTestCase):
         self.assertEqual([(3, 4)], calls)
         self.assertEqual(0, V.V_StackBarWidget_GetnBars(s))
         self.assertEqual("NULL", V.V_StackBarWidget_GetBar(s, "Lower"))
+
+    def test_released_data_that_draws_the_frame_of_a_deleted_stack(self):
+        # The stack's bars are freed after it has left its frame: drawing the
+        # frame from a bar's released data object reached a freed bar.
+        f = self.make("V_FrameWidget", "NULL", "F", 100, 100)
+        self.addCleanup(V.delete_V_FrameWidget, f)
+        s, (_, b2) = self.stack(60, 8, "B1", "B2")
+        V.V_FrameWidget_AddWidget(f, s, 0.0, 0.0)
+        seen = []
+
+        class DrawsTheFrame:
+            def __del__(self):
+                seen.append(V.V_FrameWidget_GetWidget(f, "S"))
+                V.Draw(f, 0, 0, 0.0)
+
+        V.V_Widget_SetData(b2, DrawsTheFrame())
+        V.delete_V_StackBarWidget(s)
+        self.assertEqual(["NULL"], seen)
+
+    def test_a_widget_deleted_in_a_draw_function_cannot_be_added_again(self):
+        # The bar went back into the deleted stack and was freed twice when
+        # the walk ended.
+        host = self.make("V_Widget", "NULL", "Host", 10, 10)
+        self.addCleanup(V.delete_V_Widget, host)
+        s, (b,) = self.stack(60, 8, "B")
+
+        def delete_and_add_again(*args):
+            V.delete_V_StackBarWidget(s)
+            V.delete_V_BarWidget(b)
+            V.V_StackBarWidget_AddBar(s, b)
+
+        V.V_Widget_SetDrawFunc(host, delete_and_add_again)
+        before = len(log_text())
+        V.Draw(host, 0, 0, 0.0)
+        V.V_Widget_SetDrawFunc(host, None)
+        self.assertEqual(b"V_StackBarWidget::AddBar() -> Error: bar B has been deleted.\r\n",
+                         log_text()[before:])
+
+    def test_many_widgets_deleted_in_one_draw_function(self):
+        # All freed once, when the walk ends (each deletion used to search
+        # the list of those given before it).
+        count = 20000
+        released = []
+
+        class Data:
+            def __del__(self):
+                released.append(1)
+
+        widgets = [V.new_V_Widget("NULL", "W", 1, 1) for _ in range(count)]
+        for w in widgets:
+            V.V_Widget_SetData(w, Data())
+        seen = []
+
+        def delete_all(*args):
+            for w in widgets:
+                V.delete_V_Widget(w)
+                V.delete_V_Widget(w)
+            seen.append(len(released))
+
+        host = self.make("V_Widget", "NULL", "Host", 10, 10)
+        self.addCleanup(V.delete_V_Widget, host)
+        V.V_Widget_SetDrawFunc(host, delete_all)
+        V.Draw(host, 0, 0, 0.0)
+        V.V_Widget_SetDrawFunc(host, None)
+        self.assertEqual([0], seen)
+        self.assertEqual(count, len(released))
 
     def deleting_an_ancestor(self, walk, callback):
         # root -> F -> A, B; B's script deletes F while the walk is inside F.

@@ -42,6 +42,16 @@ PyRef ScriptFunction(Action* action) {
   return PyRef(PyCFunction_New(&kAction, capsule.get()));
 }
 
+void RunActionOnRelease(PyObject* capsule) {
+  (*static_cast<Action*>(PyCapsule_GetPointer(capsule, "released")))();
+}
+
+// A script object that runs the action when its last reference goes (as a
+// data object with a __del__ would). The action must outlive the object.
+PyRef ScriptDataObject(Action* action) {
+  return PyRef(PyCapsule_New(action, "released", RunActionOnRelease));
+}
+
 unsigned AddAt00(V_FrameWidget& frame, V_Widget* w) {
   return frame.AddWidget(w, 0, 0, W::V_FR_AbsoluteLeft, W::V_FR_Left, W::V_FR_AbsoluteTop,
                          W::V_FR_Top);
@@ -253,6 +263,98 @@ TEST_F(WidgetTreeTest, ADeletedBarLeavesItsStackAtOnce) {
   Draw(&root, 0, 0, 0.0f);
   EXPECT_EQ((std::vector<int>{1, 100}), seen);
   EXPECT_EQ(nullptr, root.GetWidget("S"));
+}
+
+TEST_F(WidgetTreeTest, AStackLeavesItsFramesBeforeItsBarsAreFreed) {
+  // F -> S (bars B1, B2); B2's data object draws F when it is released,
+  // which happens while S's bars are freed. S must be out of F by then:
+  // drawing it reached the freed B1.
+  struct Case {
+    const char* what;
+    std::function<void(V_StackBarWidget* stack)> remove;
+  };
+  const Case cases[] = {
+      {"DeleteWidget", [](V_StackBarWidget* stack) { DeleteWidget(stack); }},
+      {"delete", [](V_StackBarWidget* stack) { delete stack; }},
+  };
+  for (const Case& c : cases) {
+    V_FrameWidget frame(nullptr, "F", 100, 100);
+    auto* stack = new V_StackBarWidget(nullptr, "S", 60, 8);
+    auto* b1 = new V_BarWidget(nullptr, "B1", 60, 8);
+    auto* b2 = new V_BarWidget(nullptr, "B2", 60, 8);
+    stack->AddBar(b1);
+    stack->AddBar(b2);
+    AddAt00(frame, stack);
+    V_Widget* stackSeen = stack;
+    Action drawFrame = [&] {
+      stackSeen = frame.GetWidget("S");
+      Draw(&frame, 0, 0, 0.0f);
+    };
+    b2->SetData(ScriptDataObject(&drawFrame).get());
+    device.Clear();
+    c.remove(stack);
+    EXPECT_EQ(nullptr, stackSeen) << c.what;
+    EXPECT_EQ(std::vector<std::string>{}, device.CallsNamed("FillRect")) << c.what;
+  }
+}
+
+TEST_F(WidgetTreeTest, AWidgetDeletedDuringAWalkCannotBeAddedAgain) {
+  // Inside a draw function: the stack and its bar deleted, then the bar
+  // added back to the stack (it was freed twice when the walk ended), to a
+  // frame and as a label; a fresh bar is refused by the deleted stack, which
+  // would free it behind the script's back.
+  V_Widget host(nullptr, "Host", 10, 10, -1, -1);
+  V_FrameWidget frame(nullptr, "F", 100, 100);
+  V_BarWidget fresh(nullptr, "Fresh", 60, 8);
+  auto* stack = new V_StackBarWidget(nullptr, "S", 60, 8);
+  auto* bar = new V_BarWidget(nullptr, "B", 60, 8);
+  auto* other = new V_BarWidget(nullptr, "Other", 60, 8);
+  stack->AddBar(bar);
+  std::string refusals;
+  Action deleteAndAdd = [&] {
+    DeleteWidget(stack);
+    DeleteWidget(bar);
+    DeleteWidget(other);
+    messages.Take();
+    EXPECT_TRUE(bar->GivenUp());
+    stack->AddBar(bar);
+    stack->AddBar(&fresh);
+    EXPECT_EQ(0u, AddAt00(frame, other));
+    Label(frame, other);
+    refusals = messages.Take();
+  };
+  PyRef function = ScriptFunction(&deleteAndAdd);
+  host.SetDrawFunc(function.get());
+  Draw(&host, 0, 0, 0.0f);
+  EXPECT_EQ(
+      "V_StackBarWidget::AddBar() -> Error: bar B has been deleted.\n"
+      "V_StackBarWidget::AddBar() -> Error: stack S has been deleted.\n"
+      "V_FrameWidget::AddWidget() -> Error: widget Other has been deleted.\n"
+      "V_Widget::AddLabel() -> Error: label Other has been deleted.\n",
+      refusals);
+  EXPECT_EQ(nullptr, frame.GetWidget("Other"));
+  EXPECT_EQ(nullptr, frame.GetLabelFrame(4));
+  EXPECT_FALSE(fresh.GivenUp());
+}
+
+TEST_F(WidgetTreeTest, ManyWidgetsDeletedInOneWalkAreFreedOnceWhenItEnds) {
+  // Each given twice; none freed before the walk ends, all of them after.
+  constexpr int kCount = 20000;
+  int destroyed = 0;
+  std::vector<V_Widget*> widgets;
+  for (int i = 0; i < kCount; ++i) widgets.push_back(new CountedFrame("W", &destroyed));
+  int destroyedInScript = -1;
+  Action deleteAll = [&] {
+    for (V_Widget* w : widgets) DeleteWidget(w);
+    for (V_Widget* w : widgets) DeleteWidget(w);
+    destroyedInScript = destroyed;
+  };
+  V_Widget host(nullptr, "Host", 10, 10, -1, -1);
+  PyRef function = ScriptFunction(&deleteAll);
+  host.SetDrawFunc(function.get());
+  Draw(&host, 0, 0, 0.0f);
+  EXPECT_EQ(0, destroyedInScript);
+  EXPECT_EQ(kCount, destroyed);
 }
 
 struct GridCase {
