@@ -7,6 +7,7 @@ The family is the one on PYTHONPATH, named by VELTO_FAMILY ("later" or
 Both(later, earlier). The test classes at the end run in both families'
 test files.
 """
+import os
 import re
 import unittest
 
