@@ -85,7 +85,8 @@ void BM_PrintWithLog(benchmark::State& state) {
       10000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   DestroyConsole(console);  // takes the channel out of mout too
 }
-BENCHMARK(BM_PrintWithLog)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Real time: waiting for the disk costs no processor time.
+BENCHMARK(BM_PrintWithLog)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 
