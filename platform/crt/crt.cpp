@@ -51,6 +51,19 @@ bool ValidArguments(const char* path, int flags, int permission) {
          (permission & ~(kPermissionRead | kPermissionWrite)) == 0;
 }
 
+int InMode(int fd, bool text) {
+  if (fd < 0 || !text) return fd;
+  try {
+    std::lock_guard<std::mutex> lock(Descriptors().mutex);
+    Descriptors().fds[fd].text = true;
+  } catch (const std::bad_alloc&) {
+    ::close(fd);
+    errno = ENOMEM;
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace internal
 
 using namespace internal;
@@ -101,17 +114,7 @@ int _open(const char* path, int flags, int permission) {
     errno = EISDIR;
     return -1;
   }
-  if (text) {
-    try {
-      std::lock_guard<std::mutex> lock(Descriptors().mutex);
-      Descriptors().fds[fd].text = true;
-    } catch (const std::bad_alloc&) {
-      ::close(fd);
-      errno = ENOMEM;
-      return -1;
-    }
-  }
-  return fd;
+  return InMode(fd, text);
 }
 
 int _close(int fd) {

@@ -54,6 +54,11 @@ bool Fails(Call call, Fault& fault);
 // The arguments of _open are ones it knows.
 bool ValidArguments(const char* path, int flags, int permission);
 
+// Marks fd, a new descriptor, as text mode when text is true; fd, or -1
+// (fd closed, errno ENOMEM) when memory runs out. A negative fd passes
+// through.
+int InMode(int fd, bool text);
+
 // Writes all of [data, data + count) to the system descriptor; false on error.
 bool WriteAll(int fd, const char* data, size_t count);
 

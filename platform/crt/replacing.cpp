@@ -264,18 +264,8 @@ int InPlace(const char* path, int flags, int permission) {
 // file at its position, as if written to the descriptor itself; it neither
 // empties nor replaces the file.
 int IntoDescriptor(const char* path, int descriptor, int flags) {
-  const int fd = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  const int fd = InMode(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0), (flags & kText) != 0);
   if (fd < 0) return -1;
-  if (flags & kText) {
-    try {
-      std::lock_guard<std::mutex> lock(Descriptors().mutex);
-      Descriptors().fds[fd].text = true;
-    } catch (const std::bad_alloc&) {
-      ::close(fd);
-      errno = ENOMEM;
-      return -1;
-    }
-  }
   Record("descriptor", path);
   return fd;
 }
