@@ -150,11 +150,11 @@ V_ODataFile::V_ODataFile(const char* fileName, int flags)
   }
 }
 
-// A writer left by an exception wrote part of its file only: closing without
-// a commit leaves the target as it was.
+// A writer left by an exception, or after a failed write, wrote part of its
+// file only: its pending bytes are dropped, and closing without a commit
+// leaves the target as it was.
 V_ODataFile::~V_ODataFile() {
   if (fd >= 0) {
-    WriteCacheBlock();
     if (!writeFailed && std::uncaught_exceptions() <= exceptionsAtOpen) Commit();
     crt::_close(fd);
   }
@@ -211,6 +211,11 @@ int32_t V_ODataFile::Seek(int32_t pos) {
 
 #ifndef VELTO_EARLY_BUILD
 void V_ODataFile::Flush() { Commit(); }
+
+void V_ODataFile::FlushSoon() {
+  WriteCacheBlock();
+  if (fd >= 0 && !writeFailed && crt::_commit_soon(fd) != 0) writeFailed = 1;
+}
 #endif
 
 // --- stream operators ------------------------------------------------------

@@ -77,8 +77,10 @@ public:
   // to a new file beside it, which takes its place only once every byte was
   // written and committed (Commit, Flush, or the destructor when nothing
   // failed). A write that failed, Discard, or an exception leaving the
-  // writer's scope leave the old file as it was and remove the new one. A
-  // file that is not a regular file (a pipe, /dev/null) is written in place.
+  // writer's scope leave the old file as it was and remove the new one; after
+  // a commit, they leave what was committed. What cannot be replaced is
+  // written in place (crt::_open_replacing says what): a pipe, /dev/null,
+  // standard output, a writable file in a folder that takes no new file.
   // The log (text) is written in place: it grows message by message.
   // Memory that runs out while the file is opened throws std::bad_alloc.
   V_ODataFile(const char* name, int flags);
@@ -104,16 +106,21 @@ public:
 #ifndef VELTO_EARLY_BUILD
   // Writes out the pending bytes and commits the file to disk (Commit).
   void Flush();
+  // For a file written in place (the log): writes out the pending bytes, so
+  // that they are in the file for every reader and outlive the process, and
+  // has the file committed to disk shortly after (within 100 ms, and when
+  // the process ends) without waiting for the disk.
+  void FlushSoon();
 #endif
   // Writes out the pending bytes, commits the file to disk and, for a file
   // that replaces its target, puts it in the target's place; bytes written
-  // later go to that file in place. 1 when every byte written so far is on
-  // disk in the target; 0 after any failure (the target then keeps its old
-  // content, and WriteFailed is 1).
+  // later wait for the next commit as the first ones did. 1 when every byte
+  // written so far is on disk in the target; 0 after any failure (the target
+  // then keeps what it held, and WriteFailed is 1).
   unsigned int Commit();
   // The writer gives up: nothing more reaches the target, which keeps what it
-  // held (a binary file not yet committed keeps its old content). WriteFailed
-  // becomes 1.
+  // held (a binary file keeps its old content, or what was last committed).
+  // WriteFailed becomes 1.
   void Discard() { writeFailed = 1; }
 
   // 1 once any write, seek or commit of this file has failed (sticky): bytes

@@ -4,7 +4,11 @@
 //                    with the window's messages served (and so its repaints,
 //                    at most one a frame) after every line: time per line;
 //   BM_FullRepaint   the whole 800 x 600 console window painted and shown,
-//                    with a full output pane: time per repaint.
+//                    with a full output pane: time per repaint;
+//   BM_PrintWithLog  10,000 lines printed through `mout` into the console's
+//                    output channel with the log "DefCh.txt" open (it lands in
+//                    the current folder: run on the disk of interest), the
+//                    window's messages served after every line: time per line.
 // Without a display both run headless, where nothing is drawn.
 #include "base/script/python.h"
 #include "console/console.h"
@@ -61,6 +65,28 @@ void BM_FullRepaint(benchmark::State& state) {
   DestroyConsole(console);
 }
 BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_PrintWithLog(benchmark::State& state) {
+  V_ConsoleWindow* console = OpenConsole(800, 600);
+  mout.Add(console);
+  mout.OpenChannel(V_Name("Consola"));
+  char line[80];
+  for (auto _ : state) {
+    for (int i = 0; i < 10000; ++i) {
+      std::snprintf(line, sizeof line, "line %d of the output, as a script would print it\n", i);
+      if (!mout.Message(line)) state.SkipWithError("nothing took the text");
+      ServeMessages();
+    }
+    state.PauseTiming();
+    SetWindowTextA(console->GetOutputPane(), "");
+    state.ResumeTiming();
+  }
+  state.counters["per_line"] = benchmark::Counter(
+      10000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  DestroyConsole(console);  // takes the channel out of mout too
+}
+// Real time: waiting for the disk costs no processor time.
+BENCHMARK(BM_PrintWithLog)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

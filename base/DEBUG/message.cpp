@@ -243,7 +243,9 @@ unsigned int V_ChannelOFile::Message(const char* text) {
   if (closed) return 0;
   *file << text;
 #ifndef VELTO_EARLY_BUILD
-  file->Flush();  // on disk at once: the log is complete whenever the process ends
+  // In the file at once, so the log is complete however the process ends; on
+  // disk shortly after, so that printing never waits for the disk.
+  file->FlushSoon();
 #endif
   return 1;
 }
@@ -263,7 +265,8 @@ V_MessageManager::V_MessageManager() {
   OpenChannel(V_Name("DefaultChannel"));
 }
 
-// Channels are neither closed nor deleted: every message was flushed.
+// Channels are neither closed nor deleted: every message is in its file
+// already, and what is still to be synced is synced as the process ends.
 V_MessageManager::~V_MessageManager() = default;
 
 unsigned int V_MessageManager::Add(V_MessageChannel* c) {

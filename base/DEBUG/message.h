@@ -40,6 +40,11 @@ protected:
 };
 
 // Writes the text to a file opened in text mode (line feeds become CR LF).
+// In the later builds each text is in the file before Message returns (a
+// process killed at any moment leaves every message it sent) and is synced
+// to disk shortly after, by a thread of the C runtime stand-in, so that a
+// program that prints never waits for the disk; the early build writes the
+// file in blocks.
 class VELTO_BASE_API V_ChannelOFile : public V_MessageChannel {
 public:
   V_ChannelOFile(V_Name name, const char* file);

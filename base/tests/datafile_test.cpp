@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using velto::testing::ReadFileBytes;
@@ -291,6 +293,77 @@ TEST(ODataFile, TargetIsOldOrWholeNewHoweverTheWriterEnds) {
     EXPECT_EQ(velto::testing::ReadFileText("w.bin"), c.expected) << c.end;
     EXPECT_EQ(OtherFile("w.bin"), "") << c.end;
   }
+}
+
+// After a commit, nothing more reaches the target unless Commit is called
+// again: Discard, a failed write or an exception leaving the writer leave
+// what was committed, also when the later bytes filled the cache and went to
+// the disk already.
+TEST(ODataFile, AfterACommitOnlyTheNextCommitChangesTheTarget) {
+  enum End { kDiscarded, kThrown, kCommittedAgain, kDestroyed };
+  struct Case {
+    End end;
+    size_t later;  // bytes written after the first commit
+  };
+  const Case cases[] = {
+      {kDiscarded, 18}, {kDiscarded, 40000}, {kThrown, 4}, {kThrown, 40000},
+      {kCommittedAgain, 18}, {kCommittedAgain, 40000}, {kDestroyed, 18},
+  };
+  const auto first = Pattern(8);
+  const auto more = Pattern(40000);
+  for (const Case& c : cases) {
+    WriteFileBytes("a.bin", {0xee});
+    try {
+      V_ODataFile out("a.bin", kBinary);
+      out.Write(first.data(), 8);
+      ASSERT_EQ(out.Commit(), 1u);
+      out.Write(more.data(), static_cast<unsigned>(c.later));
+      EXPECT_EQ(ReadFileBytes("a.bin"), first) << c.end << " " << c.later;  // not yet
+      switch (c.end) {
+        case kDiscarded: out.Discard(); break;
+        case kThrown: throw std::runtime_error("writer gave up");
+        case kCommittedAgain: EXPECT_EQ(out.Commit(), 1u); break;
+        case kDestroyed: break;
+      }
+    } catch (const std::runtime_error&) {
+    }
+    std::vector<unsigned char> expected = first;
+    if (c.end == kCommittedAgain || c.end == kDestroyed) {
+      expected.insert(expected.end(), more.begin(), more.begin() + static_cast<long>(c.later));
+    }
+    EXPECT_EQ(ReadFileBytes("a.bin"), expected) << c.end << " " << c.later;
+    EXPECT_EQ(OtherFile("a.bin"), "") << c.end << " " << c.later;
+  }
+  // A seek back rewrites committed bytes in the next version only.
+  {
+    V_ODataFile out("a.bin", kBinary);
+    out << 1 << 2;
+    ASSERT_EQ(out.Commit(), 1u);
+    out.Seek(0);
+    out << 9;
+    EXPECT_EQ(ReadFileBytes("a.bin"), (std::vector<unsigned char>{1, 0, 0, 0, 2, 0, 0, 0}));
+  }
+  EXPECT_EQ(ReadFileBytes("a.bin"), (std::vector<unsigned char>{9, 0, 0, 0, 2, 0, 0, 0}));
+}
+
+// The target is fixed when the file is opened: a change of the current
+// folder before the commit (a file dialog, a script's thread) neither fails
+// the save nor leaves the new file behind.
+TEST(ODataFile, ChangeOfFolderBeforeTheCommitSavesWhereTheFileWasOpened) {
+  ASSERT_EQ(::mkdir("other", 0755), 0);
+  {
+    V_ODataFile out("rel.bin", kBinary);
+    out << "first";
+    ASSERT_EQ(::chdir("other"), 0);
+    EXPECT_EQ(out.Commit(), 1u);
+    out << "+second";
+    ASSERT_EQ(::chdir(".."), 0);
+    ASSERT_EQ(::chdir("other"), 0);
+  }  // the destructor commits the rest
+  EXPECT_TRUE(std::filesystem::is_empty("."));  // nothing in "other"
+  ASSERT_EQ(::chdir(".."), 0);
+  EXPECT_EQ(velto::testing::ReadFileText("rel.bin"), "first+second");
+  EXPECT_EQ(OtherFile("rel.bin"), "other");
 }
 
 #ifndef VELTO_EARLY_BUILD

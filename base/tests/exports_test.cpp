@@ -39,6 +39,7 @@ const char* const kLaterOnly[] = {
     "V_Name::operator+=(char)",
     "V_Name::operator+=(V_Name const&)",
     "V_ODataFile::Flush()",
+    "V_ODataFile::FlushSoon()",
     "V_BitMap24::GetBits() const",
     "V_BitMap24::GetDimension(int&, int&) const",
     "V_BitMap24::SetBits(int, int, char const*, char const*)",

@@ -8,9 +8,12 @@
 //   3. writes "r" to its standard output and waits for one byte on its
 //      standard input, so that the test can look at the files meanwhile;
 //   4. returns from main: the process ends and the library goes with it.
+// Given a count N, it logs "line <i>\n" for i = 1 .. N instead, writes "r"
+// and waits to be killed.
 #include "base/DEBUG/message.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -28,7 +31,13 @@ public:
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 2) {
+    const int lines = std::atoi(argv[1]);
+    for (int i = 1; i <= lines; ++i) mout << vararg("line %d\n", i);
+    if (write(STDOUT_FILENO, "r", 1) != 1) return 2;
+    for (;;) pause();
+  }
   mout.Add(new MarkedChannel);
   mout.Add(new V_ChannelOFile(V_Name("Extra"), "extra.txt"));
   mout << "pending line\n";

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,7 +50,7 @@ struct Child {
   int output = -1;  // the child's standard output
 };
 
-Child StartChild() {
+Child StartChild(const char* lines = nullptr) {
   int toChild[2], fromChild[2];
   if (pipe(toChild) != 0) return {};
   if (pipe(fromChild) != 0) return {};
@@ -59,7 +61,9 @@ Child StartChild() {
   posix_spawn_file_actions_addclose(&actions, toChild[1]);
   posix_spawn_file_actions_addclose(&actions, fromChild[0]);
   char program[] = VELTO_LOG_CHILD;
-  char* argv[] = {program, nullptr};
+  char count[16] = {};
+  if (lines) std::snprintf(count, sizeof count, "%s", lines);
+  char* argv[] = {program, lines ? count : nullptr, nullptr};
   Child child;
   if (posix_spawn(&child.pid, program, &actions, nullptr, argv, environ) != 0) child.pid = -1;
   posix_spawn_file_actions_destroy(&actions);
@@ -96,6 +100,32 @@ TEST(LogAtProcessEnd, PendingLogWrittenOutAndChannelsDeletedInTheEarlyBuild) {
   EXPECT_EQ(ReadFileText("DefCh.txt"), line);
   EXPECT_EQ(ReadFileText("extra.txt"), line);
   EXPECT_EQ(ReadFileText("channel-deleted"), kEarlyBuild ? "deleted" : "");
+}
+
+// A process killed at any moment leaves every message it sent in the later
+// builds' log (each is in the file before the call returns, though synced to
+// disk only shortly after); the early build loses what its cache held.
+TEST(LogAtProcessEnd, KilledProcessLeavesEveryMessage) {
+  constexpr int kLines = 3000;
+  Child child = StartChild("3000");
+  ASSERT_GT(child.pid, 0);
+  char byte = 0;
+  ASSERT_EQ(read(child.output, &byte, 1), 1);
+  ASSERT_EQ(byte, 'r');
+  ASSERT_EQ(kill(child.pid, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
+  close(child.input);
+  close(child.output);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+  std::string sent;
+  for (int i = 1; i <= kLines; ++i) sent += "line " + std::to_string(i) + "\n";
+  // The early build's whole cache blocks, of the texts as sent.
+  if (kEarlyBuild) sent.resize(sent.size() / kCache * kCache);
+  std::string inFile;
+  for (char c : sent) inFile += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_EQ(ReadFileText("DefCh.txt"), inFile);
 }
 
 }  // namespace

@@ -59,29 +59,64 @@ int _commit(int fd);
 // writes a new file in path's folder instead, and path keeps its old content
 // until _commit_replacing has put the new file in its place with one atomic
 // rename: readers see the old file or the new one, never a mix. A file that
-// is replaced keeps its mode (and, where the process may, its owner); a new
-// one gets the mode of _open. A symbolic link is followed and the file it
-// leads to is replaced. A target that is not a regular file (a pipe, a
-// terminal, /dev/null) is opened and written in place, as by _open.
+// is replaced keeps its mode and its owner; a new one gets the mode of _open.
+// A symbolic link is followed and the file it leads to is replaced. The
+// folder and both names are fixed at the open: a change of the current
+// folder before the commit changes nothing.
+// What cannot be replaced is written in place, as by _open (truncated at the
+// open, not atomic):
+//   - a target that is not a regular file (a pipe, a terminal, /dev/null);
+//   - a link of /proc that names another process's descriptor;
+//   - a file that may be written but not replaced: no new file can be made
+//     in its folder (EACCES, EPERM, EROFS), the new file could not take its
+//     owner or group, or the rename is refused (a sticky folder, a
+//     bind-mounted file): then the new file's bytes are copied into it at
+//     the commit.
+// A link to a descriptor of this process (/dev/stdout, /dev/fd/N,
+// /proc/self/fd/N, or a link that leads to one) writes into that
+// descriptor's file at its position, as writing to the descriptor would:
+// nothing is emptied or replaced.
 // Opening fails, as _open would, when path may not be written (errno EACCES
-// and the like), when no new file can be made in its folder, and with ENOMEM
-// when memory runs out; nothing is left behind then. It throws nothing.
+// and the like), when no new file can be made beside it for another reason
+// (ENOSPC), and with ENOMEM when memory runs out; nothing is left behind
+// then. It throws nothing.
 int _open_replacing(const char* path, int flags, int permission);
 // Commits fd (_commit) and, when fd writes a new file waiting for its
-// target, renames it over the target; from then on fd writes the target in
-// place. 0 on success. -1 (errno set) when the commit or the rename failed:
-// the waiting file is removed and the target is as it was.
+// target, renames it over the target. 0 on success. -1 (errno set) when the
+// commit or the rename failed: the waiting file is removed and the target is
+// as it was; what is written afterwards goes nowhere, and later commits fail.
+// After a commit, what is written next goes into another new file, which
+// starts as a copy of the target and waits for the next commit: nothing more
+// reaches the target unless _commit_replacing is called again.
 int _commit_replacing(int fd);
 // _close also removes a new file that still waits for its target (never
-// committed): a writer that gives up leaves the target as it was.
+// committed, or written since the last commit): a writer that gives up
+// leaves the target as it was last committed.
+
+// Commits fd (a descriptor that writes in place) on a committing thread of
+// the stand-in instead of at once: the caller does not wait for the disk.
+// The thread syncs each descriptor at most every 100 ms, the first time at
+// once; what is still due is synced when the process ends normally, or by
+// _close. What was written is in the file for every reader already; a
+// failure of the later sync is not reported. 0; the commit itself (_commit)
+// when no thread can be started or the process is ending.
+int _commit_soon(int fd);
 
 // Fault injection for tests. When the environment variable VELTO_CRT_FAULT
 // holds "<call>:<n>:<errno>" as a file is opened with _open_replacing, the
 // n-th such call (1 = the first) on that file's descriptor fails with that
 // errno: <call> is "create" (the new file beside the target; only n 1),
-// "write" (_write), "commit" (the sync of _commit_replacing) or "rename".
+// "chown" (giving the new file the old one's owner, attempted only where
+// they differ; only n 1), "write" (_write), "commit" (the sync of
+// _commit_replacing) or "rename".
 // The variable is read at every _open_replacing; it is meant for tests only.
 inline constexpr const char* kFaultVariable = "VELTO_CRT_FAULT";
+
+// The record, for tests: when the environment variable VELTO_CRT_RECORD
+// names a file, every _open_replacing that opens appends one line to it:
+// "replace <path>", "in place <path>" or "descriptor <path>", and a commit
+// whose rename was refused "in place at the commit <name>".
+inline constexpr const char* kRecordVariable = "VELTO_CRT_RECORD";
 
 // fopen for reading a named file, except that a directory, which the C
 // library opens for reading on Linux and then fails to read, is refused as

@@ -257,7 +257,7 @@ TEST_F(Saving, FailedSavesLeaveTheOldFileWhole) {
       {"first write fails: device error", {"write:1:5"}, kNotWritten},
       {"commit fails", {"commit:1:5"}, kNotWritten},
       {"rename fails", {"rename:1:28"}, kNotWritten},
-      {"no new file in the folder", {"create:1:13"}, kNotCreated},
+      {"no room for a new file in the folder", {"create:1:28"}, kNotCreated},
   };
   const std::vector<unsigned char> old(5000, 0xA5);
   for (const Writer& w : kWriters) {
@@ -275,6 +275,32 @@ TEST_F(Saving, FailedSavesLeaveTheOldFileWhole) {
     const std::vector<unsigned char> saved = ReadFileBytes(w.file);
     EXPECT_NE(saved, old) << w.name;
     EXPECT_GT(saved.size(), 24u) << w.name;  // so that the size limit above bit
+    ::unlink(w.file);
+  }
+}
+
+// Where the file may be written but not replaced (its folder takes no new
+// file, the rename is refused), every writer saves it in place, as before
+// replacement existed: the save succeeds and the file keeps its identity.
+TEST_F(Saving, FilesThatCannotBeReplacedAreSavedInPlace) {
+  const std::vector<unsigned char> old(5000, 0xA5);
+  for (const Writer& w : kWriters) {
+    for (const char* plan : {"create:1:13", "rename:1:1"}) {
+      WriteFileBytes(w.file, old);
+      struct stat before;
+      ASSERT_EQ(::stat(w.file, &before), 0);
+      const std::vector<std::string> names = FolderNames();
+      Conditions conditions;
+      conditions.fault = plan;
+      EXPECT_EQ(SaveInChild(w, conditions), Format(w.saved, w.file)) << w.name << ": " << plan;
+      const std::vector<unsigned char> saved = ReadFileBytes(w.file);
+      EXPECT_NE(saved, old) << w.name << ": " << plan;
+      EXPECT_GT(saved.size(), 24u) << w.name << ": " << plan;
+      struct stat after;
+      ASSERT_EQ(::stat(w.file, &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino) << w.name << ": " << plan;
+      EXPECT_EQ(FolderNames(), names) << w.name << ": " << plan;
+    }
     ::unlink(w.file);
   }
 }

@@ -7,6 +7,8 @@ base library Vkitc).
 import ctypes
 import os
 import re
+import subprocess
+import sys
 import unittest
 
 from velto_testing import FAMILY, ScratchTestCase, loaded_libraries, main, started_by_host
@@ -160,6 +162,23 @@ class Files(BitmapTestCase):
                     getattr(Vkitc, function)(bitmap, "\u20ac.bmp")
                 self.assertIn("%s() argument 2" % function, str(caught.exception))
         self.assertEqual(os.listdir("."), [])
+
+    def test_save_to_standard_output_going_to_a_file(self):
+        # The BMP goes into the file between the lines printed before and
+        # after it; the file is neither emptied nor replaced.
+        script = (
+            "import Vkitc\n"
+            "b = Vkitc.new_V_BitMap24(3, 2)\n"
+            "print('first', flush=True)\n"
+            "saved = Vkitc.V_BitMap24_SaveToBMP(b, '/dev/stdout')\n"
+            "print('second', saved, flush=True)\n"
+            "Vkitc.V_BitMap24_SaveToBMP(b, 'alone.bmp')\n")
+        with open("out.log", "wb") as out:
+            subprocess.run([sys.executable, "-c", script], stdout=out, check=True, timeout=60)
+        with open("alone.bmp", "rb") as f:
+            bmp = f.read()
+        with open("out.log", "rb") as f:
+            self.assertEqual(f.read(), b"first\n" + bmp + b"second 1\n")
 
     def test_failures(self):
         bitmap = self.new(1, 1)

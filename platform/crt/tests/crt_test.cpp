@@ -11,6 +11,9 @@
 #include <sys/socket.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <csignal>
+#include <fcntl.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -215,9 +218,16 @@ TEST(CrtSaving, TargetChangesOnlyAtTheCommit) {
   EXPECT_EQ(FolderNames().size(), 2u);
   EXPECT_EQ(crt::_commit_replacing(fd), 0);
   EXPECT_EQ(velto::testing::ReadFileText("p"), "new");
-  EXPECT_EQ(crt::_write(fd, "er", 2), 2);  // after the commit: in place
-  EXPECT_EQ(crt::_close(fd), 0);
+  // After the commit, what follows waits for the next commit.
+  EXPECT_EQ(crt::_write(fd, "er", 2), 2);
+  EXPECT_EQ(velto::testing::ReadFileText("p"), "new");
+  EXPECT_EQ(crt::_commit_replacing(fd), 0);
   EXPECT_EQ(velto::testing::ReadFileText("p"), "newer");
+  EXPECT_EQ(crt::_lseek(fd, 0, 0), 0);
+  EXPECT_EQ(crt::_write(fd, "N", 1), 1);
+  EXPECT_EQ(crt::_close(fd), 0);  // never committed: dropped
+  EXPECT_EQ(velto::testing::ReadFileText("p"), "newer");
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"p"});
 
   fd = crt::_open_replacing("p", kWriteNew, 0x180);
   ASSERT_GE(fd, 0);
@@ -264,16 +274,260 @@ TEST(CrtSaving, LinksAreFollowedAndOtherFilesWrittenInPlace) {
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"d", "dangling", "fifo", "link", "link2"}));
 
   // The link of an open descriptor leads to no folder (an in-memory file's
-  // reads "/memfd:... (deleted)"): the file is written in place, and nothing
-  // is made where the link's text points.
+  // reads "/memfd:... (deleted)"): the bytes go into the descriptor's file
+  // where it stands, and nothing is made where the link's text points.
   const int memory = ::memfd_create("crt-test", 0);
   ASSERT_GE(memory, 0);
   ASSERT_EQ(::write(memory, "old", 3), 3);
   const std::string fdLink = "/proc/self/fd/" + std::to_string(memory);
   ASSERT_EQ(SaveText(fdLink.c_str(), "new!"), 0);
-  EXPECT_EQ(velto::testing::ReadFileText(fdLink), "new!");
+  EXPECT_EQ(velto::testing::ReadFileText(fdLink), "oldnew!");
   EXPECT_NE(::access("/memfd:crt-test (deleted)", F_OK), 0);
   ::close(memory);
+}
+
+// Runs body in a child process whose standard output goes to "out.log";
+// the child's exit status.
+template <typename Body>
+int InChildWritingToOutLog(Body body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int out = ::open("out.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || ::dup2(out, 1) != 1) ::_exit(2);
+    ::close(out);
+    ::_exit(body());
+  }
+  int status = -1;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + status;
+}
+
+// Standard output going to a file, and every other link to a descriptor of
+// the process: the saved bytes go into that file where the descriptor
+// stands, between what was written to it before and after; nothing is
+// emptied or replaced.
+TEST(CrtSaving, DescriptorLinksWriteIntoTheDescriptorsFile) {
+  ASSERT_EQ(::symlink("/dev/stdout", "to-stdout"), 0);
+  for (const char* path : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", "to-stdout"}) {
+    const int status = InChildWritingToOutLog([&] {
+      const bool first = ::write(1, "first\n", 6) == 6;
+      const bool saved = SaveText(path, "SAVED\n") == 0;
+      const bool second = ::write(1, "second\n", 7) == 7;
+      return first && saved && second ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0) << path;
+    EXPECT_EQ(velto::testing::ReadFileText("out.log"), "first\nSAVED\nsecond\n") << path;
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"out.log", "to-stdout"})) << path;
+  }
+}
+
+// The names are fixed at the open: a change of the current folder before the
+// commit (a file dialog, another thread) neither fails the save nor leaves
+// the new file behind.
+TEST(CrtSaving, ChangeOfFolderBeforeTheCommitMovesNothing) {
+  ASSERT_EQ(::mkdir("first", 0755), 0);
+  ASSERT_EQ(::mkdir("other", 0755), 0);
+  ASSERT_EQ(::chdir("first"), 0);
+  velto::testing::WriteFileText("rel.bin", "old");
+  for (bool commit : {true, false}) {
+    const int fd = crt::_open_replacing("rel.bin", kWriteNew, 0x180);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(crt::_write(fd, commit ? "new" : "gone", commit ? 3 : 4), commit ? 3 : 4);
+    ASSERT_EQ(::chdir("../other"), 0);
+    if (commit) {
+      EXPECT_EQ(crt::_commit_replacing(fd), 0);
+    }
+    EXPECT_EQ(crt::_close(fd), 0);
+    ASSERT_EQ(::chdir("../first"), 0);
+    EXPECT_EQ(velto::testing::ReadFileText("rel.bin"), "new") << commit;
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"rel.bin"}) << commit;
+    EXPECT_EQ(FolderNames("../other"), std::vector<std::string>{}) << commit;
+  }
+  ASSERT_EQ(::chdir(".."), 0);
+}
+
+std::string RecordPath() { return velto::testing::ScratchDirectory() + "/record.txt"; }
+
+std::string TakeRecord() {
+  const std::string text = velto::testing::ReadFileText(RecordPath());
+  ::unlink(RecordPath().c_str());
+  return text;
+}
+
+struct stat StatOf(const char* path) {
+  struct stat info {};
+  ::stat(path, &info);
+  return info;
+}
+
+// A file that may be written but cannot be replaced is written in place, as
+// the C runtime writes every file, and keeps its identity (inode, owner,
+// mode): its folder takes no new file, the new file could not take its owner
+// (a file of another user that the process may write), or the rename is
+// refused (a sticky folder, a bind-mounted file). Root ignores permissions,
+// so the planned faults stand in for them.
+TEST(CrtSaving, FilesThatCannotBeReplacedAreWrittenInPlace) {
+  struct Case {
+    const char* plan;
+    const char* record;
+  };
+  const Case cases[] = {
+      {"create:1:13", "in place w/k\n"},  // EACCES: a folder the process may not write
+      {"create:1:1", "in place w/k\n"},   // EPERM
+      {"create:1:30", "in place w/k\n"},  // EROFS: a writable file mounted in a read-only folder
+      {"chown:1:1", "in place w/k\n"},    // the owner or group could not be given
+      {"rename:1:1", "replace w/k\nin place at the commit k\n"},   // EPERM: a sticky folder
+      {"rename:1:16", "replace w/k\nin place at the commit k\n"},  // EBUSY: a bind mount
+      {"rename:1:18", "replace w/k\nin place at the commit k\n"},  // EXDEV
+  };
+  ASSERT_EQ(::mkdir("w", 0755), 0);
+  const bool root = ::geteuid() == 0;
+  ASSERT_EQ(::setenv(crt::kRecordVariable, RecordPath().c_str(), 1), 0);
+  for (const Case& c : cases) {
+    velto::testing::WriteFileText("w/k", "old bytes, longer than the new ones");
+    ASSERT_EQ(::chmod("w/k", 0646), 0);
+    // Another owner, so that the new file would have to take it.
+    const bool otherOwner = root && std::string(c.plan) == "chown:1:1";
+    if (otherOwner) {
+      ASSERT_EQ(::chown("w/k", 4321, 4322), 0);
+    }
+    if (std::string(c.plan) == "chown:1:1" && !otherOwner) continue;  // only root can make one
+    const struct stat before = StatOf("w/k");
+    ASSERT_EQ(::setenv(crt::kFaultVariable, c.plan, 1), 0);
+    EXPECT_EQ(SaveText("w/k", "new bytes"), 0) << c.plan;
+    ::unsetenv(crt::kFaultVariable);
+    const struct stat after = StatOf("w/k");
+    EXPECT_EQ(velto::testing::ReadFileText("w/k"), "new bytes") << c.plan;
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.plan;
+    EXPECT_EQ(after.st_uid, before.st_uid) << c.plan;
+    EXPECT_EQ(after.st_gid, before.st_gid) << c.plan;
+    EXPECT_EQ(after.st_mode, before.st_mode) << c.plan;
+    EXPECT_EQ(FolderNames("w"), std::vector<std::string>{"k"}) << c.plan;
+    EXPECT_EQ(TakeRecord(), c.record) << c.plan;
+  }
+  // Without a fault, a file of another user is replaced by one that keeps
+  // its owner, where the process may give it.
+  if (root) {
+    ASSERT_EQ(::chown("w/k", 4321, 4322), 0);
+    const struct stat before = StatOf("w/k");
+    EXPECT_EQ(SaveText("w/k", "replaced"), 0);
+    const struct stat after = StatOf("w/k");
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, 4321u);
+    EXPECT_EQ(after.st_gid, 4322u);
+    EXPECT_EQ(TakeRecord(), "replace w/k\n");
+  }
+  // A new file cannot be written in place: where it cannot be made, the save
+  // fails as before, and so do the failures that are not about permission.
+  ::unlink("w/k");
+  ASSERT_EQ(::setenv(crt::kFaultVariable, "create:1:13", 1), 0);
+  errno = 0;
+  EXPECT_EQ(SaveText("w/k", "new"), -1);
+  EXPECT_EQ(errno, EACCES);
+  velto::testing::WriteFileText("w/k", "old");
+  ASSERT_EQ(::setenv(crt::kFaultVariable, "create:1:28", 1), 0);
+  errno = 0;
+  EXPECT_EQ(SaveText("w/k", "new"), -1);
+  EXPECT_EQ(errno, ENOSPC);
+  ::unsetenv(crt::kFaultVariable);
+  EXPECT_EQ(velto::testing::ReadFileText("w/k"), "old");
+  EXPECT_EQ(TakeRecord(), "");
+  // Where the permissions are real (not root): a writable file in a folder
+  // that takes no new file.
+  if (!root) {
+    ASSERT_EQ(::chmod("w/k", 0666), 0);
+    ASSERT_EQ(::chmod("w", 0555), 0);
+    EXPECT_EQ(SaveText("w/k", "in place"), 0);
+    ASSERT_EQ(::chmod("w", 0755), 0);
+    EXPECT_EQ(velto::testing::ReadFileText("w/k"), "in place");
+    EXPECT_EQ(TakeRecord(), "in place w/k\n");
+  }
+  ::unsetenv(crt::kRecordVariable);
+}
+
+// Two processes saving one file at once: every save replaces it (a rename by
+// the other one never sends a save in place, where it would empty the file
+// under a reader), and a reader only ever sees one whole version.
+TEST(CrtSaving, TwoProcessesSavingOneFileAlwaysReplaceIt) {
+  constexpr int kSaves = 150;
+  const std::string texts[2] = {std::string(3000, 'a'), std::string(7000, 'b')};
+  velto::testing::WriteFileText("c.bmp", texts[0]);
+  ASSERT_EQ(::setenv(crt::kRecordVariable, RecordPath().c_str(), 1), 0);
+  pid_t pids[2];
+  for (int i = 0; i < 2; ++i) {
+    pids[i] = ::fork();
+    if (pids[i] == 0) {
+      for (int n = 0; n < kSaves; ++n) {
+        if (SaveText("c.bmp", texts[i]) != 0) ::_exit(1);
+      }
+      ::_exit(0);
+    }
+  }
+  ::unsetenv(crt::kRecordVariable);
+  int running = 2, reads = 0, torn = 0;
+  int status[2] = {-1, -1};
+  bool done[2] = {false, false};
+  while (running > 0) {
+    const std::string seen = velto::testing::ReadFileText("c.bmp");
+    ++reads;
+    if (seen != texts[0] && seen != texts[1]) ++torn;
+    for (int i = 0; i < 2; ++i) {
+      if (!done[i] && ::waitpid(pids[i], &status[i], WNOHANG) == pids[i]) {
+        done[i] = true;
+        --running;
+      }
+    }
+  }
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(WIFEXITED(status[i]) && WEXITSTATUS(status[i]) == 0);
+  EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+  const std::string record = TakeRecord();
+  std::string expected;
+  for (int n = 0; n < 2 * kSaves; ++n) expected += "replace c.bmp\n";
+  EXPECT_EQ(record, expected);
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"c.bmp"});
+}
+
+// Commits on the committing thread: the caller gets 0 at once and the bytes
+// are in the file already; closing takes the descriptor off the thread's
+// list. A child forked while the thread runs commits with a thread of its
+// own and ends.
+TEST(CrtCommitSoon, BytesAreInTheFileAtOnceAndForkedChildrenCommitToo) {
+  const int fd = crt::_open("log.txt", 0x4000 | 0x301, 0x180);
+  ASSERT_GE(fd, 0);
+  for (int i = 0; i < 500; ++i) {
+    ASSERT_EQ(crt::_write(fd, "line\n", 5), 5);
+    ASSERT_EQ(crt::_commit_soon(fd), 0);
+  }
+  EXPECT_EQ(velto::testing::ReadFileText("log.txt").size(), 3000u);
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int child = crt::_open("child.txt", 0x8000 | 0x301, 0x180);
+    bool ok = child >= 0;
+    for (int i = 0; ok && i < 100; ++i) {
+      ok = crt::_write(child, "c", 1) == 1 && crt::_commit_soon(child) == 0 &&
+           crt::_write(fd, "x\n", 2) == 2 && crt::_commit_soon(fd) == 0;
+    }
+    ok = ok && crt::_close(child) == 0;
+    ::_exit(ok ? 0 : 1);
+  }
+  ASSERT_GT(pid, 0);
+  // A guard against a child that hangs, not a measure of time.
+  int status = -1;
+  for (int waited = 0; waited < 2000 && ::waitpid(pid, &status, WNOHANG) == 0; ++waited) {
+    ::usleep(10000);
+  }
+  if (!WIFEXITED(status)) ::kill(pid, SIGKILL);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(velto::testing::ReadFileText("child.txt"), std::string(100, 'c'));
+  EXPECT_EQ(velto::testing::ReadFileText("log.txt").size(), 3000u + 300u);
+  EXPECT_EQ(crt::_close(fd), 0);
+
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  EXPECT_EQ(crt::_commit_soon(pipeFds[1]), 0);
+  EXPECT_EQ(crt::_close(pipeFds[1]), 0);
+  ::close(pipeFds[0]);
 }
 
 // Each planned fault leaves the old file whole and no new file behind, with
@@ -281,7 +535,7 @@ TEST(CrtSaving, LinksAreFollowedAndOtherFilesWrittenInPlace) {
 TEST(CrtSaving, PlannedFaultsLoseNothing) {
   struct Case { const char* plan; int error; bool opens; };
   const Case cases[] = {
-      {"create:1:13", EACCES, false},  // a folder without write permission
+      {"create:1:28", ENOSPC, false},  // no new file: no room for it
       {"write:1:28", ENOSPC, true},
       {"write:2:5", EIO, true},
       {"commit:1:5", EIO, true},
