@@ -1,6 +1,6 @@
 // The fuzz input as a named file: the readers open files by name, so each
 // input is put into one in-memory file that is reached through /proc. A
-// writer's output can be caught the same way (Path, then Size).
+// writer's output can be caught the same way (PathToWrite, then Size).
 #pragma once
 
 #include <cstddef>
@@ -26,8 +26,16 @@ public:
     return path_.c_str();
   }
 
-  // The file's name, for a writer that opens it (and truncates it) itself.
+  // The file's name, for a reader.
   const char* Path() const { return path_.c_str(); }
+
+  // Empties the file and returns its name, for a writer: a name that leads
+  // to an open descriptor is written at that descriptor's position, so the
+  // position goes back to the start too.
+  const char* PathToWrite() {
+    if (ftruncate(fd_, 0) != 0 || lseek(fd_, 0, SEEK_SET) != 0) __builtin_trap();
+    return path_.c_str();
+  }
 
   // The file's length now.
   uint64_t Size() const {

@@ -19,7 +19,7 @@ void CheckAndWrite(V_Resource& r) {
   if (bitmap.GetSize() < 12) __builtin_trap();
   static FuzzFile written;
   {
-    V_ODataFile out(written.Path(), 0x8000);
+    V_ODataFile out(written.PathToWrite(), 0x8000);
     WriteResource(out, bitmap);
     if (!out.OK()) __builtin_trap();
   }

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FuzzFile saved;
   CVtexDoc doc;
   doc.LoadFile(input.Hold(data, size));
-  if (!doc.SaveFile(saved.Path())) __builtin_trap();
+  if (!doc.SaveFile(saved.PathToWrite())) __builtin_trap();
   CVtexDoc again;
   if (!again.LoadFile(saved.Path())) __builtin_trap();
   if (again.GetBitmapCount() != doc.GetBitmapCount()) __builtin_trap();

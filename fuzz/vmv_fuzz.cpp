@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (a.Rate != 20.0f) __builtin_trap();
   {
-    V_ODataFile out(output.Path(), 0x8000);
+    V_ODataFile out(output.PathToWrite(), 0x8000);
     out << a;
   }
   if (output.Size() != static_cast<uint64_t>(taken)) __builtin_trap();

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckSound(d);
 
   {
-    V_ODataFile out(written.Path(), 0x8000);
+    V_ODataFile out(written.PathToWrite(), 0x8000);
     out << d;
   }
   V_ObjDscr back;
