@@ -3,6 +3,7 @@
 // SDL_PollEvent and turned into display events, message boxes by SDL.
 // Every call comes with the display's lock held (display.cpp).
 #include "platform/display/display_driver.h"
+#include "platform/display/keys.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
@@ -207,7 +208,14 @@ void Poll(std::vector<Event>* out) {
         ev.kind = e.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
         ev.window = IdOfSdl(e.key.windowID);
         ev.scancode = e.key.keysym.scancode;
-        ev.key = e.key.keysym.sym;
+        ev.dik = DikFromScancode(ev.scancode);
+        // Letters follow the layout, as virtual keys do; every other key is
+        // named by its place.
+        if (e.key.keysym.sym >= 'a' && e.key.keysym.sym <= 'z') {
+          ev.vk = e.key.keysym.sym - 'a' + 'A';
+        } else {
+          ev.vk = VirtualKeyFromScancode(ev.scancode);
+        }
         ev.modifiers = Modifiers(e.key.keysym.mod);
         ev.repeat = e.key.repeat != 0;
         if (ev.window) out->push_back(ev);
@@ -220,8 +228,8 @@ void Poll(std::vector<Event>* out) {
         break;
       case SDL_MOUSEMOTION:
         ev.buttons = e.motion.state;
-        ev.width = e.motion.xrel;  // relative motion rides in width, height
-        ev.height = e.motion.yrel;
+        ev.motionX = e.motion.xrel;
+        ev.motionY = e.motion.yrel;
         MouseEvent(EventKind::MouseMove, e.motion.windowID, e.motion.x, e.motion.y, out, ev);
         break;
       case SDL_MOUSEBUTTONDOWN:

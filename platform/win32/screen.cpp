@@ -6,7 +6,6 @@
 //
 // Index: choice of mode; display windows; routing; translation; cursors.
 #include "platform/win32/internal.h"
-#include "platform/win32/keymap.h"
 #include "platform/win32/win32_test.h"
 
 #include <chrono>
@@ -171,8 +170,22 @@ WPARAM MouseKeys(const display::Event& e) {
   return keys;
 }
 
+// What a message reports for a left or right modifier: VK_SHIFT, VK_CONTROL
+// or VK_MENU; any other key stays as it is.
+WPARAM GenericVirtualKey(WPARAM vk) {
+  switch (vk) {
+    case VK_LSHIFT:
+    case VK_RSHIFT: return VK_SHIFT;
+    case VK_LCONTROL:
+    case VK_RCONTROL: return VK_CONTROL;
+    case VK_LMENU:
+    case VK_RMENU: return VK_MENU;
+  }
+  return vk;
+}
+
 void Key(HWND top, const display::Event& e, ThreadQueue& mine) {
-  const WPARAM vk = VirtualKeyOf(e.key);
+  const WPARAM vk = static_cast<WPARAM>(e.vk);
   if (!vk) return;
   const WPARAM generic = GenericVirtualKey(vk);
   const bool down = e.kind == display::EventKind::KeyDown;
@@ -187,7 +200,9 @@ void Key(HWND top, const display::Event& e, ThreadQueue& mine) {
   const bool alt = (e.modifiers & display::kAlt) != 0;
   const bool control = (e.modifiers & display::kControl) != 0;
   const HWND target = KeyTarget(top);
-  LPARAM lParam = 1 | (static_cast<LPARAM>(e.scancode & 0xff) << 16);
+  // The key's hardware code in bits 16 to 23, bit 24 for an extended key.
+  LPARAM lParam = 1 | (static_cast<LPARAM>(e.dik & 0x7f) << 16);
+  if (e.dik & 0x80) lParam |= 1 << 24;
   if (alt) lParam |= 1 << 29;
   if (down) {
     if (e.repeat) lParam |= 1 << 30;
