@@ -146,6 +146,11 @@ void RaiseWindow(WindowId window) {
   D().raise(window);
 }
 
+void SetOwner(WindowId window, WindowId owner) {
+  Locked locked;
+  D().setOwner(window, owner);
+}
+
 void Present(WindowId window, const Canvas& canvas, const Rect& area) {
   Locked locked;
   const Rect clipped = Intersect(area, canvas.Bounds());

@@ -118,6 +118,7 @@ struct WindowSpec {
   bool resizable = true;
   bool decorated = true;  // title bar and borders from the window manager
   bool acceptsDrops = false;
+  WindowId owner = 0;  // an owned window (a dialog) stays above its owner
 };
 VELTO_DISPLAY_API WindowId CreateWindow(const WindowSpec& spec);
 VELTO_DISPLAY_API void DestroyWindow(WindowId window);
@@ -127,6 +128,9 @@ VELTO_DISPLAY_API void SetWindowRect(WindowId window, const Rect& clientOnScreen
 VELTO_DISPLAY_API Rect GetWindowRect(WindowId window);
 VELTO_DISPLAY_API void ShowWindow(WindowId window, bool visible);
 VELTO_DISPLAY_API void RaiseWindow(WindowId window);
+// The window stays above its owner (an owned window: a dialog, a tool
+// window), as the window manager keeps transient windows.
+VELTO_DISPLAY_API void SetOwner(WindowId window, WindowId owner);
 // Puts the rectangle `area` of the canvas (the window's whole client area,
 // canvas pixel x, y is client pixel x, y) on the screen.
 VELTO_DISPLAY_API void Present(WindowId window, const Canvas& canvas, const Rect& area);

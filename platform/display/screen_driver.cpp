@@ -62,15 +62,44 @@ bool Start(std::string* error) {
   return true;
 }
 
+// On X, the Motif hints of an owned window: moved and closed (and resized
+// when it may be), with no button to minimise or maximise it.
+void DropMinimiseAndMaximise(SDL_Window* w, bool resizable) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  enum : long { kFunctions = 1, kDecorations = 2 };
+  enum : long { kFuncResize = 2, kFuncMove = 4, kFuncClose = 32 };
+  enum : long { kDecorBorder = 2, kDecorResize = 4, kDecorTitle = 8, kDecorMenu = 16 };
+  const long hints[5] = {kFunctions | kDecorations,
+                         kFuncMove | kFuncClose | (resizable ? kFuncResize : 0),
+                         kDecorBorder | kDecorTitle | kDecorMenu | (resizable ? kDecorResize : 0), 0,
+                         0};
+  ::Display* x = info.info.x11.display;
+  const Atom motif = XInternAtom(x, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(x, info.info.x11.window, motif, motif, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(hints), 5);
+}
+
+// An owned window is a dialog to the window manager, and is told its owner
+// before it is first shown, when the window manager decides what it may do.
 bool CreateWindow(WindowId id, const WindowSpec& spec) {
-  Uint32 flags = spec.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+  SDL_Window* owner = Find(spec.owner);
+  Uint32 flags = spec.visible && !owner ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
   if (spec.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (!spec.decorated) flags |= SDL_WINDOW_BORDERLESS;
+  if (owner) SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
   SDL_Window* w = SDL_CreateWindow(Latin1ToUtf8(spec.title).c_str(), spec.x, spec.y,
                                    spec.width > 0 ? spec.width : 1,
                                    spec.height > 0 ? spec.height : 1, flags);
+  if (owner) SDL_ResetHint(SDL_HINT_X11_WINDOW_TYPE);
   if (!w) return false;
   Windows()[id] = w;
+  if (owner) {
+    SDL_SetWindowModalFor(w, owner);
+    if (spec.decorated) DropMinimiseAndMaximise(w, spec.resizable);
+    if (spec.visible) SDL_ShowWindow(w);
+  }
   return true;
 }
 
@@ -113,6 +142,14 @@ void Show(WindowId id, bool visible) {
 
 void Raise(WindowId id) {
   if (SDL_Window* w = Find(id)) SDL_RaiseWindow(w);
+}
+
+// On X the window manager's transient hint: the window stays above its
+// owner, and a window manager gives it no buttons to minimise it alone.
+void SetOwner(WindowId id, WindowId owner) {
+  SDL_Window* w = Find(id);
+  SDL_Window* above = Find(owner);
+  if (w && above) SDL_SetWindowModalFor(w, above);
 }
 
 void Present(WindowId id, const Canvas& canvas, const Rect& area) {
@@ -355,7 +392,7 @@ int MessageBox(const MessageBoxSpec& spec) {
 
 const Driver kScreenDriver = {
     "screen",    Start,        CreateWindow,  DestroyWindow,    SetTitle,
-    SetRect,     GetRect,      Show,          Raise,            Present,
+    SetRect,     GetRect,      Show,          Raise,            SetOwner,     Present,
     Screenshot,  NativeId,     Poll,          KeyboardFocus,    MouseFocus,
     Focus,       SetRelativeMouse, RelativeMouse, WarpMouse,   SystemCursorHandle,
     MakeCursor,  SetCursorHandle, MessageBox,

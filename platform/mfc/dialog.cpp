@@ -68,6 +68,10 @@ public:
     spec.y = 120;
     spec.visible = true;
     spec.resizable = false;
+    // Owned by the main frame: above it, without buttons to minimise or
+    // maximise it.
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd) spec.owner = app->m_pMainWnd->DisplayWindow();
     window = display::CreateWindow(spec);
     display::SetWindowHandler(window, &ModalWindow::Deliver, this);
   }

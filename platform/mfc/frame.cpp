@@ -9,6 +9,7 @@
 // focus.
 #include "platform/mfc/internal.h"
 #include "platform/mfc/mfc.h"
+#include "platform/win32/display_window.h"
 
 #include <algorithm>
 
@@ -111,6 +112,9 @@ void CFrameWnd::ShowWindow(int command) {
     spec.visible = true;
     window_ = display::CreateWindow(spec);
     display::SetWindowHandler(window_, FrameEvent, this);
+    // The windows the frame's handle owns (the console, message boxes) stay
+    // above the window a person sees.
+    if (m_hWnd) win32::ShowThroughDisplayWindow(m_hWnd, window_);
     if (!focus_) SetFocus(GetActiveView());
   } else if (window_) {
     display::ShowWindow(window_, visible);

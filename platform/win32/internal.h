@@ -75,6 +75,7 @@ struct Window {
   bool erase = false;
   DrawState draw;
   std::unique_ptr<ScreenWindow> screen;  // top-level windows on a display
+  display::WindowId shownBy = 0;  // the display window another layer draws it in
 };
 
 // A cross-thread SendMessageA waiting for the owner's thread.

@@ -5,6 +5,7 @@
 // into messages by the owner inside its own GetMessageA/PeekMessageA.
 //
 // Index: choice of mode; display windows; routing; translation; cursors.
+#include "platform/win32/display_window.h"
 #include "platform/win32/internal.h"
 #include "platform/win32/win32_test.h"
 
@@ -43,6 +44,17 @@ display::WindowSpec SpecLocked(const Window& w) {
   return spec;
 }
 
+// The display window that shows the window: its own, or the one another
+// layer draws it in; 0 for none.
+display::WindowId DisplayIdLocked(const Window& w) { return w.screen ? w.screen->id : w.shownBy; }
+
+// The display window of the window's owner (for a top-level window), or 0.
+display::WindowId OwnerDisplayIdLocked(const Window& w) {
+  if (w.style & WS_CHILD) return 0;
+  auto owner = FindLocked(w.parent);
+  return owner ? DisplayIdLocked(*owner) : 0;
+}
+
 }  // namespace
 
 void AttachScreen(HWND hwnd) {
@@ -51,15 +63,19 @@ void AttachScreen(HWND hwnd) {
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
     auto w = FindLocked(hwnd);
-    if (!w || (w->style & WS_CHILD) || w->screen) return;
+    if (!w || (w->style & WS_CHILD) || w->screen || w->shownBy) return;
     spec = SpecLocked(*w);
   }
   const display::WindowId id = display::CreateWindow(spec);
   if (!id) return;
+  display::WindowId owner = 0;
+  bool attached = false;
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
     auto w = FindLocked(hwnd);
     if (w) {
+      attached = true;
+      owner = OwnerDisplayIdLocked(*w);
       w->screen = std::make_unique<ScreenWindow>();
       w->screen->id = id;
       w->screen->canvas.Resize(spec.width, spec.height, kFace);
@@ -68,10 +84,13 @@ void AttachScreen(HWND hwnd) {
       w->screen->shownVisible = spec.visible;
       w->screen->shownTitle = spec.title;
       display::SetWindowHandler(id, &Route, reinterpret_cast<void*>(hwnd));
-      return;
     }
   }
-  display::DestroyWindow(id);  // the window went while its display window was made
+  if (!attached) {
+    display::DestroyWindow(id);  // the window went while its display window was made
+    return;
+  }
+  if (owner) display::SetOwner(id, owner);
 }
 
 void DetachScreen(HWND hwnd) {
@@ -425,8 +444,8 @@ int ShowBoxOnScreen(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
     for (auto w = FindLocked(owner); w; w = FindLocked(w->parent)) {
-      if (w->screen) {
-        spec.parent = w->screen->id;
+      if (const display::WindowId id = DisplayIdLocked(*w)) {
+        spec.parent = id;
         break;
       }
     }
@@ -503,5 +522,22 @@ uint32_t win32::test::DisplayWindowOf(HWND hwnd) {
   using namespace win32::detail;
   std::lock_guard<std::mutex> lock(GetState().mutex);
   auto w = FindLocked(hwnd);
-  return w && w->screen ? w->screen->id : 0;
+  return w ? DisplayIdLocked(*w) : 0;
+}
+
+void win32::ShowThroughDisplayWindow(HWND hwnd, uint32_t displayWindow) {
+  using namespace win32::detail;
+  DetachScreen(hwnd);
+  std::vector<std::pair<display::WindowId, display::WindowId>> owned;
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    auto w = FindLocked(hwnd);
+    if (!w) return;
+    w->shownBy = displayWindow;
+    for (HWND child : w->children) {
+      auto c = FindLocked(child);
+      if (c && c->screen && !(c->style & WS_CHILD)) owned.emplace_back(c->screen->id, displayWindow);
+    }
+  }
+  for (const auto& [window, owner] : owned) display::SetOwner(window, owner);
 }
