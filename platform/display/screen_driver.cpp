@@ -145,7 +145,7 @@ void Raise(WindowId id) {
 }
 
 // On X the window manager's transient hint: the window stays above its
-// owner, and a window manager gives it no buttons to minimise it alone.
+// owner.
 void SetOwner(WindowId id, WindowId owner) {
   SDL_Window* w = Find(id);
   SDL_Window* above = Find(owner);

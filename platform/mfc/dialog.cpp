@@ -68,8 +68,7 @@ public:
     spec.y = 120;
     spec.visible = true;
     spec.resizable = false;
-    // Owned by the main frame: above it, without buttons to minimise or
-    // maximise it.
+    // Owned by the main frame: above it, and a dialog to the window manager.
     CWinApp* app = AfxGetApp();
     if (app && app->m_pMainWnd) spec.owner = app->m_pMainWnd->DisplayWindow();
     window = display::CreateWindow(spec);
