@@ -57,6 +57,36 @@ display::WindowId OwnerDisplayIdLocked(const Window& w) {
 
 }  // namespace
 
+WPARAM GenericVirtualKey(WPARAM vk) {
+  switch (vk) {
+    case VK_LSHIFT:
+    case VK_RSHIFT: return VK_SHIFT;
+    case VK_LCONTROL:
+    case VK_RCONTROL: return VK_CONTROL;
+    case VK_LMENU:
+    case VK_RMENU: return VK_MENU;
+  }
+  return vk;
+}
+
+void KeyStateChangedLocked(ThreadQueue& queue, WPARAM vk, bool down) {
+  for (WPARAM k : {vk, GenericVirtualKey(vk)}) {
+    BYTE& state = queue.keys[k & 0xff];
+    if (down && !(state & 0x80)) state ^= 0x01;
+    state = static_cast<BYTE>(down ? (state | 0x80) : (state & ~0x80));
+  }
+}
+
+int CharacterOfKey(WPARAM vk) {
+  switch (vk) {
+    case VK_RETURN: return '\r';
+    case VK_BACK: return '\b';
+    case VK_ESCAPE: return 0x1B;
+    case VK_TAB: return '\t';
+    default: return 0;
+  }
+}
+
 void AttachScreen(HWND hwnd) {
   if (!OnScreen()) return;
   display::WindowSpec spec;
@@ -189,20 +219,6 @@ WPARAM MouseKeys(const display::Event& e) {
   return keys;
 }
 
-// What a message reports for a left or right modifier: VK_SHIFT, VK_CONTROL
-// or VK_MENU; any other key stays as it is.
-WPARAM GenericVirtualKey(WPARAM vk) {
-  switch (vk) {
-    case VK_LSHIFT:
-    case VK_RSHIFT: return VK_SHIFT;
-    case VK_LCONTROL:
-    case VK_RCONTROL: return VK_CONTROL;
-    case VK_LMENU:
-    case VK_RMENU: return VK_MENU;
-  }
-  return vk;
-}
-
 void Key(HWND top, const display::Event& e, ThreadQueue& mine) {
   const WPARAM vk = static_cast<WPARAM>(e.vk);
   if (!vk) return;
@@ -210,11 +226,7 @@ void Key(HWND top, const display::Event& e, ThreadQueue& mine) {
   const bool down = e.kind == display::EventKind::KeyDown;
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
-    for (WPARAM k : {vk, generic}) {
-      BYTE& state = mine.keys[k];
-      if (down && !(state & 0x80)) state ^= 0x01;
-      state = static_cast<BYTE>(down ? (state | 0x80) : (state & ~0x80));
-    }
+    KeyStateChangedLocked(mine, vk, down);
   }
   const bool alt = (e.modifiers & display::kAlt) != 0;
   const bool control = (e.modifiers & display::kControl) != 0;
@@ -232,12 +244,7 @@ void Key(HWND top, const display::Event& e, ThreadQueue& mine) {
   PostMessageA(target, message, generic, lParam);
   // The characters of keys that type no text.
   if (down && !alt && !control) {
-    int c = 0;
-    if (vk == VK_RETURN) c = '\r';
-    if (vk == VK_BACK) c = '\b';
-    if (vk == VK_ESCAPE) c = 0x1B;
-    if (vk == VK_TAB) c = '\t';
-    if (c) PostMessageA(target, WM_CHAR, static_cast<WPARAM>(c), lParam);
+    if (const int c = CharacterOfKey(vk)) PostMessageA(target, WM_CHAR, static_cast<WPARAM>(c), lParam);
   }
 }
 
