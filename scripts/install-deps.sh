@@ -11,7 +11,7 @@ packages=(
   libmimalloc-dev
   bc
   # the display back end, and the display tests under Xvfb
-  pkg-config libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core fontconfig
+  pkg-config libsdl2-dev libsdl2-ttf-dev libx11-dev fonts-dejavu-core fontconfig
   xvfb xdotool openbox x11-utils imagemagick
   # xwd: screenshots of windows in the display tests
   x11-apps

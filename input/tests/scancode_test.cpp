@@ -1,8 +1,8 @@
-// The display's scan codes as the keyboard's codes: every key name of the
-// keyboard can arrive from the display, and keys arrive under their names,
-// the extended keys included.
+// The display's key table: every key name of the keyboard can arrive from
+// the display, keys arrive under their names (the extended keys included),
+// and the window system's virtual keys come from the same rows.
 #include "input/dinputkeyb.h"
-#include "platform/display/dik_codes.h"
+#include "platform/display/keys.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ int CodeOfName(const char* name) {
 
 TEST(ScancodeTable, EveryKeyNameHasAScancode) {
   std::size_t count = 0;
-  const display::DikCode* table = display::DikCodeTable(&count);
+  const display::KeyCode* table = display::KeyTable(&count);
   ASSERT_NE(table, nullptr);
   std::set<int> codes;
   for (std::size_t i = 0; i < count; ++i) codes.insert(table[i].dik);
@@ -29,7 +29,7 @@ TEST(ScancodeTable, EveryKeyNameHasAScancode) {
 
 TEST(ScancodeTable, EachScancodeOnceInOrderAndEveryRowLooksUp) {
   std::size_t count = 0;
-  const display::DikCode* table = display::DikCodeTable(&count);
+  const display::KeyCode* table = display::KeyTable(&count);
   for (std::size_t i = 0; i < count; ++i) {
     if (i > 0) {
       EXPECT_LT(table[i - 1].scancode, table[i].scancode) << "row " << i;
@@ -37,6 +37,7 @@ TEST(ScancodeTable, EachScancodeOnceInOrderAndEveryRowLooksUp) {
     EXPECT_GT(table[i].dik, 0) << "row " << i;
     EXPECT_LT(table[i].dik, 256) << "row " << i;
     EXPECT_EQ(display::DikFromScancode(table[i].scancode), table[i].dik) << "row " << i;
+    EXPECT_EQ(display::VirtualKeyFromScancode(table[i].scancode), table[i].vk) << "row " << i;
   }
 }
 
@@ -64,9 +65,30 @@ TEST(ScancodeTable, KeysArriveUnderTheirNames) {
   }
 }
 
+// Virtual keys: letters and digits are their ASCII codes, both Enters are
+// the return key, left and right modifiers stay apart.
+TEST(ScancodeTable, KeysHaveTheirVirtualKeys) {
+  const struct {
+    int scancode;
+    int vk;
+  } cases[] = {
+      {4, 'A'},    {29, 'Z'},   {30, '1'},   {39, '0'},   {40, 0x0D},  {88, 0x0D},
+      {41, 0x1B},  {42, 0x08},  {43, 0x09},  {44, 0x20},  {45, 0xBD},  {53, 0xC0},
+      {58, 0x70},  {69, 0x7B},  {71, 0x91},  {73, 0x2D},  {74, 0x24},  {75, 0x21},
+      {76, 0x2E},  {77, 0x23},  {78, 0x22},  {79, 0x27},  {80, 0x25},  {81, 0x28},
+      {82, 0x26},  {83, 0x90},  {89, 0x61},  {98, 0x60},  {100, 0xE2}, {101, 0x5D},
+      {224, 0xA2}, {225, 0xA0}, {226, 0xA4}, {228, 0xA3}, {229, 0xA1}, {230, 0xA5},
+      {127, 0},  // mute: no virtual key
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(display::VirtualKeyFromScancode(c.scancode), c.vk) << c.scancode;
+}
+
 TEST(ScancodeTable, UnknownScancodesGiveZero) {
-  for (int scancode : {-1, 0, 1, 3, 511, 512, 100000})
+  for (int scancode : {-1, 0, 1, 3, 511, 512, 100000}) {
     EXPECT_EQ(display::DikFromScancode(scancode), 0) << scancode;
+    EXPECT_EQ(display::VirtualKeyFromScancode(scancode), 0) << scancode;
+  }
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 // The display's source of the DirectInput stand-in (dinput_source.h): the
 // display's key, mouse and focus events become the system devices' records
-// and state. Keys arrive as DirectInput key codes through the scan-code table
-// of the display (dik_codes.h); mouse motion as relative x and y, the wheel as
+// and state. Keys arrive with their DirectInput key codes (the display's key
+// table, keys.h); mouse motion as relative x and y, the wheel as
 // z in steps of 120, buttons 1 to 4 as buttons 0 to 3 of the mouse's data.
 #include "platform/dinput/dinput_display.h"
 
 #include "platform/dinput/dinput_source.h"
-#include "platform/display/dik_codes.h"
 #include "platform/display/display.h"
 
 #include <map>
@@ -56,10 +55,10 @@ void OnDisplayEvent(const display::Event& e, void*) {
     case EventKind::KeyDown:
     case EventKind::KeyUp:
       // Held keys repeat on the display; a device records changes only.
-      if (!e.repeat) KeyChanged(display::DikFromScancode(e.scancode), e.kind == EventKind::KeyDown);
+      if (!e.repeat) KeyChanged(e.dik, e.kind == EventKind::KeyDown);
       break;
     case EventKind::MouseMove:
-      MouseMoved(e.width, e.height);  // the relative motion
+      MouseMoved(e.motionX, e.motionY);
       break;
     case EventKind::MouseDown:
     case EventKind::MouseUp: {

@@ -2,6 +2,7 @@
 // numbers, the lock, and the delivery of events to their handlers.
 #include "platform/display/display.h"
 #include "platform/display/display_driver.h"
+#include "platform/display/keys.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -57,8 +58,12 @@ bool DemandsScreen() {
 // With the lock held (Start() was called).
 const Driver& D() { return *S().driver; }
 
+// Start() runs before the lock is taken: a thread inside Start()'s one-time
+// body takes the lock itself, and must not wait for a thread that holds the
+// lock while it waits for that body.
 struct Locked {
-  Locked() : lock(S().mutex) { Start(); }
+  Locked() : started(Start()), lock(S().mutex) {}
+  bool started;
   std::lock_guard<std::recursive_mutex> lock;
 };
 
@@ -149,6 +154,11 @@ void RaiseWindow(WindowId window) {
   D().raise(window);
 }
 
+void SetOwner(WindowId window, WindowId owner) {
+  Locked locked;
+  D().setOwner(window, owner);
+}
+
 void Present(WindowId window, const Canvas& canvas, const Rect& area) {
   Locked locked;
   const Rect clipped = Intersect(area, canvas.Bounds());
@@ -213,6 +223,11 @@ int Pump() {
 void PostEvent(const Event& event) {
   Locked locked;
   S().posted.push_back(event);
+  Event& posted = S().posted.back();
+  if (posted.kind == EventKind::KeyDown || posted.kind == EventKind::KeyUp) {
+    if (!posted.vk) posted.vk = VirtualKeyFromScancode(posted.scancode);
+    if (!posted.dik) posted.dik = DikFromScancode(posted.scancode);
+  }
 }
 
 // --- mouse, keyboard, cursors -----------------------------------------------

@@ -124,6 +124,7 @@ struct WindowSpec {
   bool resizable = true;
   bool decorated = true;  // title bar and borders from the window manager
   bool acceptsDrops = false;
+  WindowId owner = 0;  // an owned window (a dialog) stays above its owner
 };
 VELTO_DISPLAY_API WindowId CreateWindow(const WindowSpec& spec);
 VELTO_DISPLAY_API void DestroyWindow(WindowId window);
@@ -133,6 +134,9 @@ VELTO_DISPLAY_API void SetWindowRect(WindowId window, const Rect& clientOnScreen
 VELTO_DISPLAY_API Rect GetWindowRect(WindowId window);
 VELTO_DISPLAY_API void ShowWindow(WindowId window, bool visible);
 VELTO_DISPLAY_API void RaiseWindow(WindowId window);
+// The window stays above its owner (an owned window: a dialog, a tool
+// window), as the window manager keeps transient windows.
+VELTO_DISPLAY_API void SetOwner(WindowId window, WindowId owner);
 // Puts the rectangle `area` of the canvas (the window's whole client area,
 // canvas pixel x, y is client pixel x, y) on the screen.
 VELTO_DISPLAY_API void Present(WindowId window, const Canvas& canvas, const Rect& area);
@@ -152,10 +156,10 @@ enum class EventKind {
   Exposed,       // the window must be presented again
   FocusGained,   // keyboard focus
   FocusLost,
-  KeyDown,       // scancode, key, modifiers, repeat
+  KeyDown,       // scancode, vk, dik, modifiers, repeat
   KeyUp,
   Text,          // text: typed text, UTF-8
-  MouseMove,     // x, y in the client area; buttons held
+  MouseMove,     // x, y in the client area; motionX, motionY; buttons held
   MouseDown,     // button (1 left, 2 middle, 3 right), x, y, clicks
   MouseUp,
   Wheel,         // wheelX, wheelY (positive: away from the user), x, y
@@ -170,14 +174,16 @@ struct Event {
   WindowId window = 0;
   int x = 0, y = 0;
   int width = 0, height = 0;
-  int scancode = 0;      // SDL scan code (layout independent)
-  int key = 0;           // SDL key code (layout dependent)
+  int scancode = 0;      // the key's place (its USB usage; layout independent)
+  int vk = 0;            // its virtual key (letters follow the layout; keys.h)
+  int dik = 0;           // its DirectInput key code (keys.h)
   uint16_t modifiers = 0;  // Modifier bits
   bool repeat = false;
   int button = 0;
   int clicks = 0;
   uint32_t buttons = 0;  // bit (button - 1) for each button held
   int wheelX = 0, wheelY = 0;
+  int motionX = 0, motionY = 0;  // relative mouse motion, without limits
   std::string text;
 };
 
@@ -202,7 +208,8 @@ VELTO_DISPLAY_API void RemoveWatcher(int watcher);
 // waits. The lock is not held while handlers run.
 VELTO_DISPLAY_API int Pump();
 // Queues an event as if the screen had sent it; the next Pump delivers it
-// after the screen's own. For tests, and for what the screen cannot send
+// after the screen's own. A key event's missing vk and dik are filled in
+// from its scan code. For tests, and for what the screen cannot send
 // under a test server (files dropped from a file manager).
 VELTO_DISPLAY_API void PostEvent(const Event& event);
 

@@ -22,6 +22,7 @@ struct Driver {
   Rect (*getRect)(WindowId id);
   void (*show)(WindowId id, bool visible);
   void (*raise)(WindowId id);
+  void (*setOwner)(WindowId id, WindowId owner);
   void (*present)(WindowId id, const Canvas& canvas, const Rect& area);
   bool (*screenshot)(WindowId id, Canvas* out);
   uint64_t (*nativeId)(WindowId id);

@@ -71,6 +71,7 @@ void Show(WindowId id, bool visible) {
 }
 
 void Raise(WindowId) {}
+void SetOwner(WindowId, WindowId) {}
 
 void Present(WindowId id, const Canvas& canvas, const Rect& area) {
   MemoryWindow* w = Find(id);
@@ -109,7 +110,7 @@ int MessageBox(const MessageBoxSpec& spec) { return spec.defaultButton; }
 
 const Driver kHeadlessDriver = {
     "headless",  Start,        CreateWindow,  DestroyWindow,    SetTitle,
-    SetRect,     GetRect,      Show,          Raise,            Present,
+    SetRect,     GetRect,      Show,          Raise,            SetOwner,     Present,
     Screenshot,  NativeId,     Poll,          KeyboardFocus,    MouseFocus,
     Focus,       SetRelativeMouse, RelativeMouse, WarpMouse,   SystemCursorHandle,
     MakeCursor,  SetCursorHandle, MessageBox,

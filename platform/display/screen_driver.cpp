@@ -3,6 +3,7 @@
 // SDL_PollEvent and turned into display events, message boxes by SDL.
 // Every call comes with the display's lock held (display.cpp).
 #include "platform/display/display_driver.h"
+#include "platform/display/keys.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
@@ -107,15 +108,44 @@ bool Start(std::string* error) {
   return true;
 }
 
+// On X, the Motif hints of an owned window: moved and closed (and resized
+// when it may be), with no button to minimise or maximise it.
+void DropMinimiseAndMaximise(SDL_Window* w, bool resizable) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  enum : long { kFunctions = 1, kDecorations = 2 };
+  enum : long { kFuncResize = 2, kFuncMove = 4, kFuncClose = 32 };
+  enum : long { kDecorBorder = 2, kDecorResize = 4, kDecorTitle = 8, kDecorMenu = 16 };
+  const long hints[5] = {kFunctions | kDecorations,
+                         kFuncMove | kFuncClose | (resizable ? kFuncResize : 0),
+                         kDecorBorder | kDecorTitle | kDecorMenu | (resizable ? kDecorResize : 0), 0,
+                         0};
+  ::Display* x = info.info.x11.display;
+  const Atom motif = XInternAtom(x, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(x, info.info.x11.window, motif, motif, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(hints), 5);
+}
+
+// An owned window is a dialog to the window manager, and is told its owner
+// before it is first shown, when the window manager decides what it may do.
 bool CreateWindow(WindowId id, const WindowSpec& spec) {
-  Uint32 flags = spec.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+  SDL_Window* owner = Find(spec.owner);
+  Uint32 flags = spec.visible && !owner ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
   if (spec.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (!spec.decorated) flags |= SDL_WINDOW_BORDERLESS;
+  if (owner) SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
   SDL_Window* w = SDL_CreateWindow(Latin1ToUtf8(spec.title).c_str(), spec.x, spec.y,
                                    spec.width > 0 ? spec.width : 1,
                                    spec.height > 0 ? spec.height : 1, flags);
+  if (owner) SDL_ResetHint(SDL_HINT_X11_WINDOW_TYPE);
   if (!w) return false;
   Windows()[id] = w;
+  if (owner) {
+    SDL_SetWindowModalFor(w, owner);
+    if (spec.decorated) DropMinimiseAndMaximise(w, spec.resizable);
+    if (spec.visible) SDL_ShowWindow(w);
+  }
   return true;
 }
 
@@ -158,6 +188,14 @@ void Show(WindowId id, bool visible) {
 
 void Raise(WindowId id) {
   if (SDL_Window* w = Find(id)) SDL_RaiseWindow(w);
+}
+
+// On X the window manager's transient hint: the window stays above its
+// owner.
+void SetOwner(WindowId id, WindowId owner) {
+  SDL_Window* w = Find(id);
+  SDL_Window* above = Find(owner);
+  if (w && above) SDL_SetWindowModalFor(w, above);
 }
 
 void Present(WindowId id, const Canvas& canvas, const Rect& area) {
@@ -253,7 +291,14 @@ void Poll(std::vector<Event>* out) {
         ev.kind = e.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
         ev.window = IdOfSdl(e.key.windowID);
         ev.scancode = e.key.keysym.scancode;
-        ev.key = e.key.keysym.sym;
+        ev.dik = DikFromScancode(ev.scancode);
+        // Letters follow the layout, as virtual keys do; every other key is
+        // named by its place.
+        if (e.key.keysym.sym >= 'a' && e.key.keysym.sym <= 'z') {
+          ev.vk = e.key.keysym.sym - 'a' + 'A';
+        } else {
+          ev.vk = VirtualKeyFromScancode(ev.scancode);
+        }
         ev.modifiers = Modifiers(e.key.keysym.mod);
         ev.repeat = e.key.repeat != 0;
         if (ev.window) out->push_back(ev);
@@ -266,8 +311,8 @@ void Poll(std::vector<Event>* out) {
         break;
       case SDL_MOUSEMOTION:
         ev.buttons = e.motion.state;
-        ev.width = e.motion.xrel;  // relative motion rides in width, height
-        ev.height = e.motion.yrel;
+        ev.motionX = e.motion.xrel;
+        ev.motionY = e.motion.yrel;
         MouseEvent(EventKind::MouseMove, e.motion.windowID, e.motion.x, e.motion.y, out, ev);
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -393,7 +438,7 @@ int MessageBox(const MessageBoxSpec& spec) {
 
 const Driver kScreenDriver = {
     "screen",    Start,        CreateWindow,  DestroyWindow,    SetTitle,
-    SetRect,     GetRect,      Show,          Raise,            Present,
+    SetRect,     GetRect,      Show,          Raise,            SetOwner,     Present,
     Screenshot,  NativeId,     Poll,          KeyboardFocus,    MouseFocus,
     Focus,       SetRelativeMouse, RelativeMouse, WarpMouse,   SystemCursorHandle,
     MakeCursor,  SetCursorHandle, MessageBox,

@@ -68,6 +68,9 @@ public:
     spec.y = 120;
     spec.visible = true;
     spec.resizable = false;
+    // Owned by the main frame: above it, and a dialog to the window manager.
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd) spec.owner = app->m_pMainWnd->DisplayWindow();
     window = display::CreateWindow(spec);
     display::SetWindowHandler(window, &ModalWindow::Deliver, this);
   }
@@ -115,23 +118,6 @@ private:
   std::function<void(const display::Event&)> handle;
   bool dirty = true;
 };
-
-// The display's scan codes of the keys dialogs use, as virtual keys.
-UINT DialogKey(int scancode) {
-  switch (scancode) {
-    case 40:
-    case 88: return VK_RETURN;
-    case 41: return VK_ESCAPE;
-    case 42: return VK_BACK;
-    case 43: return VK_TAB;
-    case 44: return VK_SPACE;
-    case 74: return VK_HOME;
-    case 77: return VK_END;
-    case 81: return VK_DOWN;
-    case 82: return VK_UP;
-    default: return 0;
-  }
-}
 
 void DrawButton(CDC& dc, const CRect& r, const std::string& text, bool focused) {
   dc.FillSolidRect(r, kFaceColour);
@@ -181,7 +167,7 @@ int CDialog::DoModal() {
             result = IDCANCEL;
             break;
           case display::EventKind::KeyDown: {
-            const UINT key = DialogKey(event.scancode);
+            const UINT key = static_cast<UINT>(event.vk);
             if (key == VK_ESCAPE) result = IDCANCEL;
             if ((key == VK_RETURN || key == VK_SPACE) && !buttons.empty()) {
               result = static_cast<int>(buttons[focus]->id);
@@ -348,13 +334,16 @@ void CFileDialogState::Text(const std::string& latin1) {
 namespace {
 
 constexpr int kFileDialogWidth = 460;
-constexpr int kFileDialogHeight = 340;
+constexpr int kFileDialogHeight = 364;
 constexpr int kListTop = 30;
 constexpr int kListHeight = 200;
 
 CRect NameField() { return CRect(110, 240, 450, 240 + AfxLineHeight() + 6); }
-CRect OkButton() { return CRect(270, 300, 350, 326); }
-CRect CancelButton() { return CRect(360, 300, 450, 326); }
+// A problem with the name has a row of its own, the dialog's width, above
+// the buttons.
+CRect ProblemRow() { return CRect(10, 292, kFileDialogWidth - 10, 316); }
+CRect OkButton() { return CRect(270, 324, 350, 350); }
+CRect CancelButton() { return CRect(360, 324, 450, 350); }
 
 int VisibleRows() { return (kListHeight - 4) / (AfxLineHeight() + 2); }
 
@@ -400,8 +389,9 @@ void DrawFileDialog(CDC& dc, const CFileDialogState& state, int& top) {
   dc.TextOut(110, 272, state.FilterLabel());
   if (!state.Problem().empty()) {
     dc.SetTextColor(RGB(160, 0, 0));
-    dc.SetClip(CRect(10, 300, 260, 330));
-    dc.TextOut(10, 306, state.Problem());
+    const CRect row = ProblemRow();
+    dc.SetClip(row);
+    dc.TextOut(row.left, row.top + 4, state.Problem());
     dc.ClearClip();
   }
   DrawButton(dc, OkButton(), "Aceptar", state.GetFocus() == CFileDialogState::kOk);
@@ -409,6 +399,18 @@ void DrawFileDialog(CDC& dc, const CFileDialogState& state, int& top) {
 }
 
 }  // namespace
+
+CBitmap mfc::test::FileDialogPicture(const CFileDialogState& state) {
+  CBitmap picture;
+  picture.CreateCompatibleBitmap(nullptr, kFileDialogWidth, kFileDialogHeight);
+  CDC dc(&picture);
+  dc.FillSolidRect(CRect(0, 0, kFileDialogWidth, kFileDialogHeight), kFaceColour);
+  int top = 0;
+  DrawFileDialog(dc, state, top);
+  return picture;
+}
+
+CRect mfc::test::FileDialogOkButton() { return OkButton(); }
 
 int CFileDialog::DoModal() {
   if (!OnScreen()) {
@@ -435,7 +437,7 @@ int CFileDialog::DoModal() {
                  case display::EventKind::KeyDown: {
                    BYTE modifiers = 0;
                    if (event.modifiers & display::kShift) modifiers |= FSHIFT;
-                   state.Key(DialogKey(event.scancode), modifiers);
+                   state.Key(static_cast<UINT>(event.vk), modifiers);
                    break;
                  }
                  case display::EventKind::Text:

@@ -9,6 +9,7 @@
 // focus.
 #include "platform/mfc/internal.h"
 #include "platform/mfc/mfc.h"
+#include "platform/win32/display_window.h"
 
 #include <algorithm>
 
@@ -16,26 +17,20 @@
 
 namespace {
 
-// The display's scan codes (USB usage numbers, layout independent) as
-// virtual keys; 0 for keys the framework does not use.
-UINT KeyOf(int scancode) {
-  if (scancode >= 4 && scancode <= 29) return 'A' + (scancode - 4);
-  if (scancode >= 30 && scancode <= 38) return '1' + (scancode - 30);
-  if (scancode >= 58 && scancode <= 69) return VK_F1 + (scancode - 58);
-  struct Row {
-    int scancode;
-    UINT key;
-  };
-  static constexpr Row kKeys[] = {
-      {39, '0'},          {40, VK_RETURN},   {41, VK_ESCAPE}, {42, VK_BACK},    {43, VK_TAB},
-      {44, VK_SPACE},     {57, VK_CAPITAL},  {71, VK_SCROLL}, {73, VK_INSERT},  {74, VK_HOME},
-      {75, VK_PRIOR},     {76, VK_DELETE},   {77, VK_END},    {78, VK_NEXT},    {79, VK_RIGHT},
-      {80, VK_LEFT},      {81, VK_DOWN},     {82, VK_UP},     {83, VK_NUMLOCK}, {88, VK_RETURN},
-  };
-  for (const Row& row : kKeys) {
-    if (row.scancode == scancode) return row.key;
+// The key a key event brings to the framework: its virtual key, but none
+// for the modifier keys themselves (they arrive as the modifiers of others).
+UINT KeyOf(const display::Event& event) {
+  switch (event.vk) {
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+    case VK_LMENU:
+    case VK_RMENU:
+    case VK_LWIN:
+    case VK_RWIN: return 0;
   }
-  return 0;
+  return static_cast<UINT>(event.vk);
 }
 
 BYTE ModifiersOf(uint16_t held) {
@@ -117,6 +112,9 @@ void CFrameWnd::ShowWindow(int command) {
     spec.visible = true;
     window_ = display::CreateWindow(spec);
     display::SetWindowHandler(window_, FrameEvent, this);
+    // The windows the frame's handle owns (the console, message boxes) stay
+    // above the window a person sees.
+    if (m_hWnd) win32::ShowThroughDisplayWindow(m_hWnd, window_);
     if (!focus_) SetFocus(GetActiveView());
   } else if (window_) {
     display::ShowWindow(window_, visible);
@@ -161,13 +159,9 @@ void CFrameWnd::DrawPanes(CDC& dc, CWnd* window) {
   }
   for (CWnd* child : window->Children()) DrawPanes(dc, child);
   if (auto* splitter = dynamic_cast<CSplitterWnd*>(window)) {
-    // The bar over the panes' common edge, raised.
-    const CRect bar = splitter->BarRect();
+    // The bar between the panes, raised.
     const CRect origin = splitter->FrameRect().Offset(0, top);
-    const bool rows = splitter->Rows() > 1;
-    const CRect drawn = rows ? CRect(bar.left, bar.top + 1, bar.right, bar.bottom - 1)
-                             : CRect(bar.left + 1, bar.top, bar.right - 1, bar.bottom);
-    const CRect r = drawn.Offset(origin.left, origin.top);
+    const CRect r = splitter->BarRect().Offset(origin.left, origin.top);
     dc.FillSolidRect(r, kFaceColour);
     dc.Draw3dRect(r, kLightColour, kShadowColour);
   }
@@ -327,7 +321,7 @@ void CFrameWnd::DrawToolBar(CDC& dc) {
     mfc::internal::DrawToolIcon(dc, command, r.left + 3, r.top + 3, enabled);
   }
   // The tool tip of the button under the mouse, below it.
-  if (hoverButton_ >= 0 && (toolBar_->GetBarStyle() & CBRS_TOOLTIPS)) {
+  if (hoverButton_ >= 0 && !tipDismissed_ && (toolBar_->GetBarStyle() & CBRS_TOOLTIPS)) {
     const std::string tip = mfc::ToolTipOf(toolBar_->buttons[static_cast<size_t>(hoverButton_)]);
     if (!tip.empty()) {
       const CSize size = dc.GetTextExtent(tip);
@@ -399,7 +393,7 @@ void CFrameWnd::HandleEvent(const display::Event& event) {
       chromeDirty_ = true;
       break;
     case display::EventKind::KeyDown: {
-      const UINT key = KeyOf(event.scancode);
+      const UINT key = KeyOf(event);
       const BYTE modifiers = ModifiersOf(event.modifiers);
       lockModifiers_ = event.modifiers & (display::kCapsLock | display::kNumLock);
       if (key == VK_SCROLL && !event.repeat) scrollLock_ = !scrollLock_;
@@ -452,6 +446,9 @@ void CFrameWnd::HandleEvent(const display::Event& event) {
       }
       if (event.y < top) {
         pressedButton_ = ToolButtonAt(event.x, event.y);
+        // A pressed button's tip goes, and stays away until the mouse
+        // comes to another button.
+        if (pressedButton_ >= 0) tipDismissed_ = true;
         chromeDirty_ = true;
         break;
       }
@@ -473,6 +470,7 @@ void CFrameWnd::HandleEvent(const display::Event& event) {
       const int hover = ToolButtonAt(event.x, event.y);
       if (hover != hoverButton_) {
         hoverButton_ = hover;
+        tipDismissed_ = false;
         statusText_ = hover >= 0 ? mfc::PromptOf(toolBar_->buttons[static_cast<size_t>(hover)]) : "";
         chromeDirty_ = true;
       }

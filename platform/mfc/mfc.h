@@ -495,6 +495,8 @@ public:
   display::WindowId DisplayWindow() const { return window_; }
   // The open menu pop-up (-1: none) and its highlighted item.
   int OpenPopup() const { return openPopup_; }
+  // Where the tool bar's button of that index is in the picture.
+  CRect ToolButtonRect(size_t index) const;
   void OpenMenu(int popup, bool byKeyboard);
   void CloseMenu();
   // The items of a pop-up as shown (the recent files in place of their
@@ -524,7 +526,6 @@ private:
   int MenuTitleAt(int x) const;
   CRect MenuTitleRect(int popup) const;
   int ToolButtonAt(int x, int y) const;
-  CRect ToolButtonRect(size_t index) const;
   bool MenuKey(UINT key, BYTE modifiers);
   void MenuMouse(const display::Event& event);
   void ChooseMenuItem(const MenuItem& item);
@@ -545,6 +546,7 @@ private:
   int openPopup_ = -1;
   int popupHot_ = -1;
   int hoverButton_ = -1;
+  bool tipDismissed_ = false;  // the hovered button was pressed: no tip
   int pressedButton_ = -1;
   int mouseX_ = 0, mouseY_ = 0;
   std::string statusText_;
@@ -572,9 +574,9 @@ public:
   void SetFirstSize(int size);
   int FirstSize() const;
   // The bar between the panes, in client coordinates: a strip of
-  // kSplitterGrip pixels each side of the panes' common edge.
+  // kSplitterBar pixels of its own after the first pane.
   CRect BarRect() const;
-  static constexpr int kSplitterGrip = 3;
+  static constexpr int kSplitterBar = 6;
   void OnSize() override;
   CWnd* HitTest(int x, int y) override;
   void OnMouseDown(int x, int y, int clicks) override;
@@ -587,6 +589,7 @@ public:
 private:
   void Layout();
   bool dragging_ = false;
+  int grab_ = 0;  // where the bar was grabbed, from its edge
   int rows_ = 0, columns_ = 0;
   std::vector<CWnd*> panes_;
   std::vector<int> rowHeights_, columnWidths_;
@@ -897,4 +900,34 @@ void SetOleInitResult(BOOL result);
 void AnswerFileDialog(std::optional<std::string> path);
 // Every later AfxBeginThread fails while set.
 void FailThreadStarts(bool fail);
+
+// --- a person at a top-level frame: what tests do and see -----------------------
+// Points are in the frame's snapshot (the whole window as drawn, menu bar
+// at the top); modifiers are FSHIFT, FCONTROL and FALT.
+
+// A key pressed and released, by virtual key; typed text (UTF-8, as the
+// keyboard brings it).
+void PressKey(CFrameWnd& frame, UINT key, BYTE modifiers = 0);
+void TypeText(CFrameWnd& frame, const std::string& utf8);
+// The left button pressed or released at a point, or the mouse moved there
+// (dragging while the button is held); clicks 2 for a double-click.
+enum class MouseAction { Down, Up, Move };
+void Mouse(CFrameWnd& frame, MouseAction action, int x, int y, int clicks = 1);
+// A click (down and up) at a point.
+void Click(CFrameWnd& frame, int x, int y);
+// The whole window as it shows now.
+const CBitmap& Snapshot(CFrameWnd& frame);
+// Where a window of the frame (a pane, the list) is in the snapshot.
+CRect RectInSnapshot(CFrameWnd& frame, const CWnd& window);
+// Where the menu bar, the tool bar's button of that index (separators
+// count) and the status bar are in the snapshot; empty when not shown.
+CRect MenuBarRect(CFrameWnd& frame);
+CRect ToolButtonRect(CFrameWnd& frame, size_t index);
+CRect StatusBarRect(CFrameWnd& frame);
+// The file dialog as drawn for that state, and its OK button there.
+CBitmap FileDialogPicture(const CFileDialogState& state);
+CRect FileDialogOkButton();
+// The menu pop-up open now (-1: none), and the items of one as shown.
+int OpenMenuIndex(const CFrameWnd& frame);
+std::vector<MenuItem> MenuItems(const CFrameWnd& frame, int popup);
 }  // namespace mfc::test

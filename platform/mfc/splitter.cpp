@@ -29,8 +29,8 @@ BOOL CSplitterWnd::CreateView(int row, int column, const std::function<CWnd*()>&
   CRect client;
   GetClientRect(&client);
   int top = 0, left = 0;
-  for (int r = 0; r < row; ++r) top += rowHeights_[static_cast<size_t>(r)];
-  for (int c = 0; c < column; ++c) left += columnWidths_[static_cast<size_t>(c)];
+  for (int r = 0; r < row; ++r) top += rowHeights_[static_cast<size_t>(r)] + kSplitterBar;
+  for (int c = 0; c < column; ++c) left += columnWidths_[static_cast<size_t>(c)] + kSplitterBar;
   const int height = row == rows_ - 1 ? std::max(0, client.Height() - top) : size.cy;
   const int width = column == columns_ - 1 ? std::max(0, client.Width() - left) : size.cx;
   rowHeights_[static_cast<size_t>(row)] = height;
@@ -53,6 +53,7 @@ CWnd* CSplitterWnd::GetPane(int row, int column) const {
 }
 
 // Rows and columns but the last keep their sizes; the last take the rest.
+// A bar of its own lies between each two, so no pane is covered.
 void CSplitterWnd::Layout() {
   CRect client;
   GetClientRect(&client);
@@ -65,9 +66,9 @@ void CSplitterWnd::Layout() {
       int& width = columnWidths_[static_cast<size_t>(c)];
       if (c == columns_ - 1) width = std::max(0, client.Width() - left);
       if (CWnd* pane = GetPane(r, c)) pane->SetWindowRect(CRect(left, top, left + width, top + height));
-      left += width;
+      left += width + kSplitterBar;
     }
-    top += height;
+    top += height + kSplitterBar;
   }
 }
 
@@ -82,9 +83,9 @@ void CSplitterWnd::SetFirstSize(int size) {
   CRect client;
   GetClientRect(&client);
   if (rows_ > 1) {
-    rowHeights_[0] = std::clamp(size, 0, std::max(0, client.Height()));
+    rowHeights_[0] = std::clamp(size, 0, std::max(0, client.Height() - kSplitterBar));
   } else if (columns_ > 1) {
-    columnWidths_[0] = std::clamp(size, 0, std::max(0, client.Width()));
+    columnWidths_[0] = std::clamp(size, 0, std::max(0, client.Width() - kSplitterBar));
   } else {
     return;
   }
@@ -97,11 +98,11 @@ CRect CSplitterWnd::BarRect() const {
   GetClientRect(&client);
   if (rows_ > 1) {
     const int edge = rowHeights_[0];
-    return CRect(0, edge - kSplitterGrip, client.Width(), edge + kSplitterGrip);
+    return CRect(0, edge, client.Width(), edge + kSplitterBar);
   }
   if (columns_ > 1) {
     const int edge = columnWidths_[0];
-    return CRect(edge - kSplitterGrip, 0, edge + kSplitterGrip, client.Height());
+    return CRect(edge, 0, edge + kSplitterBar, client.Height());
   }
   return CRect();
 }
@@ -111,8 +112,12 @@ CWnd* CSplitterWnd::HitTest(int x, int y) {
   return CWnd::HitTest(x, y);
 }
 
-void CSplitterWnd::OnMouseDown(int x, int y, int) { dragging_ = BarRect().Contains(x, y); }
+// The bar follows the mouse from where it was grabbed.
+void CSplitterWnd::OnMouseDown(int x, int y, int) {
+  dragging_ = BarRect().Contains(x, y);
+  grab_ = (rows_ > 1 ? y : x) - FirstSize();
+}
 
 void CSplitterWnd::OnMouseDrag(int x, int y) {
-  if (dragging_) SetFirstSize(rows_ > 1 ? y : x);
+  if (dragging_) SetFirstSize((rows_ > 1 ? y : x) - grab_);
 }

@@ -248,16 +248,23 @@ HCURSOR CurrentCursor() {
   return GetState().cursor;
 }
 
+// The translation of display keys (screen.cpp): the key state follows the
+// key, and keys that type no text make their character.
 void PressKey(WPARAM virtualKey, bool alt) {
   HWND focus = GetFocus();
   if (!focus) return;
-  SendMessageA(focus, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, virtualKey, alt ? (1 << 29) : 0);
-  if (!alt && (virtualKey == VK_RETURN || virtualKey == VK_BACK || virtualKey == VK_ESCAPE)) {
-    focus = GetFocus();
-    if (focus) SendMessageA(focus, WM_CHAR, virtualKey, 0);
-  }
+  const auto keyState = [virtualKey](bool down) {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    KeyStateChangedLocked(*MyQueueLocked(), virtualKey, down);
+  };
+  const WPARAM reported = GenericVirtualKey(virtualKey);
+  keyState(true);
+  SendMessageA(focus, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, reported, alt ? (1 << 29) : 0);
+  const int c = alt ? 0 : CharacterOfKey(virtualKey);
+  if (c && (focus = GetFocus())) SendMessageA(focus, WM_CHAR, static_cast<WPARAM>(c), 0);
+  keyState(false);
   focus = GetFocus();
-  if (focus) SendMessageA(focus, alt ? WM_SYSKEYUP : WM_KEYUP, virtualKey, alt ? (1 << 29) : 0);
+  if (focus) SendMessageA(focus, alt ? WM_SYSKEYUP : WM_KEYUP, reported, alt ? (1 << 29) : 0);
 }
 
 void TypeText(const std::string& text) {

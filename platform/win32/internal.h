@@ -75,6 +75,7 @@ struct Window {
   bool erase = false;
   DrawState draw;
   std::unique_ptr<ScreenWindow> screen;  // top-level windows on a display
+  display::WindowId shownBy = 0;  // the display window another layer draws it in
 };
 
 // A cross-thread SendMessageA waiting for the owner's thread.
@@ -179,6 +180,14 @@ void DrawButtonFrame(HDC dc, const RECT& rect, bool pushed);
 bool EraseWithClassBrush(HWND hwnd);
 // MessageBoxA on the display (screen.cpp): the answer, as IDOK, IDCANCEL...
 int ShowBoxOnScreen(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+// One translation of keys for the display's and the tests' key presses: the
+// thread's key state follows a key (and its generic VK_SHIFT, VK_CONTROL or
+// VK_MENU) going down or up; the character that translation makes of a key
+// that types no text (Enter, backspace, Esc, Tab), 0 for any other.
+void KeyStateChangedLocked(ThreadQueue& queue, WPARAM vk, bool down);
+WPARAM GenericVirtualKey(WPARAM vk);
+int CharacterOfKey(WPARAM vk);
 // Frees a solid brush; false for a handle that is none.
 bool DeleteBrush(HGDIOBJ object);
 

@@ -5,8 +5,8 @@
 // into messages by the owner inside its own GetMessageA/PeekMessageA.
 //
 // Index: choice of mode; display windows; routing; translation; cursors.
+#include "platform/win32/display_window.h"
 #include "platform/win32/internal.h"
-#include "platform/win32/keymap.h"
 #include "platform/win32/win32_test.h"
 
 #include <chrono>
@@ -44,7 +44,48 @@ display::WindowSpec SpecLocked(const Window& w) {
   return spec;
 }
 
+// The display window that shows the window: its own, or the one another
+// layer draws it in; 0 for none.
+display::WindowId DisplayIdLocked(const Window& w) { return w.screen ? w.screen->id : w.shownBy; }
+
+// The display window of the window's owner (for a top-level window), or 0.
+display::WindowId OwnerDisplayIdLocked(const Window& w) {
+  if (w.style & WS_CHILD) return 0;
+  auto owner = FindLocked(w.parent);
+  return owner ? DisplayIdLocked(*owner) : 0;
+}
+
 }  // namespace
+
+WPARAM GenericVirtualKey(WPARAM vk) {
+  switch (vk) {
+    case VK_LSHIFT:
+    case VK_RSHIFT: return VK_SHIFT;
+    case VK_LCONTROL:
+    case VK_RCONTROL: return VK_CONTROL;
+    case VK_LMENU:
+    case VK_RMENU: return VK_MENU;
+  }
+  return vk;
+}
+
+void KeyStateChangedLocked(ThreadQueue& queue, WPARAM vk, bool down) {
+  for (WPARAM k : {vk, GenericVirtualKey(vk)}) {
+    BYTE& state = queue.keys[k & 0xff];
+    if (down && !(state & 0x80)) state ^= 0x01;
+    state = static_cast<BYTE>(down ? (state | 0x80) : (state & ~0x80));
+  }
+}
+
+int CharacterOfKey(WPARAM vk) {
+  switch (vk) {
+    case VK_RETURN: return '\r';
+    case VK_BACK: return '\b';
+    case VK_ESCAPE: return 0x1B;
+    case VK_TAB: return '\t';
+    default: return 0;
+  }
+}
 
 void AttachScreen(HWND hwnd) {
   if (!OnScreen()) return;
@@ -52,15 +93,19 @@ void AttachScreen(HWND hwnd) {
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
     auto w = FindLocked(hwnd);
-    if (!w || (w->style & WS_CHILD) || w->screen) return;
+    if (!w || (w->style & WS_CHILD) || w->screen || w->shownBy) return;
     spec = SpecLocked(*w);
   }
   const display::WindowId id = display::CreateWindow(spec);
   if (!id) return;
+  display::WindowId owner = 0;
+  bool attached = false;
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
     auto w = FindLocked(hwnd);
     if (w) {
+      attached = true;
+      owner = OwnerDisplayIdLocked(*w);
       w->screen = std::make_unique<ScreenWindow>();
       w->screen->id = id;
       w->screen->canvas.Resize(spec.width, spec.height, kFace);
@@ -69,10 +114,13 @@ void AttachScreen(HWND hwnd) {
       w->screen->shownVisible = spec.visible;
       w->screen->shownTitle = spec.title;
       display::SetWindowHandler(id, &Route, reinterpret_cast<void*>(hwnd));
-      return;
     }
   }
-  display::DestroyWindow(id);  // the window went while its display window was made
+  if (!attached) {
+    display::DestroyWindow(id);  // the window went while its display window was made
+    return;
+  }
+  if (owner) display::SetOwner(id, owner);
 }
 
 void DetachScreen(HWND hwnd) {
@@ -172,22 +220,20 @@ WPARAM MouseKeys(const display::Event& e) {
 }
 
 void Key(HWND top, const display::Event& e, ThreadQueue& mine) {
-  const WPARAM vk = VirtualKeyOf(e.key);
+  const WPARAM vk = static_cast<WPARAM>(e.vk);
   if (!vk) return;
   const WPARAM generic = GenericVirtualKey(vk);
   const bool down = e.kind == display::EventKind::KeyDown;
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
-    for (WPARAM k : {vk, generic}) {
-      BYTE& state = mine.keys[k];
-      if (down && !(state & 0x80)) state ^= 0x01;
-      state = static_cast<BYTE>(down ? (state | 0x80) : (state & ~0x80));
-    }
+    KeyStateChangedLocked(mine, vk, down);
   }
   const bool alt = (e.modifiers & display::kAlt) != 0;
   const bool control = (e.modifiers & display::kControl) != 0;
   const HWND target = KeyTarget(top);
-  LPARAM lParam = 1 | (static_cast<LPARAM>(e.scancode & 0xff) << 16);
+  // The key's hardware code in bits 16 to 23, bit 24 for an extended key.
+  LPARAM lParam = 1 | (static_cast<LPARAM>(e.dik & 0x7f) << 16);
+  if (e.dik & 0x80) lParam |= 1 << 24;
   if (alt) lParam |= 1 << 29;
   if (down) {
     if (e.repeat) lParam |= 1 << 30;
@@ -198,12 +244,7 @@ void Key(HWND top, const display::Event& e, ThreadQueue& mine) {
   PostMessageA(target, message, generic, lParam);
   // The characters of keys that type no text.
   if (down && !alt && !control) {
-    int c = 0;
-    if (vk == VK_RETURN) c = '\r';
-    if (vk == VK_BACK) c = '\b';
-    if (vk == VK_ESCAPE) c = 0x1B;
-    if (vk == VK_TAB) c = '\t';
-    if (c) PostMessageA(target, WM_CHAR, static_cast<WPARAM>(c), lParam);
+    if (const int c = CharacterOfKey(vk)) PostMessageA(target, WM_CHAR, static_cast<WPARAM>(c), lParam);
   }
 }
 
@@ -410,8 +451,8 @@ int ShowBoxOnScreen(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
     for (auto w = FindLocked(owner); w; w = FindLocked(w->parent)) {
-      if (w->screen) {
-        spec.parent = w->screen->id;
+      if (const display::WindowId id = DisplayIdLocked(*w)) {
+        spec.parent = id;
         break;
       }
     }
@@ -488,5 +529,22 @@ uint32_t win32::test::DisplayWindowOf(HWND hwnd) {
   using namespace win32::detail;
   std::lock_guard<std::mutex> lock(GetState().mutex);
   auto w = FindLocked(hwnd);
-  return w && w->screen ? w->screen->id : 0;
+  return w ? DisplayIdLocked(*w) : 0;
+}
+
+void win32::ShowThroughDisplayWindow(HWND hwnd, uint32_t displayWindow) {
+  using namespace win32::detail;
+  DetachScreen(hwnd);
+  std::vector<std::pair<display::WindowId, display::WindowId>> owned;
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    auto w = FindLocked(hwnd);
+    if (!w) return;
+    w->shownBy = displayWindow;
+    for (HWND child : w->children) {
+      auto c = FindLocked(child);
+      if (c && c->screen && !(c->style & WS_CHILD)) owned.emplace_back(c->screen->id, displayWindow);
+    }
+  }
+  for (const auto& [window, owner] : owned) display::SetOwner(window, owner);
 }

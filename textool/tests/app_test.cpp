@@ -9,7 +9,6 @@
 #include "testing/recording_channel.h"
 #include "testing/scratch.h"
 #include "textool/tests/textool_fixtures.h"
-#include "platform/display/display.h"
 #include "textool/queuedchannel.h"
 #include "textool/vtexdoc.h"
 
@@ -489,51 +488,64 @@ TEST_F(AppTest, TheFramesCommandsReachTheApplication) {
   ASSERT_EQ(1, _SaveFile("pack.mmp"));
   CFrameWnd* frame = app.m_pMainWnd;
   mfc::test::TakeEvents();
-  auto key = [&](int scancode, uint16_t modifiers) {
-    display::Event event;
-    event.kind = display::EventKind::KeyDown;
-    event.scancode = scancode;
-    event.modifiers = modifiers;
-    frame->HandleEvent(event);
-  };
-  constexpr int kA = 4, kN = 17, kU = 24, kS = 22, kEnter = 40, k1 = 30;
+  auto key = [&](UINT vk, BYTE modifiers) { mfc::test::PressKey(*frame, vk, modifiers); };
+  constexpr UINT kA = 'A', kN = 'N', kU = 'U', kS = 'S', kEnter = VK_RETURN, k1 = '1';
 
   mfc::test::AnswerFileDialog("pack.mmp");
-  key(kA, display::kControl);
+  key(kA, FCONTROL);
   EXPECT_EQ(2, _nBitmaps());  // appended
   EXPECT_EQ("pack.mmp - Vtex", frame->GetTitle());
   const std::string here = std::filesystem::current_path().string();
   EXPECT_EQ(std::vector<std::string>{here + "/pack.mmp"}, app.RecentFiles());
 
   // The third tool bar button: Guardar, to the document's file.
-  const int y = frame->MenuBarHeight() + 10, x = 4 + 2 * 23 + 10;
-  for (auto kind : {display::EventKind::MouseDown, display::EventKind::MouseUp}) {
-    display::Event click;
-    click.kind = kind;
-    click.button = 1;
-    click.clicks = 1;
-    click.x = x;
-    click.y = y;
-    frame->HandleEvent(click);
-  }
+  const CRect save = mfc::test::ToolButtonRect(*frame, 2);
+  mfc::test::Click(*frame, save.left + 10, save.top + 7);
   CVtexDoc saved;
   EXPECT_EQ(1, saved.LoadFile("pack.mmp"));
   EXPECT_EQ(2, saved.GetBitmapCount());
 
-  key(kN, display::kControl);
+  key(kN, FCONTROL);
   EXPECT_EQ("Sin t\xEDtulo - Vtex", frame->GetTitle());
   EXPECT_EQ(2, _nBitmaps());  // New does not empty the document
 
-  key(kU, display::kAlt);  // Ay&uda
+  key(kU, FALT);  // Ay&uda
   key(kEnter, 0);          // &Acerca de Vtex...
-  key(kA, display::kAlt);  // &Archivo
+  key(kA, FALT);  // &Archivo
   key(k1, 0);              // &1, the recent pack
   EXPECT_EQ(4, _nBitmaps());
   EXPECT_FALSE(app.ExitRequested());
-  key(kA, display::kAlt);
+  key(kA, FALT);
   key(kS, 0);  // &Salir
   EXPECT_TRUE(app.ExitRequested());
   EXPECT_EQ((std::vector<std::string>{"FileDialog open", "DoModal 100"}), mfc::test::TakeEvents());
+}
+
+// The tool tip of a tool bar button goes when the button's command runs (the
+// About box here), and comes back on the next button.
+TEST_F(AppTest, AToolTipGoesWhenItsButtonRuns) {
+  ASSERT_TRUE(Start());
+  CFrameWnd* frame = app.m_pMainWnd;
+  mfc::test::TakeEvents();
+  const auto tipPixels = [&] {
+    const CBitmap& window = mfc::test::Snapshot(*frame);
+    int tip = 0;
+    for (int y = 0; y < 150; ++y) {
+      for (int x = 0; x < window.Width(); ++x) tip += window.Pixel(x, y) == RGB(255, 255, 225);
+    }
+    return tip;
+  };
+  using mfc::test::MouseAction;
+  const CRect about = mfc::test::ToolButtonRect(*frame, 9), print = mfc::test::ToolButtonRect(*frame, 8);
+  mfc::test::Mouse(*frame, MouseAction::Move, about.left + 10, about.top + 7);
+  EXPECT_GT(tipPixels(), 100);
+  mfc::test::Click(*frame, about.left + 10, about.top + 7);
+  EXPECT_EQ(std::vector<std::string>{"DoModal 100"}, mfc::test::TakeEvents());
+  EXPECT_EQ(0, tipPixels());
+  mfc::test::Mouse(*frame, MouseAction::Move, about.left + 12, about.top + 8);
+  EXPECT_EQ(0, tipPixels());
+  mfc::test::Mouse(*frame, MouseAction::Move, print.left + 10, print.top + 7);
+  EXPECT_GT(tipPixels(), 100);
 }
 
 }  // namespace

@@ -43,21 +43,9 @@ protected:
   CVtexView* Top() { return frame->GetTopView(); }
   CCurrentBitmapsListView* List() { return frame->GetBitmapsFrame()->GetListView(); }
   CCurrentBitmapView* Picked() { return frame->GetBitmapsFrame()->GetBitmapView(); }
-  // A key (the display's scan code) and typed text, as the display delivers
-  // them to the frame.
-  void Key(int scancode, uint16_t modifiers = 0) {
-    display::Event event;
-    event.kind = display::EventKind::KeyDown;
-    event.scancode = scancode;
-    event.modifiers = modifiers;
-    frame->HandleEvent(event);
-  }
-  void Type(const std::string& text) {
-    display::Event event;
-    event.kind = display::EventKind::Text;
-    event.text = text;
-    frame->HandleEvent(event);
-  }
+  // A key (by virtual key) and typed text, as a person gives them to the frame.
+  void Key(UINT key, BYTE modifiers = 0) { mfc::test::PressKey(*frame, key, modifiers); }
+  void Type(const std::string& text) { mfc::test::TypeText(*frame, text); }
 
   std::unique_ptr<CSingleDocTemplate> docTemplate;
   CMainFrame* frame = nullptr;
@@ -82,7 +70,11 @@ TEST_F(ViewsTest, TheWindowIsLaidOutAsTwoSplitters) {
   EXPECT_EQ(260, Top()->WindowRect().Height());
   EXPECT_EQ(800, Top()->WindowRect().Width());
   EXPECT_EQ(400, List()->WindowRect().Width());
-  EXPECT_EQ(400, Picked()->WindowRect().left);
+  // The splitter bars have room of their own between the panes.
+  EXPECT_EQ(266, frame->GetBitmapsFrame()->WindowRect().top);
+  EXPECT_EQ(600 - 266, frame->GetBitmapsFrame()->WindowRect().Height());
+  EXPECT_EQ(406, Picked()->WindowRect().left);
+  EXPECT_EQ(800 - 406, Picked()->WindowRect().Width());
   EXPECT_EQ(List(), frame->GetBitmapsFrame()->GetActiveView());
   EXPECT_EQ(3u, doc->Views().size());
   EXPECT_EQ(128u, frame->toolBar.resource);
@@ -278,7 +270,7 @@ TEST_F(ViewsTest, TheListPaneDrawsItsRowsAndTheWindowShowsThem) {
     doc->AddBitmap(new V_BitmapResource(OneTexel(V_BMT_Alpha, {1}), V_Name(name)));
   }
   AfxPumpMessages();
-  frame->Compose();
+  const CBitmap& window = mfc::test::Snapshot(*frame);
   const CBitmap& pane = List()->Surface();
   const int header = List()->HeaderHeight(), row = List()->RowHeight();
   ASSERT_GT(row, 0);
@@ -291,22 +283,52 @@ TEST_F(ViewsTest, TheListPaneDrawsItsRowsAndTheWindowShowsThem) {
   }
   EXPECT_EQ(0, DarkPixels(pane, CRect(0, header + 3 * row, 400, pane.Height())));
 
-  const CRect at = List()->FrameRect().Offset(0, frame->MenuBarHeight() + frame->ToolBarHeight());
-  const CBitmap& window = frame->Picture();
+  const CRect at = mfc::test::RectInSnapshot(*frame, *List());
+  const CRect menuBar = mfc::test::MenuBarRect(*frame), statusBar = mfc::test::StatusBarRect(*frame);
   EXPECT_EQ(800, window.Width());
-  EXPECT_EQ(frame->MenuBarHeight() + frame->ToolBarHeight() + 600 + frame->StatusBarHeight(),
-            window.Height());
-  // The splitter bar covers the pane's first pixels: compare below it.
-  for (int y = header; y < header + 3 * row; ++y) {
-    for (int x = 0; x < 400 - CSplitterWnd::kSplitterGrip; ++x) {
+  // The 600 pixels of panes between the bars, the status bar at the bottom.
+  EXPECT_EQ(mfc::test::RectInSnapshot(*frame, *Top()).top + 600, statusBar.top);
+  EXPECT_EQ(window.Height(), statusBar.bottom);
+  // Every pixel of the pane shows: the splitter bars lie beside it.
+  ASSERT_EQ(400, at.Width());
+  for (int y = 0; y < at.Height(); ++y) {
+    for (int x = 0; x < at.Width(); ++x) {
       ASSERT_EQ(pane.Pixel(x, y), window.Pixel(at.left + x, at.top + y)) << x << "," << y;
     }
   }
   // Text in the menu bar ("Archivo ...") and in the status bar ("Preparado").
-  EXPECT_GT(DarkPixels(window, CRect(0, 0, 300, frame->MenuBarHeight())), 30);
-  const int status = window.Height() - frame->StatusBarHeight();
-  EXPECT_GT(DarkPixels(window, CRect(0, status, 200, window.Height())), 30);
+  EXPECT_GT(DarkPixels(window, CRect(0, 0, 300, menuBar.bottom)), 30);
+  EXPECT_GT(DarkPixels(window, CRect(0, statusBar.top, 200, statusBar.bottom)), 30);
   EXPECT_EQ("", frame->StatusText());
+}
+
+// A picked 64 x 64 bitmap shows whole in the window, from the first pixel
+// of the right pane: no splitter bar covers any of it.
+TEST_F(ViewsTest, ThePickedBitmapShowsWholeFromThePanesFirstPixel) {
+  V_Pal pal;
+  V_BitMap big(V_BMT_TrueColour, 64, 64, &pal);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      unsigned char* texel = &big.pixels[(y * 64 + x) * 3];
+      texel[0] = static_cast<unsigned char>(x * 4);
+      texel[1] = static_cast<unsigned char>(y * 4);
+      texel[2] = 200;
+    }
+  }
+  doc->AddBitmap(new V_BitmapResource(big, V_Name("big")));
+  AfxPumpMessages();
+  frame->SetFocus(List());
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  const CBitmap& window = mfc::test::Snapshot(*frame);
+  const CRect at = mfc::test::RectInSnapshot(*frame, *Picked());
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      ASSERT_EQ(Picked()->bitmapDC.GetPixel(x, y), window.Pixel(at.left + x, at.top + y)) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(RGB(0, 0, 200), window.Pixel(at.left, at.top));
+  EXPECT_EQ(RGB(252, 252, 200), window.Pixel(at.left + 63, at.top + 63));
 }
 
 // Keys reach the list through the frame's events, as on a display: arrows
@@ -318,7 +340,8 @@ TEST_F(ViewsTest, KeysOfTheFrameSelectPickAndRenameInTheList) {
   doc->AddBitmap(new V_BitmapResource(OneTexel(V_BMT_TrueColour, {40, 50, 60}), V_Name("two")));
   AfxPumpMessages();
   frame->SetFocus(List());
-  constexpr int kDown = 81, kUp = 82, kEnter = 40, kEscape = 41, kBack = 42, kF2 = 59, kDelete = 76;
+  constexpr UINT kDown = VK_DOWN, kUp = VK_UP, kEnter = VK_RETURN, kEscape = VK_ESCAPE, kBack = VK_BACK,
+                 kF2 = VK_F1 + 1, kDelete = VK_DELETE;
   CListCtrl& list = List()->GetListCtrl();
   Key(kDown);
   EXPECT_EQ(0, list.GetFirstSelectedItem());
@@ -361,77 +384,72 @@ TEST_F(ViewsTest, ClicksAndTheSplitterBarThroughTheFramesEvents) {
   doc->AddBitmap(new V_BitmapResource(OneTexel(V_BMT_TrueColour, {1, 2, 3}), V_Name("a")));
   doc->AddBitmap(new V_BitmapResource(OneTexel(V_BMT_TrueColour, {4, 5, 6}), V_Name("b")));
   AfxPumpMessages();
-  const int top = frame->MenuBarHeight() + frame->ToolBarHeight();
-  auto mouse = [&](display::EventKind kind, int x, int y, int clicks = 1, uint32_t buttons = 1) {
-    display::Event event;
-    event.kind = kind;
-    event.x = x;
-    event.y = y;
-    event.button = 1;
-    event.clicks = clicks;
-    event.buttons = buttons;
-    frame->HandleEvent(event);
+  using mfc::test::MouseAction;
+  auto mouse = [&](MouseAction action, int x, int y, int clicks = 1) {
+    mfc::test::Mouse(*frame, action, x, y, clicks);
   };
-  const CRect list = List()->FrameRect().Offset(0, top);
+  const CRect list = mfc::test::RectInSnapshot(*frame, *List());
+  const int top = mfc::test::RectInSnapshot(*frame, *Top()).top;
   const int rowY = [&](int r) { return list.top + List()->HeaderHeight() + r * List()->RowHeight() + 3; }(1);
-  mouse(display::EventKind::MouseDown, 20, rowY);
-  mouse(display::EventKind::MouseUp, 20, rowY, 1, 0);
+  mouse(MouseAction::Down, 20, rowY);
+  mouse(MouseAction::Up, 20, rowY);
   EXPECT_EQ(List(), frame->GetFocus());
   EXPECT_EQ(1, List()->GetListCtrl().GetFirstSelectedItem());
   EXPECT_EQ(-1, List()->EditingRow());
-  mouse(display::EventKind::MouseDown, 20, rowY, 2);  // the double-click
+  mouse(MouseAction::Down, 20, rowY, 2);  // the double-click
   EXPECT_EQ(RGB(4, 5, 6), Picked()->bitmapDC.GetPixel(0, 0));
   EXPECT_EQ(-1, List()->EditingRow());
-  mouse(display::EventKind::MouseDown, 20, rowY, 1);  // a later click on it
+  mouse(MouseAction::Down, 20, rowY, 1);  // a later click on it
   EXPECT_EQ(1, List()->EditingRow());
-  mouse(display::EventKind::MouseDown, 20, list.bottom - 5, 1);  // elsewhere: the edit ends
+  mouse(MouseAction::Down, 20, list.bottom - 5, 1);  // elsewhere: the edit ends
   EXPECT_EQ(-1, List()->EditingRow());
   EXPECT_STREQ("b", static_cast<const char*>(doc->GetBitmap(1)->Id()));
   // A double-click on the selected row: its first click begins an edit,
   // the second drops it and picks the row.
-  mouse(display::EventKind::MouseDown, 20, rowY, 1);
+  mouse(MouseAction::Down, 20, rowY, 1);
   EXPECT_EQ(1, List()->EditingRow());
   Type("x");
-  mouse(display::EventKind::MouseDown, 20, rowY, 2);
+  mouse(MouseAction::Down, 20, rowY, 2);
   EXPECT_EQ(-1, List()->EditingRow());
   EXPECT_STREQ("b", static_cast<const char*>(doc->GetBitmap(1)->Id()));
   EXPECT_EQ("b", List()->GetListCtrl().GetItemText(1, 0));
 
-  // The bar between the top pane and the bottom frame, from 260 to 300.
-  mouse(display::EventKind::MouseDown, 100, top + 260);
-  mouse(display::EventKind::MouseMove, 100, top + 300);
-  mouse(display::EventKind::MouseUp, 100, top + 300, 1, 0);
+  // The bar between the top pane and the bottom frame, from 260 to 300,
+  // grabbed at its top edge.
+  mouse(MouseAction::Down, 100, top + 260);
+  mouse(MouseAction::Move, 100, top + 300);
+  mouse(MouseAction::Up, 100, top + 300);
   EXPECT_EQ(300, Top()->WindowRect().Height());
-  EXPECT_EQ(300, frame->GetBitmapsFrame()->WindowRect().top);
-  EXPECT_EQ(300, frame->GetBitmapsFrame()->WindowRect().Height());
-  EXPECT_EQ(300, List()->WindowRect().Height());
+  EXPECT_EQ(306, frame->GetBitmapsFrame()->WindowRect().top);
+  EXPECT_EQ(294, frame->GetBitmapsFrame()->WindowRect().Height());
+  EXPECT_EQ(294, List()->WindowRect().Height());
 }
 
 // Menus from the keyboard and the mouse: Alt+letter opens a pop-up, arrows
 // move in it, Enter runs the item; the View items hide and show the bars and
 // give their room to the panes; Esc closes the menu.
 TEST_F(ViewsTest, TheMenuBarTogglesTheBars) {
-  constexpr int kV = 25, kH = 11, kE = 8, kEscape = 41, kF10 = 67, kRight = 79;
+  constexpr UINT kV = 'V', kH = 'H', kE = 'E', kEscape = VK_ESCAPE, kF10 = VK_F1 + 9, kRight = VK_RIGHT;
   const int before = Top()->WindowRect().Height() + frame->GetBitmapsFrame()->WindowRect().Height();
-  Key(kV, display::kAlt);
-  EXPECT_EQ(2, frame->OpenPopup());  // "&Ver"
+  Key(kV, FALT);
+  EXPECT_EQ(2, mfc::test::OpenMenuIndex(*frame));  // "&Ver"
   Key(kH);  // "Barra de &herramientas"
-  EXPECT_EQ(-1, frame->OpenPopup());
+  EXPECT_EQ(-1, mfc::test::OpenMenuIndex(*frame));
   EXPECT_FALSE(frame->IsToolBarShown());
   const int toolBar = 28;
   EXPECT_EQ(before + toolBar,
             Top()->WindowRect().Height() + frame->GetBitmapsFrame()->WindowRect().Height());
-  Key(kV, display::kAlt);
+  Key(kV, FALT);
   Key(kE);
   EXPECT_FALSE(frame->IsStatusBarShown());
   Key(kF10);
-  EXPECT_EQ(0, frame->OpenPopup());
+  EXPECT_EQ(0, mfc::test::OpenMenuIndex(*frame));
   Key(kRight);
-  EXPECT_EQ(1, frame->OpenPopup());
+  EXPECT_EQ(1, mfc::test::OpenMenuIndex(*frame));
   Key(kEscape);
-  EXPECT_EQ(-1, frame->OpenPopup());
+  EXPECT_EQ(-1, mfc::test::OpenMenuIndex(*frame));
   // The File pop-up lists no recent file without an application.
-  const std::vector<MenuItem> file = frame->PopupItems(0);
+  const std::vector<MenuItem> file = mfc::test::MenuItems(*frame, 0);
   ASSERT_EQ(8u, file.size());
   EXPECT_EQ("&Abrir...\tCtrl+A", file[1].text);
 }
@@ -439,22 +457,17 @@ TEST_F(ViewsTest, TheMenuBarTogglesTheBars) {
 // Over a tool bar button the status bar shows the command's prompt and a
 // tool tip shows its short name; leaving the bar brings "Preparado" back.
 TEST_F(ViewsTest, ToolBarButtonsShowTheirPromptAndToolTip) {
-  const int y = frame->MenuBarHeight() + 10;
-  display::Event move;
-  move.kind = display::EventKind::MouseMove;
-  move.x = 4 + 23 + 10;  // the second button: Abrir
-  move.y = y;
-  frame->HandleEvent(move);
+  const CRect open = mfc::test::ToolButtonRect(*frame, 1);  // Abrir
+  const int y = open.top + 7;
+  mfc::test::Mouse(*frame, mfc::test::MouseAction::Move, open.left + 10, y);
   EXPECT_EQ("Abre un documento existente", frame->StatusText());
-  frame->Compose();
-  const CBitmap& window = frame->Picture();
+  const CBitmap& window = mfc::test::Snapshot(*frame);
   int tip = 0;
   for (int py = y; py < y + 60; ++py) {
     for (int px = 0; px < 200; ++px) tip += window.Pixel(px, py) == RGB(255, 255, 225);
   }
   EXPECT_GT(tip, 100);
-  move.x = 600;  // beyond the buttons
-  frame->HandleEvent(move);
+  mfc::test::Mouse(*frame, mfc::test::MouseAction::Move, 600, y);  // beyond the buttons
   EXPECT_EQ("", frame->StatusText());
 }
 

@@ -61,6 +61,27 @@ def client_on_screen(window):
             int(value["Width"]))
 
 
+def stacking():
+    """The windows the window manager stacks, bottom first."""
+    found = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], capture_output=True,
+                           text=True, check=True).stdout
+    return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", found)]
+
+
+def allowed_actions(window):
+    """What the window manager lets a person do with the window."""
+    found = subprocess.run(["xprop", "-id", str(window), "_NET_WM_ALLOWED_ACTIONS"],
+                           capture_output=True, text=True, check=True).stdout
+    return set(re.findall(r"_NET_WM_ACTION_\w+", found))
+
+
+def window_property(window, name):
+    """The value of a property of the window as xprop prints it."""
+    found = subprocess.run(["xprop", "-id", str(window), name], capture_output=True,
+                           text=True, check=True).stdout
+    return found.partition("=")[2].strip() if "=" in found else found.partition(":")[2].strip()
+
+
 def pack_names(path):
     """The names of the records of a texture pack, in order."""
     with open(path, "rb") as f:
@@ -118,17 +139,18 @@ class VtexOnTheDisplay(velto_testing.ScratchTestCase):
         def dark(shot):
             return shot.count(0, 0, shot.width, shot.height, lambda p: p < 0x404040)
 
-        # The frame overlaps the console: each is raised before it is used.
-        xd.activate(console)
+        # The console is owned by the frame: it stays above the frame when
+        # the frame is activated, where the two overlap.
         before = dark(xd.screenshot(console))
         xd.activate(self.window)
+        xd.wait_until(lambda: stacking().index(console) > stacking().index(self.window),
+                      what="the console above the activated frame")
         self.key("F6")  # the list
         self.key("Delete")
         self.key("shift+F6")  # back to the top pane
-        xd.activate(console)
         xd.wait_until(lambda: dark(xd.screenshot(console)) > before + 100,
                       what="the Delete message in the console")
-        xd.activate(self.window)
+        self.assertGreater(stacking().index(console), stacking().index(self.window))
 
         # Archivo > Abrir... : the file dialog, the name typed, Enter.
         self.key("alt+a")
@@ -170,13 +192,29 @@ class VtexOnTheDisplay(velto_testing.ScratchTestCase):
         self.key("alt+u")
         self.key("Return")
         about = window_of(self.vtex.pid, r"Acerca de Vtex\.\.\.")
+        # An owned dialog: transient for the frame and above it, a dialog
+        # that asks for no minimise or maximise button (Motif hints: move
+        # and close only; border, title and menu only), and cannot be
+        # maximised.
+        xd.wait_until(lambda: "_NET_WM_ACTION_CLOSE" in allowed_actions(about),
+                      what="the About box managed")
+        self.assertEqual(window_property(about, "WM_TRANSIENT_FOR"),
+                         "window id # %s" % hex(self.window))
+        self.assertEqual(window_property(about, "_NET_WM_WINDOW_TYPE"),
+                         "_NET_WM_WINDOW_TYPE_DIALOG")
+        self.assertEqual(window_property(about, "_MOTIF_WM_HINTS"), "0x3, 0x24, 0x1a, 0x0, 0x0")
+        self.assertFalse({"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"}
+                         & allowed_actions(about))
+        self.assertGreater(stacking().index(about), stacking().index(self.window))
         xd.activate(about)
         self.key("Return")
         xd.wait_until(lambda: not windows_named(self.vtex.pid, r"Acerca de Vtex\.\.\."),
                       what="the About box to close")
 
         # The close button of the window manager's title bar (openbox: at
-        # the right end, above the client area) ends the tool.
+        # the right end, above the client area) ends the tool. The console
+        # stays above the frame over that corner: it is moved aside first.
+        xd.xdotool("windowmove", "--sync", console, 820, 300)
         xd.activate(self.window)
         x, y, width = client_on_screen(self.window)
         xd.xdotool("mousemove", x + width - 10, y - 10)

@@ -86,18 +86,23 @@ TEST_F(ScreenTest, KeysTextMouseAndTheCloseButtonArriveAsEvents) {
   const Event* key = recorder.WaitFor(EventKind::KeyUp);
   ASSERT_NE(key, nullptr);
   std::string typed;
-  int enterDown = 0;
+  int enterDown = 0, aDown = 0;
   for (int i = 0; i < 100 && enterDown == 0; ++i) {
     display::Pump();
     typed.clear();
+    aDown = 0;
     for (const Event& e : recorder.events) {
       if (e.kind == EventKind::Text) typed += e.text;
-      if (e.kind == EventKind::KeyDown && e.key == '\r') ++enterDown;
+      if (e.kind != EventKind::KeyDown) continue;
+      // Key events name the key three ways: place, virtual key, DirectInput code.
+      if (e.scancode == 40 && e.vk == 0x0D && e.dik == 0x1C) ++enterDown;
+      if (e.scancode == 4 && e.vk == 'A' && e.dik == 0x1E) ++aDown;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_EQ(typed, "a(B");
   EXPECT_EQ(enterDown, 1);
+  EXPECT_EQ(aDown, 1);
 
   ASSERT_EQ(Shell("xdotool mousemove --window " + xid + " 30 40 click 1"), 0);
   const Event* down = recorder.WaitFor(EventKind::MouseDown);

@@ -157,6 +157,34 @@ TEST(DisplayHeadless, WindowsKeepWhatWasPresented) {
   EXPECT_EQ(display::ShowMessageBox(box), 1);
 }
 
+// A posted key event is delivered as the screen would send it: the virtual
+// key and DirectInput code of its scan code filled in, given ones kept.
+TEST(DisplayHeadless, PostedKeysGetTheirVirtualKeyAndDirectInputCode) {
+  display::WindowSpec spec;
+  const display::WindowId w = display::CreateWindow(spec);
+  ASSERT_NE(w, 0u);
+  std::vector<display::Event> got;
+  display::SetWindowHandler(
+      w, [](const display::Event& e, void* out) {
+        static_cast<std::vector<display::Event>*>(out)->push_back(e);
+      },
+      &got);
+  display::Event key;
+  key.kind = display::EventKind::KeyDown;
+  key.window = w;
+  key.scancode = 80;  // left arrow
+  display::PostEvent(key);
+  key.kind = display::EventKind::KeyUp;
+  key.scancode = 20;  // Q's place, typed as A on an AZERTY layout
+  key.vk = 'A';
+  display::PostEvent(key);
+  EXPECT_EQ(display::Pump(), 2);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ((std::array{got[0].vk, got[0].dik}), (std::array{0x25, 0xCB}));
+  EXPECT_EQ((std::array{got[1].vk, got[1].dik}), (std::array{static_cast<int>('A'), 0x10}));
+  display::DestroyWindow(w);
+}
+
 TEST(DisplayBmp, SavedFileHasTheExactHeaderAndBottomUpRows) {
   Canvas c;
   c.Resize(2, 2, 0);

@@ -57,8 +57,10 @@ TEST(MfcWindows, StaticSplitterPanesTakeTheirSizesAndTheLastTakesTheRest) {
   ASSERT_TRUE(rows->CreateView(1, 0, [] { return new CountingView; }, CSize{10, 10}, &context));
   EXPECT_FALSE(rows->CreateView(1, 0, [] { return new CountingView; }, CSize{10, 10}, &context));
   EXPECT_EQ(260, rows->GetPane(0, 0)->WindowRect().Height());
-  EXPECT_EQ(260, rows->GetPane(1, 0)->WindowRect().top);
-  EXPECT_EQ(340, rows->GetPane(1, 0)->WindowRect().Height());
+  // The bar between them has its own room.
+  EXPECT_EQ(260, rows->BarRect().top);
+  EXPECT_EQ(260 + CSplitterWnd::kSplitterBar, rows->GetPane(1, 0)->WindowRect().top);
+  EXPECT_EQ(340 - CSplitterWnd::kSplitterBar, rows->GetPane(1, 0)->WindowRect().Height());
   EXPECT_EQ(800, rows->GetPane(1, 0)->WindowRect().Width());
   ASSERT_EQ(2u, doc.Views().size());
 
@@ -361,6 +363,37 @@ TEST(MfcFileDialog, TheKeyboardWalksFoldersAndChoosesFiles) {
   State nowhere(true, here + "/absent", filter);
   EXPECT_EQ("No se puede abrir la carpeta " + here + "/absent", nowhere.Problem());
   EXPECT_TRUE(nowhere.Entries().empty());
+}
+
+// A problem with the typed name is shown whole, in red on its own row, and
+// nothing of it lies under the buttons.
+TEST(MfcFileDialog, AProblemWithTheNameFitsTheDialog) {
+  CFileDialogState open(true, std::filesystem::current_path().string(), "Todos (*.*)|*.*||");
+  open.Text("nosuch.mmp");
+  open.Accept();
+  const std::string problem = "No se encuentra el archivo nosuch.mmp";
+  ASSERT_EQ(problem, open.Problem());
+  const CBitmap picture = mfc::test::FileDialogPicture(open);
+  int left = picture.Width(), right = -1, bottom = -1;
+  for (int y = 0; y < picture.Height(); ++y) {
+    for (int x = 0; x < picture.Width(); ++x) {
+      const COLORREF p = picture.Pixel(x, y);  // red ink, blended at its edges
+      if (GetRValue(p) < GetGValue(p) + 40 || GetRValue(p) < GetBValue(p) + 40) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      bottom = std::max(bottom, y);
+    }
+  }
+  CDC measure;
+  const int width = measure.GetTextExtent(problem).cx;
+  ASSERT_GT(width, 200);
+  // The ink ends within a few pixels of the text's advance: the last
+  // letter is there.
+  EXPECT_GE(left, 10);
+  EXPECT_LE(left, 12);
+  EXPECT_GE(right, 10 + width - 4);
+  EXPECT_LT(right, picture.Width() - 10);
+  EXPECT_LT(bottom, mfc::test::FileDialogOkButton().top);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <array>
 #include <vector>
 
 namespace {
@@ -21,17 +22,21 @@ struct Received {
   UINT message;
   WPARAM wParam;
   LPARAM lParam;
+  SHORT keyState = 0;  // key messages: GetKeyState of their key when they came
 };
 
 std::vector<Received> g_received;
 
-// Records mouse, cursor and drop messages; finishes drops it is given. A
+// Records mouse, cursor, drop and key messages; finishes drops it is given. A
 // top-level window declines to choose the cursor; a child leaves it to the
 // default procedure (which asks the parent).
 LRESULT CALLBACK InputProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SETCURSOR || message == WM_DROPFILES ||
       (message >= WM_MOUSEMOVE && message <= WM_LBUTTONDBLCLK)) {
     g_received.push_back({hwnd, message, wParam, lParam});
+  }
+  if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR) {
+    g_received.push_back({hwnd, message, wParam, 0, GetKeyState(static_cast<int>(wParam))});
   }
   if (message == WM_SETCURSOR && !(GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD)) return FALSE;
   if (message == WM_DROPFILES) {
@@ -78,6 +83,26 @@ protected:
   HWND top = nullptr;
   HWND child = nullptr;
 };
+
+// A test's key press takes the display keys' translation: the key is down
+// in GetKeyState while its WM_KEYDOWN is handled, Tab makes its character,
+// a left or right Shift arrives as VK_SHIFT.
+TEST_F(Input, TestKeysAreTranslatedAsDisplayKeys) {
+  SetFocus(child);
+  g_received.clear();
+  win32::test::PressKey(VK_TAB);
+  win32::test::PressKey(VK_LSHIFT);
+  std::vector<std::array<int, 3>> got;
+  for (const Received& r : g_received) {
+    EXPECT_EQ(r.hwnd, child);
+    got.push_back({static_cast<int>(r.message), static_cast<int>(r.wParam), r.keyState & 0x8000 ? 1 : 0});
+  }
+  const std::vector<std::array<int, 3>> expected = {
+      {WM_KEYDOWN, VK_TAB, 1}, {WM_CHAR, '\t', 1 /* Tab still held */}, {WM_KEYUP, VK_TAB, 0},
+      {WM_KEYDOWN, VK_SHIFT, 1}, {WM_KEYUP, VK_SHIFT, 0}};
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(GetKeyState(VK_TAB) & 0x01, 1);  // toggled by the one press
+}
 
 TEST_F(Input, PointsConvertBetweenScreenAndClient) {
   POINT p{125, 65};
