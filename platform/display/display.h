@@ -118,6 +118,9 @@ struct WindowSpec {
   bool resizable = true;
   bool decorated = true;  // title bar and borders from the window manager
   bool acceptsDrops = false;
+  // A menu or tool tip: placed exactly, never managed by the window manager
+  // nor given the focus (decorated is ignored).
+  bool popup = false;
 };
 VELTO_DISPLAY_API WindowId CreateWindow(const WindowSpec& spec);
 VELTO_DISPLAY_API void DestroyWindow(WindowId window);

@@ -65,6 +65,7 @@ bool CreateWindow(WindowId id, const WindowSpec& spec) {
   Uint32 flags = spec.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
   if (spec.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (!spec.decorated) flags |= SDL_WINDOW_BORDERLESS;
+  if (spec.popup) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
   SDL_Window* w = SDL_CreateWindow(Latin1ToUtf8(spec.title).c_str(), spec.x, spec.y,
                                    spec.width > 0 ? spec.width : 1,
                                    spec.height > 0 ? spec.height : 1, flags);

@@ -75,6 +75,8 @@ struct Window {
   bool erase = false;
   DrawState draw;
   std::unique_ptr<ScreenWindow> screen;  // top-level windows on a display
+  HMENU menuBar = nullptr;    // a top-level window's menu bar
+  bool frameInvalid = false;  // the non-client area is to be painted again
 };
 
 // A cross-thread SendMessageA waiting for the owner's thread.
@@ -181,5 +183,68 @@ bool EraseWithClassBrush(HWND hwnd);
 int ShowBoxOnScreen(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 // Frees a solid brush; false for a handle that is none.
 bool DeleteBrush(HGDIOBJ object);
+
+// --- the non-client area (nonclient.cpp) and menus (menu.cpp) ----------------
+
+constexpr int kMenuBarHeight = 20;  // GetSystemMetrics(SM_CYMENU)
+
+// With the lock held: the client area in the window's own coordinates (the
+// menu bar above it).
+RECT ClientInWindowLocked(const Window& w);
+// With the lock held: the client area's size as WM_SIZE's lParam.
+LPARAM ClientSizeLocked(const Window& w);
+// With the lock held: the client area's top-left corner on the screen.
+POINT ClientOriginLocked(const Window& w);
+// Marks the non-client area to be painted again.
+void InvalidateFrameLocked(Window& w);
+// Paints the window's non-client area, if it has one (never with the lock).
+void PaintNonClient(HWND hwnd);
+// What part of the window lies at the screen point: HTCLIENT, HTMENU,
+// HTVSCROLL, HTHSCROLL, HTBORDER or HTNOWHERE. Without the lock.
+int HitTest(HWND hwnd, POINT screen);
+// A mouse message for *target at the screen point becomes its non-client
+// form (WM_NCLBUTTONDOWN..., wParam the hit-test code, lParam the screen
+// point) when the point lies on target's non-client area and no window holds
+// the capture, or when the thread drags a scroll bar (then *target becomes
+// the bar's window); false when it stays a client message. Without the lock.
+bool ToNonClient(HWND* target, UINT* message, WPARAM* wParam, LPARAM* lParam, POINT screen);
+// The window whose scroll bar the calling thread drags, or null.
+HWND ScrollBarDragWindow();
+// DefWindowProcA's share of the non-client messages, the menu keys and the
+// context menu; false for other messages.
+bool DefaultNonClient(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+// Drawing straight onto a top-level window's canvas, for what the stand-in
+// draws itself (menus, the non-client area). Draws nothing headless.
+struct Painter {
+  display::Canvas* canvas = nullptr;
+  int x = 0, y = 0;   // the origin on the canvas
+  display::Rect clip;  // on the canvas
+  void Fill(const RECT& r, uint32_t rgb) const;
+  void Text(int x, int y, std::string_view latin1, uint32_t rgb, display::Font* font) const;
+};
+// With the lock held: a painter with its origin at the window's top-left
+// corner (client false) or its client area's, whose drawing is presented
+// with the window's next paint. False headless.
+bool PainterLocked(const std::shared_ptr<Window>& w, bool client, Painter* painter);
+// The system colour as 0xRRGGBB.
+uint32_t SystemColor(int index);
+
+// The menu pop-ups' window class, "#32768" (menu.cpp).
+LRESULT CALLBACK MenuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The window's menu bar height (0 without one), and its drawing.
+int MenuBarHeightLocked(const Window& w);
+void PaintMenuBarLocked(const Painter& painter, const Window& w, display::Font* font);
+// The menu bar item under the point (window coordinates), -1 for none.
+int MenuBarItemAtLocked(const Window& w, POINT at, display::Font* font);
+// Runs the menu bar's loop from the item: its pop-up opened when asked, with
+// its first item selected when asked (as the keyboard does).
+void TrackMenuBar(HWND top, int item, bool open, bool selectFirst);
+// DefWindowProcA's keys for the menu bar (Alt+mnemonic, F10, Alt alone):
+// true when the key opened it.
+bool MenuKey(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Alt pressed and released alone opens the menu bar: the translation of the
+// display's keys reports each key here.
+void NoteKeyForMenu(WPARAM vk, bool down);
 
 }  // namespace win32::detail
