@@ -6,12 +6,13 @@
 // EN_MAXTEXT (the limit) or EN_ERRSPACE (no memory).
 //
 // On a display it paints itself: the visible lines only (from its top line,
-// scrolled left by its horizontal offset), the selection, the caret while it
-// has the focus, a border and a vertical scroll bar as its styles ask. Text
-// that is added or typed brings the caret into view at the next paint, so an
-// output pane that gains text shows its end. Keys move the caret (arrows,
-// Home, End, Delete; Shift selects), the mouse places it and selects, the
-// wheel scrolls.
+// scrolled left by its horizontal offset), the selection, and the caret
+// while it has the focus; its border and scroll bars are the window's own
+// (WS_BORDER, WS_VSCROLL, WS_HSCROLL), always shown when the style asks for
+// them. Text that is added or typed brings the caret into view, so an output
+// pane that gains text shows its end. Keys move the caret (arrows, Home,
+// End, Delete; Shift selects), the mouse places it and selects, the wheel
+// and the scroll bars (WM_VSCROLL, WM_HSCROLL) scroll.
 //
 // Index: positions and selection; changes; the line index; painting; keys
 // and mouse; the procedure.
@@ -68,6 +69,8 @@ void IndexLines(Window& w) {
 void ForgetLines(EditState& e) {
   e.lineStarts.assign(1, 0);
   e.indexedLength = 0;
+  e.widest = 0;
+  e.measuredLines = 0;
 }
 
 size_t LineOf(const EditState& e, uint32_t position) {
@@ -140,13 +143,10 @@ WORD TypeCharacter(Window& w, char c) {
 
 // --- painting ---------------------------------------------------------------------
 
-constexpr int kScrollBarWidth = 14;
-
-// The text area inside the border and beside the scroll bar.
+// The text area: the client area less a small margin.
 RECT TextArea(const Window& w) {
-  const int border = (w.style & WS_BORDER) ? 1 : 0;
-  const int bar = (w.style & WS_VSCROLL) ? kScrollBarWidth : 0;
-  return RECT{border + 2, border + 1, w.width - border - bar, w.height - border};
+  const RECT client = ClientInWindowLocked(w);
+  return RECT{2, 1, client.right - client.left, client.bottom - client.top};
 }
 
 int VisibleLines(const Window& w, int lineHeight) {
@@ -170,12 +170,102 @@ void ScrollToCaret(Window& w, display::Font* font, int lineHeight) {
   if (x > e.scrollX + width - 2) e.scrollX = x - width + 2 + width / 4;
 }
 
+// Makes `widest` cover every line (an append measures only what it added).
+void MeasureLines(Window& w, display::Font* font) {
+  EditState& e = w.edit;
+  const size_t lines = e.lineStarts.size();
+  for (size_t i = e.measuredLines ? e.measuredLines - 1 : 0; i < lines; ++i) {
+    e.widest = std::max(e.widest, display::TextWidth(font, LineText(w, i)));
+  }
+  e.measuredLines = lines;
+}
+
+int TopLineLimit(const Window& w, int lineHeight) {
+  return std::max(0, static_cast<int>(w.edit.lineStarts.size()) - VisibleLines(w, lineHeight));
+}
+
+int ScrollXLimit(const Window& w) {
+  const RECT area = TextArea(w);
+  return std::max(0, w.edit.widest + 2 - static_cast<int>(area.right - area.left));
+}
+
+// Brings the caret into view when that is due and gives the scroll bars the
+// view's place: lines for the vertical bar, pixels for the horizontal one.
+void SyncView(HWND hwnd) {
+  HFONT fontHandle = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    auto w = FindLocked(hwnd);
+    if (!w) return;
+    fontHandle = w->edit.font;
+  }
+  display::Font* font = DisplayFont(fontHandle);  // fontconfig may be asked: no lock
+  const int lineHeight = std::max(1, display::LineHeight(font));
+  SCROLLINFO bars[2] = {};  // SB_HORZ, SB_VERT
+  DWORD style = 0;
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    auto w = FindLocked(hwnd);
+    if (!w) return;
+    EditState& e = w->edit;
+    IndexLines(*w);
+    MeasureLines(*w, font);
+    if (e.scrollToCaret) ScrollToCaret(*w, font, lineHeight);
+    e.scrollToCaret = false;
+    const size_t lineCount = e.lineStarts.size();
+    if (e.firstLine >= lineCount) e.firstLine = static_cast<uint32_t>(lineCount - 1);
+    const RECT area = TextArea(*w);
+    const UINT mask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    bars[SB_VERT] = SCROLLINFO{sizeof(SCROLLINFO), mask, 0, static_cast<int>(lineCount) - 1,
+                               static_cast<UINT>(VisibleLines(*w, lineHeight)),
+                               static_cast<int>(e.firstLine), 0};
+    bars[SB_HORZ] = SCROLLINFO{sizeof(SCROLLINFO), mask, 0, e.widest + 1,
+                               static_cast<UINT>(std::max<LONG>(1, area.right - area.left)),
+                               e.scrollX, 0};
+    style = w->style;
+  }
+  if (style & WS_VSCROLL) SetScrollInfo(hwnd, SB_VERT, &bars[SB_VERT], TRUE);
+  if (style & WS_HSCROLL) SetScrollInfo(hwnd, SB_HORZ, &bars[SB_HORZ], TRUE);
+}
+
+// WM_VSCROLL and WM_HSCROLL: the view moves, the caret stays.
+void Scroll(Window& w, bool vertical, WORD code, int trackPos, display::Font* font) {
+  EditState& e = w.edit;
+  IndexLines(w);
+  MeasureLines(w, font);
+  const int lineHeight = std::max(1, display::LineHeight(font));
+  const int page = vertical ? VisibleLines(w, lineHeight)
+                            : std::max<int>(1, TextArea(w).right - TextArea(w).left);
+  const int line = vertical ? 1 : std::max(1, display::TextWidth(font, "x"));
+  const int limit = vertical ? TopLineLimit(w, lineHeight) : ScrollXLimit(w);
+  int64_t at = vertical ? static_cast<int64_t>(e.firstLine) : e.scrollX;
+  switch (code) {
+    case SB_LINEUP: at -= line; break;
+    case SB_LINEDOWN: at += line; break;
+    case SB_PAGEUP: at -= page; break;
+    case SB_PAGEDOWN: at += page; break;
+    case SB_TOP: at = 0; break;
+    case SB_BOTTOM: at = limit; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: at = trackPos; break;
+    default: return;
+  }
+  at = std::clamp<int64_t>(at, 0, limit);
+  if (vertical) {
+    e.firstLine = static_cast<uint32_t>(at);
+  } else {
+    e.scrollX = static_cast<int>(at);
+  }
+  InvalidateLocked(w, nullptr, true);
+}
+
 struct PaintLine {
   std::string text;
   uint32_t start;  // position of its first character
 };
 
 void Paint(HWND hwnd) {
+  SyncView(hwnd);
   HFONT fontHandle = nullptr;
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
@@ -187,10 +277,10 @@ void Paint(HWND hwnd) {
   const int lineHeight = std::max(1, display::LineHeight(font));
   std::vector<PaintLine> lines;
   RECT area{}, client{};
-  uint32_t selStart = 0, selEnd = 0, caret = 0, firstLine = 0;
+  uint32_t selStart = 0, selEnd = 0, caret = 0;
   size_t lineCount = 0;
   int scrollX = 0, visible = 1;
-  bool focused = false, border = false, bar = false;
+  bool focused = false;
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
     auto w = FindLocked(hwnd);
@@ -198,11 +288,9 @@ void Paint(HWND hwnd) {
     EditState& e = w->edit;
     IndexLines(*w);
     lineCount = e.lineStarts.size();
-    if (e.scrollToCaret) ScrollToCaret(*w, font, lineHeight);
-    e.scrollToCaret = false;
     if (e.firstLine >= lineCount) e.firstLine = static_cast<uint32_t>(lineCount - 1);
     area = TextArea(*w);
-    client = RECT{0, 0, w->width, w->height};
+    client = RECT{0, 0, area.right, area.bottom};
     visible = VisibleLines(*w, lineHeight);
     // The visible lines only, and the one cut by the bottom edge.
     for (size_t i = e.firstLine; i < lineCount && i <= e.firstLine + visible; ++i) {
@@ -211,11 +299,8 @@ void Paint(HWND hwnd) {
     selStart = e.selStart;
     selEnd = e.selEnd;
     caret = Caret(e);
-    firstLine = e.firstLine;
     scrollX = e.scrollX;
     focused = MyQueueLocked()->focus == hwnd;
-    border = (w->style & WS_BORDER) != 0;
-    bar = (w->style & WS_VSCROLL) != 0;
   }
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(hwnd, &paint);
@@ -250,21 +335,6 @@ void Paint(HWND hwnd) {
       FillRect(dc, &bar, GetSysColorBrush(COLOR_WINDOWTEXT));
     }
   }
-  if (bar) {
-    const RECT track{area.right, border ? 1 : 0, area.right + kScrollBarWidth,
-                     client.bottom - (border ? 1 : 0)};
-    FillRect(dc, &track, GetSysColorBrush(COLOR_BTNFACE));
-    if (lineCount > static_cast<size_t>(visible)) {
-      const int height = track.bottom - track.top;
-      const int thumb = std::max(10, static_cast<int>(height * static_cast<int64_t>(visible) /
-                                                      static_cast<int64_t>(lineCount)));
-      const int top = track.top + static_cast<int>((height - thumb) * static_cast<int64_t>(firstLine) /
-                                                   static_cast<int64_t>(lineCount - visible));
-      const RECT knob{track.left + 2, top, track.right - 2, std::min<LONG>(top + thumb, track.bottom)};
-      FillRect(dc, &knob, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
-    }
-  }
-  if (border) FrameRect(dc, &client, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
   EndPaint(hwnd, &paint);
 }
 
@@ -364,7 +434,17 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   bool byDefault = false;
   // Messages that need the font, or other windows, before the lock is taken.
   display::Font* font = nullptr;
+  int trackPos = 0;
   switch (message) {
+    case WM_VSCROLL:
+    case WM_HSCROLL: {
+      SCROLLINFO info{sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+      GetScrollInfo(hwnd, message == WM_VSCROLL ? SB_VERT : SB_HORZ, &info);
+      trackPos = info.nTrackPos;
+      HFONT handle = reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0));
+      font = DisplayFont(handle);
+      break;
+    }
     case WM_PAINT:
       Paint(hwnd);
       return 0;
@@ -388,6 +468,7 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   }
   const bool shift = (GetKeyState(static_cast<int>(VK_SHIFT)) & 0x8000) != 0;
   const bool captured = message == WM_MOUSEMOVE && GetCapture() == hwnd;
+  LRESULT result = 0;
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
     std::shared_ptr<Window> w = FindLocked(hwnd);
@@ -404,17 +485,21 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         e.scrollX = 0;
         ForgetLines(e);
         Changed(*w);
-        return TRUE;
+        result = TRUE;
+        break;
       }
       case WM_LBUTTONDOWN:
         MoveCaret(*w, PositionAt(*w, font, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)),
                   (wParam & MK_SHIFT) != 0);
-        return 0;
+        break;
       case WM_MOUSEMOVE:
-        if (captured) {
-          MoveCaret(*w, PositionAt(*w, font, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), true);
-        }
-        return 0;
+        if (!captured) return 0;
+        MoveCaret(*w, PositionAt(*w, font, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), true);
+        break;
+      case WM_VSCROLL:
+      case WM_HSCROLL:
+        Scroll(*w, message == WM_VSCROLL, LOWORD(wParam), trackPos, font);
+        break;
       case WM_MOUSEWHEEL: {
         IndexLines(*w);
         const int notches = static_cast<int16_t>(HIWORD(wParam)) / WHEEL_DELTA;
@@ -422,13 +507,15 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         e.firstLine = static_cast<uint32_t>(
             std::clamp<int64_t>(top, 0, static_cast<int64_t>(e.lineStarts.size()) - 1));
         InvalidateLocked(*w, nullptr, true);
-        return 0;
+        break;
       }
       case WM_KEYDOWN:
         if (!Key(*w, wParam, shift, font)) return 0;
         if (wParam == VK_DELETE && !(w->style & ES_READONLY)) {
           notification = ReplaceSelection(*w, "");
         }
+        break;
+      case WM_SIZE:
         break;
       case EM_GETSEL: {
         if (wParam) *reinterpret_cast<DWORD*>(wParam) = e.selStart;
@@ -439,13 +526,14 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
       case EM_SETSEL:
         SetSelection(*w, wParam, lParam);
         InvalidateLocked(*w, nullptr, true);
-        return 0;
+        break;
       case EM_REPLACESEL:
         notification = ReplaceSelection(*w, reinterpret_cast<const char*>(lParam));
         break;
       case EM_SCROLLCARET:
         Changed(*w);
-        return TRUE;
+        result = TRUE;
+        break;
       case EM_LIMITTEXT:
         if (wParam == 0) {
           e.limit = (w->style & ES_MULTILINE) ? GetState().editMaximum : 0x7ffffffeu;
@@ -470,7 +558,8 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         break;
       case WM_SETFONT:
         e.font = reinterpret_cast<HFONT>(wParam);
-        return 0;
+        ForgetLines(e);  // measured in the old font
+        break;
       case WM_GETFONT:
         return reinterpret_cast<LRESULT>(e.font);
       default:
@@ -479,11 +568,12 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     }
   }
   if (byDefault) return DefWindowProcA(hwnd, message, wParam, lParam);
+  SyncView(hwnd);  // the view and the scroll bars follow what the message changed
   // Out of room: the parent hears of it, without the lock.
   if (notification && parent) {
     SendMessageA(parent, WM_COMMAND, MAKEWPARAM(id, notification), reinterpret_cast<LPARAM>(hwnd));
   }
-  return 0;
+  return result;
 }
 
 }  // namespace win32::detail

@@ -249,6 +249,7 @@ LRESULT SendMouse(UINT message, int screenX, int screenY) {
   SetCursorPosition(screenX, screenY);
   const POINT screen{screenX, screenY};
   HWND target = GetCapture();
+  if (!target) target = ScrollBarDragWindow();  // a drag goes on outside the window
   if (!target) {
     target = WindowFromPoint(screen);
     if (!target) return 0;

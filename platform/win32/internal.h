@@ -30,6 +30,8 @@ struct EditState {
   // text other than an append at the end changes.
   std::vector<uint32_t> lineStarts{0};
   size_t indexedLength = 0;  // how much of the text lineStarts covers
+  int widest = 0;            // the widest line's width in pixels, for the horizontal bar
+  size_t measuredLines = 0;  // lines measured for widest (the last one may grow)
 };
 
 // What drawing on a window's context uses (reset by GetDC and BeginPaint).
@@ -55,6 +57,15 @@ struct ScreenWindow {
   std::string shownTitle;
 };
 
+// A window's own scroll bar (WS_HSCROLL, WS_VSCROLL), as SCROLLINFO gives it.
+struct ScrollBarState {
+  int min = 0, max = 100;
+  UINT page = 0;
+  int pos = 0;
+  int trackPos = 0;  // the thumb's place while it is dragged
+  bool tracking = false;
+};
+
 struct Window {
   HWND handle = nullptr;
   std::string className;
@@ -77,6 +88,7 @@ struct Window {
   std::unique_ptr<ScreenWindow> screen;  // top-level windows on a display
   HMENU menuBar = nullptr;    // a top-level window's menu bar
   bool frameInvalid = false;  // the non-client area is to be painted again
+  ScrollBarState bars[2];     // SB_HORZ, SB_VERT
 };
 
 // A cross-thread SendMessageA waiting for the owner's thread.
@@ -187,9 +199,10 @@ bool DeleteBrush(HGDIOBJ object);
 // --- the non-client area (nonclient.cpp) and menus (menu.cpp) ----------------
 
 constexpr int kMenuBarHeight = 20;  // GetSystemMetrics(SM_CYMENU)
+constexpr int kScrollBarSize = 16;  // SM_CXVSCROLL, SM_CYHSCROLL and the arrows
 
 // With the lock held: the client area in the window's own coordinates (the
-// menu bar above it).
+// menu bar above it, a child's border around it, the scroll bars beside it).
 RECT ClientInWindowLocked(const Window& w);
 // With the lock held: the client area's size as WM_SIZE's lParam.
 LPARAM ClientSizeLocked(const Window& w);

@@ -795,6 +795,80 @@ VELTO_WIN32_API HACCEL CreateAcceleratorTableA(const ACCEL* entries, int count);
 VELTO_WIN32_API BOOL DestroyAcceleratorTable(HACCEL table);
 VELTO_WIN32_API int TranslateAcceleratorA(HWND hwnd, HACCEL table, MSG* msg);
 
+}  // extern "C"
+
+// --- scroll bars ------------------------------------------------------------------
+//
+// A window made with WS_VSCROLL or WS_HSCROLL has that scroll bar in its
+// non-client area (inside a child's border): GetClientRect shrinks by its
+// width. A click on an arrow sends WM_VSCROLL (WM_HSCROLL) with SB_LINEUP or
+// SB_LINEDOWN, a click on the track beside the thumb SB_PAGEUP or
+// SB_PAGEDOWN, each followed by SB_ENDSCROLL when the button is released;
+// dragging the thumb sends SB_THUMBTRACK with the position under it as it
+// moves (also in SCROLLINFO's nTrackPos), then SB_THUMBPOSITION and
+// SB_ENDSCROLL. The window moves its view and sets the new position itself.
+// SetScrollInfo hides a bar whose range fits in its page and shows one
+// that does not, unless SIF_DISABLENOSCROLL keeps it (disabled) in view.
+
+struct SCROLLINFO {
+  UINT cbSize;
+  UINT fMask;
+  int nMin;
+  int nMax;
+  UINT nPage;
+  int nPos;
+  int nTrackPos;
+};
+
+constexpr UINT WM_HSCROLL = 0x0114;
+constexpr UINT WM_VSCROLL = 0x0115;
+
+constexpr int SB_HORZ = 0;
+constexpr int SB_VERT = 1;
+constexpr int SB_CTL = 2;
+constexpr int SB_BOTH = 3;
+
+constexpr WORD SB_LINEUP = 0;
+constexpr WORD SB_LINELEFT = 0;
+constexpr WORD SB_LINEDOWN = 1;
+constexpr WORD SB_LINERIGHT = 1;
+constexpr WORD SB_PAGEUP = 2;
+constexpr WORD SB_PAGELEFT = 2;
+constexpr WORD SB_PAGEDOWN = 3;
+constexpr WORD SB_PAGERIGHT = 3;
+constexpr WORD SB_THUMBPOSITION = 4;
+constexpr WORD SB_THUMBTRACK = 5;
+constexpr WORD SB_TOP = 6;
+constexpr WORD SB_LEFT = 6;
+constexpr WORD SB_BOTTOM = 7;
+constexpr WORD SB_RIGHT = 7;
+constexpr WORD SB_ENDSCROLL = 8;
+
+constexpr UINT SIF_RANGE = 0x0001;
+constexpr UINT SIF_PAGE = 0x0002;
+constexpr UINT SIF_POS = 0x0004;
+constexpr UINT SIF_DISABLENOSCROLL = 0x0008;
+constexpr UINT SIF_TRACKPOS = 0x0010;
+constexpr UINT SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
+
+extern "C" {
+
+// The position is kept within nMin..nMax - max(nPage - 1, 0). SetScrollInfo
+// returns the new position; GetScrollInfo fills what fMask asks for. A
+// window's bars start with the range 0..100. SB_CTL (scroll bar controls)
+// is not supported.
+VELTO_WIN32_API int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw);
+VELTO_WIN32_API BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info);
+// Return the former position.
+VELTO_WIN32_API int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
+VELTO_WIN32_API int GetScrollPos(HWND hwnd, int bar);
+VELTO_WIN32_API BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw);
+VELTO_WIN32_API BOOL GetScrollRange(HWND hwnd, int bar, int* min, int* max);
+// Shows or hides SB_HORZ, SB_VERT or SB_BOTH; WM_SIZE follows when the
+// client area changes.
+VELTO_WIN32_API BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
+
+
 // Sizes of the non-client parts, SM_ values.
 VELTO_WIN32_API int GetSystemMetrics(int index);
 

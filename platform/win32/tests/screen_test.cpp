@@ -339,7 +339,7 @@ TEST_F(ScreenTest, MessageBoxesAnswerWithTheButtonPressed) {
 // --- menus ------------------------------------------------------------------------
 
 // Pixels darker than the limit in every channel.
-int CountDark(const display::Canvas& c, int x, int y, int w, int h, int limit = 0x80) {
+int CountDark(const display::Canvas& c, int x, int y, int w, int h, uint32_t limit = 0x80) {
   int n = 0;
   for (int py = y; py < y + h && py < c.height; ++py) {
     for (int px = x; px < x + w && px < c.width; ++px) {
