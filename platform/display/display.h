@@ -241,6 +241,15 @@ struct MessageBoxSpec {
 // button in the headless driver; -1 when the box could not be shown).
 VELTO_DISPLAY_API int ShowMessageBox(const MessageBoxSpec& spec);
 
+// --- the clipboard ------------------------------------------------------------
+
+// The clipboard's text, Latin-1 (characters outside Latin-1 are dropped): on
+// a screen the display's clipboard, shared with other programs; headless a
+// text in memory.
+VELTO_DISPLAY_API void SetClipboardText(std::string_view latin1);
+VELTO_DISPLAY_API std::string ClipboardText();
+VELTO_DISPLAY_API bool HasClipboardText();
+
 // --- text conversion ----------------------------------------------------------
 
 VELTO_DISPLAY_API std::string Latin1ToUtf8(std::string_view latin1);

@@ -344,6 +344,15 @@ int MessageBox(const MessageBoxSpec& spec) {
   return pressed;
 }
 
+void SetClipboard(const std::string& utf8) { SDL_SetClipboardText(utf8.c_str()); }
+
+std::string Clipboard() {
+  char* text = SDL_GetClipboardText();  // "" when there is none
+  std::string copy = text ? text : "";
+  SDL_free(text);
+  return copy;
+}
+
 }  // namespace
 
 const Driver kScreenDriver = {
@@ -351,7 +360,7 @@ const Driver kScreenDriver = {
     SetRect,     GetRect,      Show,          Raise,            Present,
     Screenshot,  NativeId,     Poll,          KeyboardFocus,    MouseFocus,
     Focus,       SetRelativeMouse, RelativeMouse, WarpMouse,   SystemCursorHandle,
-    MakeCursor,  SetCursorHandle, MessageBox,
+    MakeCursor,  SetCursorHandle, MessageBox, SetClipboard, Clipboard,
 };
 
 }  // namespace display::detail

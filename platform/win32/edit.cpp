@@ -1,7 +1,12 @@
 // The built-in "edit" control: its text as bytes (no line-end conversion), a
-// selection, a read-only flag (the ES_READONLY style bit, which stops WM_CLEAR
-// and typing: programs may still replace text), a text limit, typed
-// characters (WM_CHAR), and a font.
+// selection, a read-only flag (the ES_READONLY style bit, which stops WM_CLEAR,
+// cutting, pasting, undoing and typing: programs may still replace text), a
+// text limit, typed characters (WM_CHAR), a font, the clipboard (WM_COPY,
+// WM_CUT, WM_PASTE; Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Insert, Shift+Delete,
+// Shift+Insert), one level of undo (WM_UNDO, EM_UNDO, EM_CANUNDO; Ctrl+Z) and
+// a context menu on the right button: "Deshacer", "Cortar", "Copiar",
+// "Pegar", "Eliminar", "Seleccionar todo" (a read-only control offers
+// "Copiar" and "Seleccionar todo" only), items greyed where they do not apply.
 // Running out of room is reported to the parent as WM_COMMAND with
 // EN_MAXTEXT (the limit) or EN_ERRSPACE (no memory).
 //
@@ -89,6 +94,19 @@ std::string_view LineText(const Window& w, size_t line) {
 
 uint32_t Caret(const EditState& e) { return e.anchor == e.selEnd ? e.selStart : e.selEnd; }
 
+// Keeps what undo brings back, before a change made through the control.
+// Typing keeps the state before its first character.
+void KeepForUndo(Window& w, bool typing) {
+  EditState& e = w.edit;
+  if (!(typing && e.typing && e.canUndo)) {
+    e.undoText = w.text;
+    e.undoStart = e.selStart;
+    e.undoEnd = e.selEnd;
+    e.canUndo = true;
+  }
+  e.typing = typing;
+}
+
 // Something changed that shows: paint again, with the caret in view.
 void Changed(Window& w) {
   w.edit.scrollToCaret = true;
@@ -133,12 +151,128 @@ WORD TypeCharacter(Window& w, char c) {
       if (e.selStart == 0) return 0;
       --e.selStart;
     }
+    KeepForUndo(w, true);
     return ReplaceSelection(w, "");
   }
-  if (c == '\r') return (w.style & ES_MULTILINE) ? ReplaceSelection(w, "\r\n") : 0;
-  if (static_cast<unsigned char>(c) < 0x20 && c != '\t') return 0;  // Esc and the like
+  if (c == '\r' && !(w.style & ES_MULTILINE)) return 0;
+  const bool control = static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r';
+  if (control) return 0;  // Esc and the like
+  KeepForUndo(w, true);
+  if (c == '\r') return ReplaceSelection(w, "\r\n");
   const char text[2] = {c, '\0'};
   return ReplaceSelection(w, text);
+}
+
+// WM_UNDO: the text and selection kept swap with the present ones.
+bool Undo(Window& w) {
+  EditState& e = w.edit;
+  if (!e.canUndo || (w.style & ES_READONLY)) return false;
+  std::swap(w.text, e.undoText);
+  std::swap(e.selStart, e.undoStart);
+  std::swap(e.selEnd, e.undoEnd);
+  e.selStart = std::min<uint32_t>(e.selStart, static_cast<uint32_t>(w.text.size()));
+  e.selEnd = std::clamp<uint32_t>(e.selEnd, e.selStart, static_cast<uint32_t>(w.text.size()));
+  e.anchor = e.selStart;
+  e.typing = false;
+  ForgetLines(e);
+  Changed(w);
+  return true;
+}
+
+// --- the clipboard and the context menu ---------------------------------------------
+
+std::string SelectedText(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto w = FindLocked(hwnd);
+  if (!w) return {};
+  return w->text.substr(w->edit.selStart, w->edit.selEnd - w->edit.selStart);
+}
+
+void CopyToClipboard(HWND hwnd, const std::string& text) {
+  if (text.empty() || !OpenClipboard(hwnd)) return;
+  EmptyClipboard();
+  if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
+    std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
+  }
+  CloseClipboard();
+}
+
+std::string PastedText(HWND hwnd, bool multiLine) {
+  std::string text;
+  if (!OpenClipboard(hwnd)) return text;
+  if (HANDLE block = GetClipboardData(CF_TEXT)) {
+    if (const auto* bytes = static_cast<const char*>(GlobalLock(block))) text = bytes;
+    GlobalUnlock(block);
+  }
+  CloseClipboard();
+  // A single line takes the first line only.
+  if (!multiLine) text = text.substr(0, text.find_first_of("\r\n"));
+  return text;
+}
+
+void ShowContextMenu(HWND hwnd, LPARAM lParam) {
+  SetFocus(hwnd);
+  bool readOnly, canUndo, selected, all;
+  POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    auto w = FindLocked(hwnd);
+    if (!w) return;
+    const EditState& e = w->edit;
+    readOnly = (w->style & ES_READONLY) != 0;
+    canUndo = e.canUndo;
+    selected = e.selStart != e.selEnd;
+    all = e.selStart == 0 && e.selEnd == w->text.size();
+    if (lParam == -1) at = ClientOriginLocked(*w);  // from the keyboard
+  }
+  const bool canPaste = IsClipboardFormatAvailable(CF_TEXT) != FALSE;
+  HMENU menu = CreatePopupMenu();
+  auto add = [menu](UINT command, const char* text, bool enabled) {
+    AppendMenuA(menu, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), command, text);
+  };
+  if (!readOnly) {
+    add(WM_UNDO, "&Deshacer", canUndo);
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    add(WM_CUT, "Cor&tar", selected);
+  }
+  add(WM_COPY, "&Copiar", selected);
+  if (!readOnly) {
+    add(WM_PASTE, "&Pegar", canPaste);
+    add(WM_CLEAR, "&Eliminar", selected);
+  }
+  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  add(EM_SETSEL, "Seleccionar t&odo", !all);
+  const UINT command = static_cast<UINT>(
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd, nullptr));
+  DestroyMenu(menu);
+  if (command == EM_SETSEL) {
+    SendMessageA(hwnd, EM_SETSEL, 0, -1);
+  } else if (command) {
+    SendMessageA(hwnd, command, 0, 0);
+  }
+}
+
+// Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z and the Insert and Delete forms: the
+// message the key stands for, 0 for none.
+UINT ClipboardKey(WPARAM key) {
+  const bool control = (GetKeyState(static_cast<int>(VK_CONTROL)) & 0x8000) != 0;
+  const bool shift = (GetKeyState(static_cast<int>(VK_SHIFT)) & 0x8000) != 0;
+  if (control && !shift) {
+    switch (key) {
+      case 'C':
+      case VK_INSERT: return WM_COPY;
+      case 'X': return WM_CUT;
+      case 'V': return WM_PASTE;
+      case 'Z': return WM_UNDO;
+    }
+  }
+  if (shift && !control) {
+    if (key == VK_INSERT) return WM_PASTE;
+    if (key == VK_DELETE) return WM_CUT;
+  }
+  return 0;
 }
 
 // --- painting ---------------------------------------------------------------------
@@ -358,6 +492,7 @@ uint32_t PositionAt(Window& w, display::Font* font, int x, int y) {
 // Moves the caret; with extend the selection runs from the anchor to it.
 void MoveCaret(Window& w, uint32_t to, bool extend) {
   EditState& e = w.edit;
+  e.typing = false;
   if (!extend) e.anchor = to;
   e.selStart = std::min(e.anchor, to);
   e.selEnd = std::max(e.anchor, to);
@@ -418,6 +553,7 @@ bool Key(Window& w, WPARAM key, bool shift, display::Font* font) {
       if (e.selStart == e.selEnd && e.selEnd < t.size()) {
         e.selEnd += (e.selEnd + 1 < t.size() && t[e.selEnd] == '\r' && t[e.selEnd + 1] == '\n') ? 2 : 1;
       }
+      KeepForUndo(w, false);
       return true;  // the caller replaces the selection
   }
   return false;
@@ -435,6 +571,7 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   // Messages that need the font, or other windows, before the lock is taken.
   display::Font* font = nullptr;
   int trackPos = 0;
+  std::string pasted;
   switch (message) {
     case WM_VSCROLL:
     case WM_HSCROLL: {
@@ -448,12 +585,31 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     case WM_PAINT:
       Paint(hwnd);
       return 0;
+    case WM_CONTEXTMENU:
+      ShowContextMenu(hwnd, lParam);
+      return 0;
+    case WM_COPY:
+      CopyToClipboard(hwnd, SelectedText(hwnd));
+      return 0;
+    case WM_CUT:
+      if (GetWindowLongA(hwnd, GWL_STYLE) & ES_READONLY) return 0;
+      CopyToClipboard(hwnd, SelectedText(hwnd));
+      break;  // then cleared as WM_CLEAR does
+    case WM_PASTE:
+      if (GetWindowLongA(hwnd, GWL_STYLE) & ES_READONLY) return 0;
+      pasted = PastedText(hwnd, (GetWindowLongA(hwnd, GWL_STYLE) & ES_MULTILINE) != 0);
+      break;
     case WM_LBUTTONDOWN:
       SetFocus(hwnd);
       SetCapture(hwnd);
       [[fallthrough]];
-    case WM_MOUSEMOVE:
-    case WM_KEYDOWN: {
+    case WM_KEYDOWN:
+      if (const UINT command = ClipboardKey(wParam)) {
+        SendMessageA(hwnd, command, 0, 0);  // through the procedure, subclasses included
+        return 0;
+      }
+      [[fallthrough]];
+    case WM_MOUSEMOVE: {
       HFONT handle = reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0));
       font = DisplayFont(handle);
       break;
@@ -484,6 +640,7 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         e.firstLine = 0;
         e.scrollX = 0;
         ForgetLines(e);
+        e.canUndo = e.typing = false;
         Changed(*w);
         result = TRUE;
         break;
@@ -524,12 +681,29 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         return static_cast<LRESULT>(e.selStart | (e.selEnd << 16));
       }
       case EM_SETSEL:
+        e.typing = false;
         SetSelection(*w, wParam, lParam);
         InvalidateLocked(*w, nullptr, true);
         break;
       case EM_REPLACESEL:
+        // wParam TRUE: the change can be undone.
+        if (wParam) KeepForUndo(*w, false);
         notification = ReplaceSelection(*w, reinterpret_cast<const char*>(lParam));
         break;
+      case WM_PASTE:
+        KeepForUndo(*w, false);
+        notification = ReplaceSelection(*w, pasted.c_str());
+        break;
+      case WM_UNDO:
+      case EM_UNDO:
+        result = Undo(*w) ? TRUE : FALSE;
+        break;
+      case EM_CANUNDO:
+        return e.canUndo ? TRUE : FALSE;
+      case EM_EMPTYUNDOBUFFER:
+        e.canUndo = e.typing = false;
+        e.undoText.clear();
+        return 0;
       case EM_SCROLLCARET:
         Changed(*w);
         result = TRUE;
@@ -551,7 +725,10 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         }
         return TRUE;
       case WM_CLEAR:
-        if (!(w->style & ES_READONLY)) notification = ReplaceSelection(*w, "");
+      case WM_CUT:
+        if (w->style & ES_READONLY || e.selStart == e.selEnd) break;
+        KeepForUndo(*w, false);
+        notification = ReplaceSelection(*w, "");
         break;
       case WM_CHAR:
         notification = TypeCharacter(*w, static_cast<char>(wParam));

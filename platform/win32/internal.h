@@ -30,6 +30,13 @@ struct EditState {
   // text other than an append at the end changes.
   std::vector<uint32_t> lineStarts{0};
   size_t indexedLength = 0;  // how much of the text lineStarts covers
+  // One level of undo: the text and selection before the last change made
+  // through the control (typing, Delete, cut, paste, clear); undoing swaps
+  // them with the present ones, so that a second undo redoes.
+  std::string undoText;
+  uint32_t undoStart = 0, undoEnd = 0;
+  bool canUndo = false;
+  bool typing = false;       // the last change was typing: more typing joins it
   int widest = 0;            // the widest line's width in pixels, for the horizontal bar
   size_t measuredLines = 0;  // lines measured for widest (the last one may grow)
 };

@@ -90,11 +90,12 @@ BarLayout LayOut(const RECT& r, int bar, const ScrollBarState& s) {
   const int track = l.length - 2 * l.arrow;
   if (!Enabled(s) || track < 8) return l;
   const int64_t range = static_cast<int64_t>(s.max) - s.min + 1;
-  l.thumbLength = s.page ? static_cast<int>(std::clamp<int64_t>(track * static_cast<int64_t>(s.page) / range, 8, track))
-                         : std::min(kScrollBarSize, track);
-  const int pos = s.tracking ? s.trackPos : s.pos;
-  l.thumbStart = l.arrow + static_cast<int>((track - l.thumbLength) * (static_cast<int64_t>(pos) - s.min) /
-                                            (MaxPos(s) - s.min));
+  const int64_t page = s.page;
+  l.thumbLength = page ? static_cast<int>(std::clamp<int64_t>(track * page / range, 8, track))
+                       : std::min(kScrollBarSize, track);
+  const int64_t pos = s.tracking ? s.trackPos : s.pos;
+  l.thumbStart =
+      l.arrow + static_cast<int>((track - l.thumbLength) * (pos - s.min) / (MaxPos(s) - s.min));
   return l;
 }
 
@@ -218,8 +219,9 @@ void PaintBarLocked(const Painter& p, const Window& w, int bar) {
   const bool dragged = t_drag.hwnd == w.handle && t_drag.bar == bar;
   p.Fill(r, SystemColor(COLOR_SCROLLBAR));
   if (dragged && (t_drag.part == kPageUp || t_drag.part == kPageDown)) {
+    const int thumbEnd = l.thumbStart + l.thumbLength;
     const RECT page = t_drag.part == kPageUp ? span(l.arrow, l.thumbStart)
-                                              : span(l.thumbStart + l.thumbLength, l.length - l.arrow);
+                                              : span(thumbEnd, l.length - l.arrow);
     p.Fill(page, SystemColor(COLOR_BTNSHADOW));
   }
   const uint32_t glyph = Enabled(s) ? 0x000000 : SystemColor(COLOR_GRAYTEXT);
@@ -455,7 +457,8 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL) {
       s.max = std::max(info->nMin, info->nMax);
     }
     if (info->fMask & SIF_PAGE) {
-      s.page = static_cast<UINT>(std::min<int64_t>(info->nPage, static_cast<int64_t>(s.max) - s.min + 1));
+      const int64_t range = static_cast<int64_t>(s.max) - s.min + 1;
+      s.page = static_cast<UINT>(std::min<int64_t>(info->nPage, range));
     }
     if (info->fMask & SIF_POS) s.pos = info->nPos;
     ClampLocked(s);

@@ -686,7 +686,8 @@ struct ACCEL {
   WORD cmd;
 };
 
-constexpr UINT WM_CONTEXTMENU = 0x007B;  // wParam the window, lParam the screen point (-1: keyboard)
+// wParam the window, lParam the screen point (-1: from the keyboard).
+constexpr UINT WM_CONTEXTMENU = 0x007B;
 constexpr UINT WM_NCMOUSEMOVE = 0x00A0;  // wParam the hit-test code, lParam the screen point
 constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
 constexpr UINT WM_NCLBUTTONUP = 0x00A2;
@@ -871,5 +872,54 @@ VELTO_WIN32_API BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
 
 // Sizes of the non-client parts, SM_ values.
 VELTO_WIN32_API int GetSystemMetrics(int index);
+
+}  // extern "C"
+
+// --- the clipboard ------------------------------------------------------------------
+//
+// Text only (CF_TEXT, "\r\n" line ends), shared through the display with
+// other programs ("\n" line ends there; characters outside Latin-1 are
+// dropped); headless it is kept in memory. The text travels in global
+// memory blocks: SetClipboardData takes the block (the caller must not free
+// it); GetClipboardData's block belongs to the clipboard until it is closed.
+// One thread at a time has it open.
+
+typedef void* HANDLE;
+typedef HANDLE HGLOBAL;
+typedef void* LPVOID;
+typedef uintptr_t SIZE_T;
+
+constexpr UINT CF_TEXT = 1;
+constexpr UINT GMEM_MOVEABLE = 0x0002;
+constexpr UINT GMEM_ZEROINIT = 0x0040;
+constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
+constexpr DWORD ERROR_INVALID_HANDLE = 6;
+
+// Edit control: the clipboard and one level of undo.
+constexpr UINT WM_CUT = 0x0300;
+constexpr UINT WM_COPY = 0x0301;
+constexpr UINT WM_PASTE = 0x0302;
+constexpr UINT WM_UNDO = 0x0304;
+constexpr UINT EM_CANUNDO = 0x00C6;
+constexpr UINT EM_UNDO = 0x00C7;
+constexpr UINT EM_EMPTYUNDOBUFFER = 0x00CD;
+
+extern "C" {
+
+// Blocks are zero-filled; GlobalFree returns null, or the handle when it is none.
+VELTO_WIN32_API HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
+VELTO_WIN32_API LPVOID GlobalLock(HGLOBAL memory);
+VELTO_WIN32_API BOOL GlobalUnlock(HGLOBAL memory);
+VELTO_WIN32_API SIZE_T GlobalSize(HGLOBAL memory);
+VELTO_WIN32_API HGLOBAL GlobalFree(HGLOBAL memory);
+
+// OpenClipboard fails (ERROR_ACCESS_DENIED) while another thread has it open.
+VELTO_WIN32_API BOOL OpenClipboard(HWND owner);
+VELTO_WIN32_API BOOL CloseClipboard();
+VELTO_WIN32_API BOOL EmptyClipboard();
+// Only CF_TEXT; returns the block, or null (other formats, no block, not open).
+VELTO_WIN32_API HANDLE SetClipboardData(UINT format, HANDLE data);
+VELTO_WIN32_API HANDLE GetClipboardData(UINT format);
+VELTO_WIN32_API BOOL IsClipboardFormatAvailable(UINT format);
 
 }  // extern "C"

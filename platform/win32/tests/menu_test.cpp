@@ -41,6 +41,9 @@ LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+// A menu handle as the wParam word SeenOf gives.
+UINT Word(HMENU menu) { return static_cast<UINT>(reinterpret_cast<uintptr_t>(menu)); }
+
 std::string ItemText(HMENU menu, UINT item, UINT flags = MF_BYPOSITION) {
   char text[64] = {};
   GetMenuStringA(menu, item, text, sizeof text, flags);
@@ -235,8 +238,8 @@ TEST_F(Menus, AltLetterOpensThePopupAndEnterChoosesAfterTheOwnerPreparedIt) {
   Post({VK_DOWN, VK_RETURN});
   win32::test::PressKey('A', true);
   EXPECT_EQ(Commands(), (std::vector<UINT>{102}));
-  EXPECT_EQ(SeenOf(WM_INITMENU), (std::vector<UINT>{static_cast<UINT>(reinterpret_cast<uintptr_t>(bar))}));
-  EXPECT_EQ(SeenOf(WM_INITMENUPOPUP), (std::vector<UINT>{static_cast<UINT>(reinterpret_cast<uintptr_t>(file))}));
+  EXPECT_EQ(SeenOf(WM_INITMENU), (std::vector<UINT>{Word(bar)}));
+  EXPECT_EQ(SeenOf(WM_INITMENUPOPUP), (std::vector<UINT>{Word(file)}));
   // Archivo (a pop-up: its index), Abrir, Guardar, then the menu closed.
   EXPECT_EQ(SeenOf(WM_MENUSELECT),
             (std::vector<UINT>{MAKEWPARAM(0, MF_POPUP | MF_HILITE), MAKEWPARAM(101, MF_HILITE),
@@ -457,7 +460,7 @@ TEST_F(Menus, AcceleratorsBecomeCommands) {
   MSG msg{window, WM_KEYDOWN, 'G', 0, 0, {0, 0}};
   EXPECT_EQ(TranslateAcceleratorA(window, table, &msg), 1);
   win32::test::HoldKey(VK_CONTROL, false);
-  EXPECT_EQ(SeenOf(WM_INITMENUPOPUP), (std::vector<UINT>{static_cast<UINT>(reinterpret_cast<uintptr_t>(file))}));
+  EXPECT_EQ(SeenOf(WM_INITMENUPOPUP), (std::vector<UINT>{Word(file)}));
   EXPECT_EQ(SeenOf(WM_COMMAND), (std::vector<UINT>{MAKEWPARAM(102, 1)}));
 
   EXPECT_TRUE(DestroyAcceleratorTable(table));

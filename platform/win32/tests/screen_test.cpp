@@ -372,11 +372,10 @@ TEST_F(ScreenTest, TheMenuBarShowsAboveTheClientAreaAndAltLetterOpensItsPopup) {
   const int barHeight = GetSystemMetrics(SM_CYMENU);
   display::Canvas shot;
   ASSERT_TRUE(display::Screenshot(id, &shot));
-  EXPECT_EQ(shot.At(150, 3), 0xF0F0F0u);  // the bar's face
-  EXPECT_GT(CountDark(shot, 0, 0, 100, barHeight), 20);  // its texts
-  EXPECT_EQ(shot.At(20, barHeight + 20), 0xff0000u);     // the children moved down with the client area
-  EXPECT_EQ(shot.At(40, barHeight + 40), 0x0000ffu);
-  display::SaveBmp(shot, "menu_bar.bmp");
+  EXPECT_EQ(shot.At(150, 3), 0xF0F0F0u);                 // the bar's face
+  EXPECT_GT(CountDark(shot, 0, 0, 100, barHeight), 20);   // its texts
+  EXPECT_EQ(shot.At(20, barHeight + 20), 0xff0000u);      // the children moved down
+  EXPECT_EQ(shot.At(40, barHeight + 40), 0x0000ffu);      // with the client area
 
   // Alt+A opens Archivo with Abrir selected; a thread of the test looks at
   // the pop-up while the menu loop runs, then presses Down, Down (past the
@@ -402,8 +401,6 @@ TEST_F(ScreenTest, TheMenuBarShowsAboveTheClientAreaAndAltLetterOpensItsPopup) {
   ASSERT_NE(command, nullptr);
   EXPECT_EQ(command->wParam, MAKEWPARAM(103, 0));
   EXPECT_EQ(MenuWindow(), nullptr);
-  display::SaveBmp(popup, "menu_popup.bmp");
-  display::SaveBmp(window, "menu_open.bmp");
   // The open item is highlighted on the bar; the pop-up shows its items on
   // the menu face, the first one highlighted.
   EXPECT_EQ(window.At(3, 3), 0x3399FFu);
@@ -413,6 +410,11 @@ TEST_F(ScreenTest, TheMenuBarShowsAboveTheClientAreaAndAltLetterOpensItsPopup) {
   EXPECT_GT(CountDark(popup, 0, 22, popup.width, 20), 20);        // Guardar, greyed:
   EXPECT_EQ(CountDark(popup, 0, 22, popup.width, 20, 0x40), 0);  // no black
   EXPECT_GT(CountDark(popup, 0, 50, popup.width, 20, 0x40), 20);  // Salir, with its check
+  if (HasFailure()) {
+    display::SaveBmp(shot, "menu_bar.bmp");
+    display::SaveBmp(popup, "menu_popup.bmp");
+    display::SaveBmp(window, "menu_open.bmp");
+  }
 
   // A click on a bar item without a pop-up chooses it.
   g_received.clear();
