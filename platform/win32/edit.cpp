@@ -323,17 +323,17 @@ int ScrollXLimit(const Window& w) {
   return std::max(0, w.edit.widest + 2 - static_cast<int>(area.right - area.left));
 }
 
+// The control's font (null for the system's, or for a dead window).
+HFONT FontHandle(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto w = FindLocked(hwnd);
+  return w ? w->edit.font : nullptr;
+}
+
 // Brings the caret into view when that is due and gives the scroll bars the
 // view's place: lines for the vertical bar, pixels for the horizontal one.
 void SyncView(HWND hwnd) {
-  HFONT fontHandle = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(GetState().mutex);
-    auto w = FindLocked(hwnd);
-    if (!w) return;
-    fontHandle = w->edit.font;
-  }
-  display::Font* font = DisplayFont(fontHandle);  // fontconfig may be asked: no lock
+  display::Font* font = DisplayFont(FontHandle(hwnd));  // fontconfig may be asked: no lock
   const int lineHeight = std::max(1, display::LineHeight(font));
   SCROLLINFO bars[2] = {};  // SB_HORZ, SB_VERT
   DWORD style = 0;
@@ -400,13 +400,7 @@ struct PaintLine {
 
 void Paint(HWND hwnd) {
   SyncView(hwnd);
-  HFONT fontHandle = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(GetState().mutex);
-    auto w = FindLocked(hwnd);
-    if (!w) return;
-    fontHandle = w->edit.font;
-  }
+  const HFONT fontHandle = FontHandle(hwnd);
   display::Font* font = DisplayFont(fontHandle);  // fontconfig may be asked: no lock
   const int lineHeight = std::max(1, display::LineHeight(font));
   std::vector<PaintLine> lines;
@@ -578,8 +572,7 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
       SCROLLINFO info{sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
       GetScrollInfo(hwnd, message == WM_VSCROLL ? SB_VERT : SB_HORZ, &info);
       trackPos = info.nTrackPos;
-      HFONT handle = reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0));
-      font = DisplayFont(handle);
+      font = DisplayFont(FontHandle(hwnd));
       break;
     }
     case WM_PAINT:
@@ -610,8 +603,7 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
       }
       [[fallthrough]];
     case WM_MOUSEMOVE: {
-      HFONT handle = reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0));
-      font = DisplayFont(handle);
+      font = DisplayFont(FontHandle(hwnd));
       break;
     }
     case WM_LBUTTONUP:
