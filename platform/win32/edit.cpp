@@ -659,7 +659,10 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         break;
       }
       case WM_KEYDOWN:
-        if (!Key(*w, wParam, shift, font)) return 0;
+        if (!Key(*w, wParam, shift, font)) {
+          byDefault = true;  // F10 and the like
+          break;
+        }
         if (wParam == VK_DELETE && !(w->style & ES_READONLY)) {
           notification = ReplaceSelection(*w, "");
         }

@@ -284,6 +284,18 @@ TEST_F(Menus, KeyboardCases) {
   }
 }
 
+TEST_F(Menus, KeysInAChildReachTheTopLevelWindowsMenuBar) {
+  HWND edit = CreateWindowA("edit", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 100, 50,
+                            window, reinterpret_cast<HMENU>(4), nullptr, nullptr);
+  SetFocus(edit);
+  Post({VK_RIGHT, VK_DOWN, VK_RETURN});
+  win32::test::PressKey(VK_F1 + 9);
+  EXPECT_EQ(Commands(), (std::vector<UINT>{301}));
+  Post({'S'});
+  win32::test::PressKey('A', true);
+  EXPECT_EQ(Commands(), (std::vector<UINT>{103}));
+}
+
 TEST_F(Menus, AltPressedAloneSelectsTheBar) {
   Post({VK_DOWN, VK_RETURN});  // Down opens Archivo with Abrir selected
   win32::test::PressKey(VK_MENU, true);
