@@ -2,12 +2,13 @@
 //
 // What it fakes: window classes and windows with their procedures, the
 // per-thread message queues (sent, posted and quit messages), the "edit"
-// control (typing included), fonts, message boxes, the debugger output, the
-// last-error code with its message texts, the two millisecond clocks, mouse
-// capture and the cursor position, cursors from a module's own resource
-// table, dropped files, and frame drawing (recorded, never drawn). It exists so that the
-// system's own window code (the log window channel, later the script console)
-// runs on Linux and can be tested.
+// control (typing, the clipboard, undo and its context menu included), menus
+// and accelerator tables, scroll bars, the clipboard's text, fonts, message
+// boxes, the debugger output, the last-error code with its message texts,
+// the two millisecond clocks, mouse capture and the cursor position, cursors
+// from a module's own resource table, dropped files, and frame drawing
+// (recorded). It exists so that the system's own window code (the log
+// window channel, the script console) runs on Linux and can be tested.
 //
 // On a display (platform/display chooses: an X or Wayland display unless
 // VELTO_DISPLAY=none) top-level windows are real windows: their children are
