@@ -108,14 +108,13 @@ TEST_F(ChannelWindow, TheEditControlFillsTheWindow) {
             WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_READONLY |
                 ES_AUTOHSCROLL | ES_AUTOVSCROLL | ES_MULTILINE);
   EXPECT_EQ(GetWindowLongA(edit, GWL_ID), 0);
-  RECT client{};
-  GetClientRect(edit, &client);
-  EXPECT_EQ(client.right, 300);
-  EXPECT_EQ(client.bottom, 200);
+  RECT pane = win32::test::WindowRect(edit);
+  EXPECT_EQ(pane.right - pane.left, 300);
+  EXPECT_EQ(pane.bottom - pane.top, 200);
   MoveWindow(log.Window(), 0, 0, 120, 80, TRUE);
-  GetClientRect(edit, &client);
-  EXPECT_EQ(client.right, 120);
-  EXPECT_EQ(client.bottom, 80);
+  pane = win32::test::WindowRect(edit);
+  EXPECT_EQ(pane.right - pane.left, 120);
+  EXPECT_EQ(pane.bottom - pane.top, 80);
 
   LOGFONTA font{};
   ASSERT_TRUE(win32::test::FontDescription(

@@ -61,14 +61,15 @@ TEST_F(ConsoleScreenTest, AnOutputPaneThatGainsLinesShowsItsEnd) {
   UpdateWindow(console->GetWindow());
   display::Canvas shot;
   ASSERT_TRUE(display::Screenshot(id, &shot));
-  // The output pane is the top 142 rows: its scroll bar's knob (gray) sits at
-  // the bottom of the track, none of it at the top.
-  const int barX = 400 - 7;
-  EXPECT_EQ(shot.At(barX, 135), 0x808080u);
-  EXPECT_NE(shot.At(barX, 5), 0x808080u);
-  // The last line is drawn just above the pane's bottom edge: ink there.
+  // The output pane's vertical scroll bar: the thumb (the face colour) sits
+  // at the bottom of the track, just above the arrow (rows 113 to 128, above
+  // the horizontal bar); the track shows at the top.
+  const int barX = 400 - 1 - 8;
+  EXPECT_EQ(shot.At(barX, 109), 0xF0F0F0u);
+  EXPECT_EQ(shot.At(barX, 25), 0xE8E8E8u);
+  // The last line is drawn just above the horizontal bar: ink there.
   int ink = 0;
-  for (int y = 110; y < 140; ++y) {
+  for (int y = 95; y < 125; ++y) {
     for (int x = 2; x < 100; ++x) ink += shot.At(x, y) < 0x808080 ? 1 : 0;
   }
   EXPECT_GT(ink, 20);

@@ -306,4 +306,18 @@ int ShowMessageBox(const MessageBoxSpec& spec) {
   return D().messageBox(spec);
 }
 
+// --- the clipboard ------------------------------------------------------------
+
+void SetClipboardText(std::string_view latin1) {
+  Locked locked;
+  D().setClipboard(Latin1ToUtf8(latin1));
+}
+
+std::string ClipboardText() {
+  Locked locked;
+  return Utf8ToLatin1(D().clipboard());
+}
+
+bool HasClipboardText() { return !ClipboardText().empty(); }
+
 }  // namespace display

@@ -125,6 +125,9 @@ struct WindowSpec {
   bool decorated = true;  // title bar and borders from the window manager
   bool acceptsDrops = false;
   WindowId owner = 0;  // an owned window (a dialog) stays above its owner
+  // A menu or tool tip: placed exactly, never managed by the window manager
+  // nor given the focus (decorated is ignored).
+  bool popup = false;
 };
 VELTO_DISPLAY_API WindowId CreateWindow(const WindowSpec& spec);
 VELTO_DISPLAY_API void DestroyWindow(WindowId window);
@@ -250,6 +253,15 @@ struct MessageBoxSpec {
 // Shows a modal box and waits for a button; returns its index (the default
 // button in the headless driver; -1 when the box could not be shown).
 VELTO_DISPLAY_API int ShowMessageBox(const MessageBoxSpec& spec);
+
+// --- the clipboard ------------------------------------------------------------
+
+// The clipboard's text, Latin-1 (characters outside Latin-1 are dropped): on
+// a screen the display's clipboard, shared with other programs; headless a
+// text in memory.
+VELTO_DISPLAY_API void SetClipboardText(std::string_view latin1);
+VELTO_DISPLAY_API std::string ClipboardText();
+VELTO_DISPLAY_API bool HasClipboardText();
 
 // --- text conversion ----------------------------------------------------------
 

@@ -39,6 +39,9 @@ struct Driver {
   void* (*makeCursor)(const char* const* rows, int width, int height, int hotX, int hotY);
   void (*setCursor)(void* cursor);  // null: the arrow
   int (*messageBox)(const MessageBoxSpec& spec);
+  // The clipboard's text, UTF-8.
+  void (*setClipboard)(const std::string& utf8);
+  std::string (*clipboard)();
 };
 
 extern const Driver kHeadlessDriver;

@@ -105,6 +105,9 @@ void* SystemCursorHandle(SystemCursor) { return nullptr; }
 void* MakeCursor(const char* const*, int, int, int, int) { return nullptr; }
 void SetCursorHandle(void*) {}
 int MessageBox(const MessageBoxSpec& spec) { return spec.defaultButton; }
+std::string g_clipboard;  // guarded by the display's lock
+void SetClipboard(const std::string& utf8) { g_clipboard = utf8; }
+std::string Clipboard() { return g_clipboard; }
 
 }  // namespace
 
@@ -113,7 +116,7 @@ const Driver kHeadlessDriver = {
     SetRect,     GetRect,      Show,          Raise,            SetOwner,     Present,
     Screenshot,  NativeId,     Poll,          KeyboardFocus,    MouseFocus,
     Focus,       SetRelativeMouse, RelativeMouse, WarpMouse,   SystemCursorHandle,
-    MakeCursor,  SetCursorHandle, MessageBox,
+    MakeCursor,  SetCursorHandle, MessageBox, SetClipboard, Clipboard,
 };
 
 }  // namespace display::detail

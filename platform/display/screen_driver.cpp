@@ -129,12 +129,14 @@ void DropMinimiseAndMaximise(SDL_Window* w, bool resizable) {
 
 // An owned window is a dialog to the window manager, and is told its owner
 // before it is first shown, when the window manager decides what it may do.
+// A pop-up is no business of the window manager's: it stands above all.
 bool CreateWindow(WindowId id, const WindowSpec& spec) {
-  SDL_Window* owner = Find(spec.owner);
+  SDL_Window* owner = spec.popup ? nullptr : Find(spec.owner);
   Uint32 flags = spec.visible && !owner ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
   if (spec.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (!spec.decorated) flags |= SDL_WINDOW_BORDERLESS;
   if (owner) SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
+  if (spec.popup) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
   SDL_Window* w = SDL_CreateWindow(Latin1ToUtf8(spec.title).c_str(), spec.x, spec.y,
                                    spec.width > 0 ? spec.width : 1,
                                    spec.height > 0 ? spec.height : 1, flags);
@@ -434,6 +436,15 @@ int MessageBox(const MessageBoxSpec& spec) {
   return pressed;
 }
 
+void SetClipboard(const std::string& utf8) { SDL_SetClipboardText(utf8.c_str()); }
+
+std::string Clipboard() {
+  char* text = SDL_GetClipboardText();  // "" when there is none
+  std::string copy = text ? text : "";
+  SDL_free(text);
+  return copy;
+}
+
 }  // namespace
 
 const Driver kScreenDriver = {
@@ -441,7 +452,7 @@ const Driver kScreenDriver = {
     SetRect,     GetRect,      Show,          Raise,            SetOwner,     Present,
     Screenshot,  NativeId,     Poll,          KeyboardFocus,    MouseFocus,
     Focus,       SetRelativeMouse, RelativeMouse, WarpMouse,   SystemCursorHandle,
-    MakeCursor,  SetCursorHandle, MessageBox,
+    MakeCursor,  SetCursorHandle, MessageBox, SetClipboard, Clipboard,
 };
 
 }  // namespace display::detail

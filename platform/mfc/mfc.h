@@ -114,10 +114,7 @@ struct MenuItem {
   std::vector<MenuItem> items;
 };
 
-// Accelerator keys: a virtual key with modifiers.
-constexpr BYTE FSHIFT = 0x04;
-constexpr BYTE FCONTROL = 0x08;
-constexpr BYTE FALT = 0x10;
+// Accelerator keys: a virtual key with modifiers (FSHIFT, FCONTROL, FALT).
 struct Accelerator {
   BYTE modifiers;
   WORD key;

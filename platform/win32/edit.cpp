@@ -1,17 +1,23 @@
 // The built-in "edit" control: its text as bytes (no line-end conversion), a
-// selection, a read-only flag (the ES_READONLY style bit, which stops WM_CLEAR
-// and typing: programs may still replace text), a text limit, typed
-// characters (WM_CHAR), and a font.
+// selection, a read-only flag (the ES_READONLY style bit, which stops WM_CLEAR,
+// cutting, pasting, undoing and typing: programs may still replace text), a
+// text limit, typed characters (WM_CHAR), a font, the clipboard (WM_COPY,
+// WM_CUT, WM_PASTE; Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Insert, Shift+Delete,
+// Shift+Insert), one level of undo (WM_UNDO, EM_UNDO, EM_CANUNDO; Ctrl+Z) and
+// a context menu on the right button: "Deshacer", "Cortar", "Copiar",
+// "Pegar", "Eliminar", "Seleccionar todo" (a read-only control offers
+// "Copiar" and "Seleccionar todo" only), items greyed where they do not apply.
 // Running out of room is reported to the parent as WM_COMMAND with
 // EN_MAXTEXT (the limit) or EN_ERRSPACE (no memory).
 //
 // On a display it paints itself: the visible lines only (from its top line,
-// scrolled left by its horizontal offset), the selection, the caret while it
-// has the focus, a border and a vertical scroll bar as its styles ask. Text
-// that is added or typed brings the caret into view at the next paint, so an
-// output pane that gains text shows its end. Keys move the caret (arrows,
-// Home, End, Delete; Shift selects), the mouse places it and selects, the
-// wheel scrolls.
+// scrolled left by its horizontal offset), the selection, and the caret
+// while it has the focus; its border and scroll bars are the window's own
+// (WS_BORDER, WS_VSCROLL, WS_HSCROLL), always shown when the style asks for
+// them. Text that is added or typed brings the caret into view, so an output
+// pane that gains text shows its end. Keys move the caret (arrows, Home,
+// End, Delete; Shift selects), the mouse places it and selects, the wheel
+// and the scroll bars (WM_VSCROLL, WM_HSCROLL) scroll.
 //
 // Index: positions and selection; changes; the line index; painting; keys
 // and mouse; the procedure.
@@ -68,6 +74,8 @@ void IndexLines(Window& w) {
 void ForgetLines(EditState& e) {
   e.lineStarts.assign(1, 0);
   e.indexedLength = 0;
+  e.widest = 0;
+  e.measuredLines = 0;
 }
 
 size_t LineOf(const EditState& e, uint32_t position) {
@@ -85,6 +93,19 @@ std::string_view LineText(const Window& w, size_t line) {
 }
 
 uint32_t Caret(const EditState& e) { return e.anchor == e.selEnd ? e.selStart : e.selEnd; }
+
+// Keeps what undo brings back, before a change made through the control.
+// Typing keeps the state before its first character.
+void KeepForUndo(Window& w, bool typing) {
+  EditState& e = w.edit;
+  if (!(typing && e.typing && e.canUndo)) {
+    e.undoText = w.text;
+    e.undoStart = e.selStart;
+    e.undoEnd = e.selEnd;
+    e.canUndo = true;
+  }
+  e.typing = typing;
+}
 
 // Something changed that shows: paint again, with the caret in view.
 void Changed(Window& w) {
@@ -130,23 +151,136 @@ WORD TypeCharacter(Window& w, char c) {
       if (e.selStart == 0) return 0;
       --e.selStart;
     }
+    KeepForUndo(w, true);
     return ReplaceSelection(w, "");
   }
-  if (c == '\r') return (w.style & ES_MULTILINE) ? ReplaceSelection(w, "\r\n") : 0;
-  if (static_cast<unsigned char>(c) < 0x20 && c != '\t') return 0;  // Esc and the like
+  if (c == '\r' && !(w.style & ES_MULTILINE)) return 0;
+  const bool control = static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r';
+  if (control) return 0;  // Esc and the like
+  KeepForUndo(w, true);
+  if (c == '\r') return ReplaceSelection(w, "\r\n");
   const char text[2] = {c, '\0'};
   return ReplaceSelection(w, text);
 }
 
+// WM_UNDO: the text and selection kept swap with the present ones.
+bool Undo(Window& w) {
+  EditState& e = w.edit;
+  if (!e.canUndo || (w.style & ES_READONLY)) return false;
+  std::swap(w.text, e.undoText);
+  std::swap(e.selStart, e.undoStart);
+  std::swap(e.selEnd, e.undoEnd);
+  e.selStart = std::min<uint32_t>(e.selStart, static_cast<uint32_t>(w.text.size()));
+  e.selEnd = std::clamp<uint32_t>(e.selEnd, e.selStart, static_cast<uint32_t>(w.text.size()));
+  e.anchor = e.selStart;
+  e.typing = false;
+  ForgetLines(e);
+  Changed(w);
+  return true;
+}
+
+// --- the clipboard and the context menu ---------------------------------------------
+
+std::string SelectedText(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto w = FindLocked(hwnd);
+  if (!w) return {};
+  return w->text.substr(w->edit.selStart, w->edit.selEnd - w->edit.selStart);
+}
+
+void CopyToClipboard(HWND hwnd, const std::string& text) {
+  if (text.empty() || !OpenClipboard(hwnd)) return;
+  EmptyClipboard();
+  if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
+    std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
+  }
+  CloseClipboard();
+}
+
+std::string PastedText(HWND hwnd, bool multiLine) {
+  std::string text;
+  if (!OpenClipboard(hwnd)) return text;
+  if (HANDLE block = GetClipboardData(CF_TEXT)) {
+    if (const auto* bytes = static_cast<const char*>(GlobalLock(block))) text = bytes;
+    GlobalUnlock(block);
+  }
+  CloseClipboard();
+  // A single line takes the first line only.
+  if (!multiLine) text = text.substr(0, text.find_first_of("\r\n"));
+  return text;
+}
+
+void ShowContextMenu(HWND hwnd, LPARAM lParam) {
+  SetFocus(hwnd);
+  bool readOnly, canUndo, selected, all;
+  POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    auto w = FindLocked(hwnd);
+    if (!w) return;
+    const EditState& e = w->edit;
+    readOnly = (w->style & ES_READONLY) != 0;
+    canUndo = e.canUndo;
+    selected = e.selStart != e.selEnd;
+    all = e.selStart == 0 && e.selEnd == w->text.size();
+    if (lParam == -1) at = ClientOriginLocked(*w);  // from the keyboard
+  }
+  const bool canPaste = IsClipboardFormatAvailable(CF_TEXT) != FALSE;
+  HMENU menu = CreatePopupMenu();
+  auto add = [menu](UINT command, const char* text, bool enabled) {
+    AppendMenuA(menu, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), command, text);
+  };
+  if (!readOnly) {
+    add(WM_UNDO, "&Deshacer", canUndo);
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    add(WM_CUT, "Cor&tar", selected);
+  }
+  add(WM_COPY, "&Copiar", selected);
+  if (!readOnly) {
+    add(WM_PASTE, "&Pegar", canPaste);
+    add(WM_CLEAR, "&Eliminar", selected);
+  }
+  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  add(EM_SETSEL, "Seleccionar t&odo", !all);
+  const UINT command = static_cast<UINT>(
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd, nullptr));
+  DestroyMenu(menu);
+  if (command == EM_SETSEL) {
+    SendMessageA(hwnd, EM_SETSEL, 0, -1);
+  } else if (command) {
+    SendMessageA(hwnd, command, 0, 0);
+  }
+}
+
+// Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z and the Insert and Delete forms: the
+// message the key stands for, 0 for none.
+UINT ClipboardKey(WPARAM key) {
+  const bool control = (GetKeyState(static_cast<int>(VK_CONTROL)) & 0x8000) != 0;
+  const bool shift = (GetKeyState(static_cast<int>(VK_SHIFT)) & 0x8000) != 0;
+  if (control && !shift) {
+    switch (key) {
+      case 'C':
+      case VK_INSERT: return WM_COPY;
+      case 'X': return WM_CUT;
+      case 'V': return WM_PASTE;
+      case 'Z': return WM_UNDO;
+    }
+  }
+  if (shift && !control) {
+    if (key == VK_INSERT) return WM_PASTE;
+    if (key == VK_DELETE) return WM_CUT;
+  }
+  return 0;
+}
+
 // --- painting ---------------------------------------------------------------------
 
-constexpr int kScrollBarWidth = 14;
-
-// The text area inside the border and beside the scroll bar.
+// The text area: the client area less a small margin.
 RECT TextArea(const Window& w) {
-  const int border = (w.style & WS_BORDER) ? 1 : 0;
-  const int bar = (w.style & WS_VSCROLL) ? kScrollBarWidth : 0;
-  return RECT{border + 2, border + 1, w.width - border - bar, w.height - border};
+  const RECT client = ClientInWindowLocked(w);
+  return RECT{2, 1, client.right - client.left, client.bottom - client.top};
 }
 
 int VisibleLines(const Window& w, int lineHeight) {
@@ -170,27 +304,111 @@ void ScrollToCaret(Window& w, display::Font* font, int lineHeight) {
   if (x > e.scrollX + width - 2) e.scrollX = x - width + 2 + width / 4;
 }
 
+// Makes `widest` cover every line (an append measures only what it added).
+void MeasureLines(Window& w, display::Font* font) {
+  EditState& e = w.edit;
+  const size_t lines = e.lineStarts.size();
+  for (size_t i = e.measuredLines ? e.measuredLines - 1 : 0; i < lines; ++i) {
+    e.widest = std::max(e.widest, display::TextWidth(font, LineText(w, i)));
+  }
+  e.measuredLines = lines;
+}
+
+int TopLineLimit(const Window& w, int lineHeight) {
+  return std::max(0, static_cast<int>(w.edit.lineStarts.size()) - VisibleLines(w, lineHeight));
+}
+
+int ScrollXLimit(const Window& w) {
+  const RECT area = TextArea(w);
+  return std::max(0, w.edit.widest + 2 - static_cast<int>(area.right - area.left));
+}
+
+// The control's font (null for the system's, or for a dead window).
+HFONT FontHandle(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto w = FindLocked(hwnd);
+  return w ? w->edit.font : nullptr;
+}
+
+// Brings the caret into view when that is due and gives the scroll bars the
+// view's place: lines for the vertical bar, pixels for the horizontal one.
+void SyncView(HWND hwnd) {
+  display::Font* font = DisplayFont(FontHandle(hwnd));  // fontconfig may be asked: no lock
+  const int lineHeight = std::max(1, display::LineHeight(font));
+  SCROLLINFO bars[2] = {};  // SB_HORZ, SB_VERT
+  DWORD style = 0;
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    auto w = FindLocked(hwnd);
+    if (!w) return;
+    EditState& e = w->edit;
+    IndexLines(*w);
+    MeasureLines(*w, font);
+    if (e.scrollToCaret) ScrollToCaret(*w, font, lineHeight);
+    e.scrollToCaret = false;
+    const size_t lineCount = e.lineStarts.size();
+    if (e.firstLine >= lineCount) e.firstLine = static_cast<uint32_t>(lineCount - 1);
+    const RECT area = TextArea(*w);
+    const UINT mask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    bars[SB_VERT] = SCROLLINFO{sizeof(SCROLLINFO), mask, 0, static_cast<int>(lineCount) - 1,
+                               static_cast<UINT>(VisibleLines(*w, lineHeight)),
+                               static_cast<int>(e.firstLine), 0};
+    bars[SB_HORZ] = SCROLLINFO{sizeof(SCROLLINFO), mask, 0, e.widest + 1,
+                               static_cast<UINT>(std::max<LONG>(1, area.right - area.left)),
+                               e.scrollX, 0};
+    style = w->style;
+  }
+  if (style & WS_VSCROLL) SetScrollInfo(hwnd, SB_VERT, &bars[SB_VERT], TRUE);
+  if (style & WS_HSCROLL) SetScrollInfo(hwnd, SB_HORZ, &bars[SB_HORZ], TRUE);
+}
+
+// WM_VSCROLL and WM_HSCROLL: the view moves, the caret stays.
+void Scroll(Window& w, bool vertical, WORD code, int trackPos, display::Font* font) {
+  EditState& e = w.edit;
+  IndexLines(w);
+  MeasureLines(w, font);
+  const int lineHeight = std::max(1, display::LineHeight(font));
+  const int page = vertical ? VisibleLines(w, lineHeight)
+                            : std::max<int>(1, TextArea(w).right - TextArea(w).left);
+  const int line = vertical ? 1 : std::max(1, display::TextWidth(font, "x"));
+  const int limit = vertical ? TopLineLimit(w, lineHeight) : ScrollXLimit(w);
+  int64_t at = vertical ? static_cast<int64_t>(e.firstLine) : e.scrollX;
+  switch (code) {
+    case SB_LINEUP: at -= line; break;
+    case SB_LINEDOWN: at += line; break;
+    case SB_PAGEUP: at -= page; break;
+    case SB_PAGEDOWN: at += page; break;
+    case SB_TOP: at = 0; break;
+    case SB_BOTTOM: at = limit; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: at = trackPos; break;
+    default: return;
+  }
+  at = std::clamp<int64_t>(at, 0, limit);
+  if (vertical) {
+    e.firstLine = static_cast<uint32_t>(at);
+  } else {
+    e.scrollX = static_cast<int>(at);
+  }
+  InvalidateLocked(w, nullptr, true);
+}
+
 struct PaintLine {
   std::string text;
   uint32_t start;  // position of its first character
 };
 
 void Paint(HWND hwnd) {
-  HFONT fontHandle = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(GetState().mutex);
-    auto w = FindLocked(hwnd);
-    if (!w) return;
-    fontHandle = w->edit.font;
-  }
+  SyncView(hwnd);
+  const HFONT fontHandle = FontHandle(hwnd);
   display::Font* font = DisplayFont(fontHandle);  // fontconfig may be asked: no lock
   const int lineHeight = std::max(1, display::LineHeight(font));
   std::vector<PaintLine> lines;
   RECT area{}, client{};
-  uint32_t selStart = 0, selEnd = 0, caret = 0, firstLine = 0;
+  uint32_t selStart = 0, selEnd = 0, caret = 0;
   size_t lineCount = 0;
   int scrollX = 0, visible = 1;
-  bool focused = false, border = false, bar = false;
+  bool focused = false;
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
     auto w = FindLocked(hwnd);
@@ -198,11 +416,9 @@ void Paint(HWND hwnd) {
     EditState& e = w->edit;
     IndexLines(*w);
     lineCount = e.lineStarts.size();
-    if (e.scrollToCaret) ScrollToCaret(*w, font, lineHeight);
-    e.scrollToCaret = false;
     if (e.firstLine >= lineCount) e.firstLine = static_cast<uint32_t>(lineCount - 1);
     area = TextArea(*w);
-    client = RECT{0, 0, w->width, w->height};
+    client = RECT{0, 0, area.right, area.bottom};
     visible = VisibleLines(*w, lineHeight);
     // The visible lines only, and the one cut by the bottom edge.
     for (size_t i = e.firstLine; i < lineCount && i <= e.firstLine + visible; ++i) {
@@ -211,11 +427,8 @@ void Paint(HWND hwnd) {
     selStart = e.selStart;
     selEnd = e.selEnd;
     caret = Caret(e);
-    firstLine = e.firstLine;
     scrollX = e.scrollX;
     focused = MyQueueLocked()->focus == hwnd;
-    border = (w->style & WS_BORDER) != 0;
-    bar = (w->style & WS_VSCROLL) != 0;
   }
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(hwnd, &paint);
@@ -250,21 +463,6 @@ void Paint(HWND hwnd) {
       FillRect(dc, &bar, GetSysColorBrush(COLOR_WINDOWTEXT));
     }
   }
-  if (bar) {
-    const RECT track{area.right, border ? 1 : 0, area.right + kScrollBarWidth,
-                     client.bottom - (border ? 1 : 0)};
-    FillRect(dc, &track, GetSysColorBrush(COLOR_BTNFACE));
-    if (lineCount > static_cast<size_t>(visible)) {
-      const int height = track.bottom - track.top;
-      const int thumb = std::max(10, static_cast<int>(height * static_cast<int64_t>(visible) /
-                                                      static_cast<int64_t>(lineCount)));
-      const int top = track.top + static_cast<int>((height - thumb) * static_cast<int64_t>(firstLine) /
-                                                   static_cast<int64_t>(lineCount - visible));
-      const RECT knob{track.left + 2, top, track.right - 2, std::min<LONG>(top + thumb, track.bottom)};
-      FillRect(dc, &knob, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
-    }
-  }
-  if (border) FrameRect(dc, &client, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
   EndPaint(hwnd, &paint);
 }
 
@@ -288,6 +486,7 @@ uint32_t PositionAt(Window& w, display::Font* font, int x, int y) {
 // Moves the caret; with extend the selection runs from the anchor to it.
 void MoveCaret(Window& w, uint32_t to, bool extend) {
   EditState& e = w.edit;
+  e.typing = false;
   if (!extend) e.anchor = to;
   e.selStart = std::min(e.anchor, to);
   e.selEnd = std::max(e.anchor, to);
@@ -348,6 +547,7 @@ bool Key(Window& w, WPARAM key, bool shift, display::Font* font) {
       if (e.selStart == e.selEnd && e.selEnd < t.size()) {
         e.selEnd += (e.selEnd + 1 < t.size() && t[e.selEnd] == '\r' && t[e.selEnd + 1] == '\n') ? 2 : 1;
       }
+      KeepForUndo(w, false);
       return true;  // the caller replaces the selection
   }
   return false;
@@ -364,18 +564,46 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   bool byDefault = false;
   // Messages that need the font, or other windows, before the lock is taken.
   display::Font* font = nullptr;
+  int trackPos = 0;
+  std::string pasted;
   switch (message) {
+    case WM_VSCROLL:
+    case WM_HSCROLL: {
+      SCROLLINFO info{sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+      GetScrollInfo(hwnd, message == WM_VSCROLL ? SB_VERT : SB_HORZ, &info);
+      trackPos = info.nTrackPos;
+      font = DisplayFont(FontHandle(hwnd));
+      break;
+    }
     case WM_PAINT:
       Paint(hwnd);
       return 0;
+    case WM_CONTEXTMENU:
+      ShowContextMenu(hwnd, lParam);
+      return 0;
+    case WM_COPY:
+      CopyToClipboard(hwnd, SelectedText(hwnd));
+      return 0;
+    case WM_CUT:
+      if (GetWindowLongA(hwnd, GWL_STYLE) & ES_READONLY) return 0;
+      CopyToClipboard(hwnd, SelectedText(hwnd));
+      break;  // then cleared as WM_CLEAR does
+    case WM_PASTE:
+      if (GetWindowLongA(hwnd, GWL_STYLE) & ES_READONLY) return 0;
+      pasted = PastedText(hwnd, (GetWindowLongA(hwnd, GWL_STYLE) & ES_MULTILINE) != 0);
+      break;
     case WM_LBUTTONDOWN:
       SetFocus(hwnd);
       SetCapture(hwnd);
       [[fallthrough]];
-    case WM_MOUSEMOVE:
-    case WM_KEYDOWN: {
-      HFONT handle = reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0));
-      font = DisplayFont(handle);
+    case WM_KEYDOWN:
+      if (const UINT command = ClipboardKey(wParam)) {
+        SendMessageA(hwnd, command, 0, 0);  // through the procedure, subclasses included
+        return 0;
+      }
+      [[fallthrough]];
+    case WM_MOUSEMOVE: {
+      font = DisplayFont(FontHandle(hwnd));
       break;
     }
     case WM_LBUTTONUP:
@@ -388,6 +616,7 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   }
   const bool shift = (GetKeyState(static_cast<int>(VK_SHIFT)) & 0x8000) != 0;
   const bool captured = message == WM_MOUSEMOVE && GetCapture() == hwnd;
+  LRESULT result = 0;
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
     std::shared_ptr<Window> w = FindLocked(hwnd);
@@ -403,18 +632,23 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         e.firstLine = 0;
         e.scrollX = 0;
         ForgetLines(e);
+        e.canUndo = e.typing = false;
         Changed(*w);
-        return TRUE;
+        result = TRUE;
+        break;
       }
       case WM_LBUTTONDOWN:
         MoveCaret(*w, PositionAt(*w, font, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)),
                   (wParam & MK_SHIFT) != 0);
-        return 0;
+        break;
       case WM_MOUSEMOVE:
-        if (captured) {
-          MoveCaret(*w, PositionAt(*w, font, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), true);
-        }
-        return 0;
+        if (!captured) return 0;
+        MoveCaret(*w, PositionAt(*w, font, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), true);
+        break;
+      case WM_VSCROLL:
+      case WM_HSCROLL:
+        Scroll(*w, message == WM_VSCROLL, LOWORD(wParam), trackPos, font);
+        break;
       case WM_MOUSEWHEEL: {
         IndexLines(*w);
         const int notches = static_cast<int16_t>(HIWORD(wParam)) / WHEEL_DELTA;
@@ -422,13 +656,18 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         e.firstLine = static_cast<uint32_t>(
             std::clamp<int64_t>(top, 0, static_cast<int64_t>(e.lineStarts.size()) - 1));
         InvalidateLocked(*w, nullptr, true);
-        return 0;
+        break;
       }
       case WM_KEYDOWN:
-        if (!Key(*w, wParam, shift, font)) return 0;
+        if (!Key(*w, wParam, shift, font)) {
+          byDefault = true;  // F10 and the like
+          break;
+        }
         if (wParam == VK_DELETE && !(w->style & ES_READONLY)) {
           notification = ReplaceSelection(*w, "");
         }
+        break;
+      case WM_SIZE:
         break;
       case EM_GETSEL: {
         if (wParam) *reinterpret_cast<DWORD*>(wParam) = e.selStart;
@@ -437,15 +676,33 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         return static_cast<LRESULT>(e.selStart | (e.selEnd << 16));
       }
       case EM_SETSEL:
+        e.typing = false;
         SetSelection(*w, wParam, lParam);
         InvalidateLocked(*w, nullptr, true);
-        return 0;
+        break;
       case EM_REPLACESEL:
+        // wParam TRUE: the change can be undone.
+        if (wParam) KeepForUndo(*w, false);
         notification = ReplaceSelection(*w, reinterpret_cast<const char*>(lParam));
         break;
+      case WM_PASTE:
+        KeepForUndo(*w, false);
+        notification = ReplaceSelection(*w, pasted.c_str());
+        break;
+      case WM_UNDO:
+      case EM_UNDO:
+        result = Undo(*w) ? TRUE : FALSE;
+        break;
+      case EM_CANUNDO:
+        return e.canUndo ? TRUE : FALSE;
+      case EM_EMPTYUNDOBUFFER:
+        e.canUndo = e.typing = false;
+        e.undoText.clear();
+        return 0;
       case EM_SCROLLCARET:
         Changed(*w);
-        return TRUE;
+        result = TRUE;
+        break;
       case EM_LIMITTEXT:
         if (wParam == 0) {
           e.limit = (w->style & ES_MULTILINE) ? GetState().editMaximum : 0x7ffffffeu;
@@ -463,14 +720,18 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         }
         return TRUE;
       case WM_CLEAR:
-        if (!(w->style & ES_READONLY)) notification = ReplaceSelection(*w, "");
+      case WM_CUT:
+        if (w->style & ES_READONLY || e.selStart == e.selEnd) break;
+        KeepForUndo(*w, false);
+        notification = ReplaceSelection(*w, "");
         break;
       case WM_CHAR:
         notification = TypeCharacter(*w, static_cast<char>(wParam));
         break;
       case WM_SETFONT:
         e.font = reinterpret_cast<HFONT>(wParam);
-        return 0;
+        ForgetLines(e);  // measured in the old font
+        break;
       case WM_GETFONT:
         return reinterpret_cast<LRESULT>(e.font);
       default:
@@ -479,11 +740,12 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     }
   }
   if (byDefault) return DefWindowProcA(hwnd, message, wParam, lParam);
+  SyncView(hwnd);  // the view and the scroll bars follow what the message changed
   // Out of room: the parent hears of it, without the lock.
   if (notification && parent) {
     SendMessageA(parent, WM_COMMAND, MAKEWPARAM(id, notification), reinterpret_cast<LPARAM>(hwnd));
   }
-  return 0;
+  return result;
 }
 
 }  // namespace win32::detail

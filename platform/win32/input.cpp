@@ -19,18 +19,30 @@ POINT ScreenOriginLocked(const Window& w) {
   while (at->style & WS_CHILD) {
     auto parent = FindLocked(at->parent);
     if (!parent) break;
-    origin.x += parent->x;
-    origin.y += parent->y;
+    const RECT client = ClientInWindowLocked(*parent);
+    origin.x += parent->x + client.left;
+    origin.y += parent->y + client.top;
     at = parent.get();
   }
   return origin;
 }
 
-bool ContainsPoint(const Window& w, POINT client) {
-  return client.x >= 0 && client.y >= 0 && client.x < w.width && client.y < w.height;
+POINT ClientOriginLocked(const Window& w) {
+  POINT origin = ScreenOriginLocked(w);
+  const RECT client = ClientInWindowLocked(w);
+  origin.x += client.left;
+  origin.y += client.top;
+  return origin;
 }
 
-HWND DeepestLocked(const Window& w, POINT client) {
+bool ContainsPoint(const Window& w, POINT at) {
+  return at.x >= 0 && at.y >= 0 && at.x < w.width && at.y < w.height;
+}
+
+HWND DeepestLocked(const Window& w, POINT at) {
+  const RECT c = ClientInWindowLocked(w);
+  if (at.x < c.left || at.y < c.top || at.x >= c.right || at.y >= c.bottom) return w.handle;
+  const POINT client{at.x - c.left, at.y - c.top};
   for (auto it = w.children.rbegin(); it != w.children.rend(); ++it) {
     auto child = FindLocked(*it);
     if (!child || !(child->style & WS_CHILD) || !(child->style & WS_VISIBLE)) continue;
@@ -47,7 +59,7 @@ BOOL Shift(HWND hwnd, POINT* point, int sign) {
   std::lock_guard<std::mutex> lock(GetState().mutex);
   auto w = FindLocked(hwnd);
   if (!w || !point) return FALSE;
-  const POINT origin = ScreenOriginLocked(*w);
+  const POINT origin = ClientOriginLocked(*w);
   point->x += sign * origin.x;
   point->y += sign * origin.y;
   return TRUE;
@@ -132,7 +144,12 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
 HWND ChildWindowFromPoint(HWND parent, POINT point) {
   std::lock_guard<std::mutex> lock(GetState().mutex);
   auto w = FindLocked(parent);
-  if (!w || !ContainsPoint(*w, point)) return nullptr;
+  if (!w) return nullptr;
+  const RECT client = ClientInWindowLocked(*w);
+  if (point.x < 0 || point.y < 0 || point.x >= client.right - client.left ||
+      point.y >= client.bottom - client.top) {
+    return nullptr;
+  }
   for (HWND handle : w->children) {
     auto child = FindLocked(handle);
     if (!child || !(child->style & WS_CHILD) || !(child->style & WS_VISIBLE)) continue;
@@ -232,11 +249,17 @@ LRESULT SendMouse(UINT message, int screenX, int screenY) {
   SetCursorPosition(screenX, screenY);
   const POINT screen{screenX, screenY};
   HWND target = GetCapture();
+  if (!target) target = ScrollBarDragWindow();  // a drag goes on outside the window
   if (!target) {
     target = WindowFromPoint(screen);
     if (!target) return 0;
     SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
-                 MAKELPARAM(HTCLIENT, message));
+                 MAKELPARAM(HitTest(target, screen), message));
+  }
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  if (ToNonClient(&target, &message, &wParam, &lParam, screen)) {
+    return SendMessageA(target, message, wParam, lParam);
   }
   POINT client = screen;
   ScreenToClient(target, &client);
@@ -258,6 +281,7 @@ void PressKey(WPARAM virtualKey, bool alt) {
     KeyStateChangedLocked(*MyQueueLocked(), virtualKey, down);
   };
   const WPARAM reported = GenericVirtualKey(virtualKey);
+  NoteKeyForMenu(reported, true);
   keyState(true);
   SendMessageA(focus, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, reported, alt ? (1 << 29) : 0);
   const int c = alt ? 0 : CharacterOfKey(virtualKey);
@@ -265,6 +289,12 @@ void PressKey(WPARAM virtualKey, bool alt) {
   keyState(false);
   focus = GetFocus();
   if (focus) SendMessageA(focus, alt ? WM_SYSKEYUP : WM_KEYUP, reported, alt ? (1 << 29) : 0);
+}
+
+void HoldKey(WPARAM virtualKey, bool down) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  BYTE& state = MyQueueLocked()->keys[virtualKey & 0xff];
+  state = static_cast<BYTE>(down ? (state | 0x80) : (state & ~0x80));
 }
 
 void TypeText(const std::string& text) {

@@ -30,6 +30,15 @@ struct EditState {
   // text other than an append at the end changes.
   std::vector<uint32_t> lineStarts{0};
   size_t indexedLength = 0;  // how much of the text lineStarts covers
+  // One level of undo: the text and selection before the last change made
+  // through the control (typing, Delete, cut, paste, clear); undoing swaps
+  // them with the present ones, so that a second undo redoes.
+  std::string undoText;
+  uint32_t undoStart = 0, undoEnd = 0;
+  bool canUndo = false;
+  bool typing = false;       // the last change was typing: more typing joins it
+  int widest = 0;            // the widest line's width in pixels, for the horizontal bar
+  size_t measuredLines = 0;  // lines measured for widest (the last one may grow)
 };
 
 // What drawing on a window's context uses (reset by GetDC and BeginPaint).
@@ -55,6 +64,15 @@ struct ScreenWindow {
   std::string shownTitle;
 };
 
+// A window's own scroll bar (WS_HSCROLL, WS_VSCROLL), as SCROLLINFO gives it.
+struct ScrollBarState {
+  int min = 0, max = 100;
+  UINT page = 0;
+  int pos = 0;
+  int trackPos = 0;  // the thumb's place while it is dragged
+  bool tracking = false;
+};
+
 struct Window {
   HWND handle = nullptr;
   std::string className;
@@ -76,6 +94,9 @@ struct Window {
   DrawState draw;
   std::unique_ptr<ScreenWindow> screen;  // top-level windows on a display
   display::WindowId shownBy = 0;  // the display window another layer draws it in
+  HMENU menuBar = nullptr;    // a top-level window's menu bar
+  bool frameInvalid = false;  // the non-client area is to be painted again
+  ScrollBarState bars[2];     // SB_HORZ, SB_VERT
 };
 
 // A cross-thread SendMessageA waiting for the owner's thread.
@@ -190,5 +211,69 @@ WPARAM GenericVirtualKey(WPARAM vk);
 int CharacterOfKey(WPARAM vk);
 // Frees a solid brush; false for a handle that is none.
 bool DeleteBrush(HGDIOBJ object);
+
+// --- the non-client area (nonclient.cpp) and menus (menu.cpp) ----------------
+
+constexpr int kMenuBarHeight = 20;  // GetSystemMetrics(SM_CYMENU)
+constexpr int kScrollBarSize = 16;  // SM_CXVSCROLL, SM_CYHSCROLL and the arrows
+
+// With the lock held: the client area in the window's own coordinates (the
+// menu bar above it, a child's border around it, the scroll bars beside it).
+RECT ClientInWindowLocked(const Window& w);
+// With the lock held: the client area's size as WM_SIZE's lParam.
+LPARAM ClientSizeLocked(const Window& w);
+// With the lock held: the client area's top-left corner on the screen.
+POINT ClientOriginLocked(const Window& w);
+// Marks the non-client area to be painted again.
+void InvalidateFrameLocked(Window& w);
+// Paints the window's non-client area, if it has one (never with the lock).
+void PaintNonClient(HWND hwnd);
+// What part of the window lies at the screen point: HTCLIENT, HTMENU,
+// HTVSCROLL, HTHSCROLL, HTBORDER or HTNOWHERE. Without the lock.
+int HitTest(HWND hwnd, POINT screen);
+// A mouse message for *target at the screen point becomes its non-client
+// form (WM_NCLBUTTONDOWN..., wParam the hit-test code, lParam the screen
+// point) when the point lies on target's non-client area and no window holds
+// the capture, or when the thread drags a scroll bar (then *target becomes
+// the bar's window); false when it stays a client message. Without the lock.
+bool ToNonClient(HWND* target, UINT* message, WPARAM* wParam, LPARAM* lParam, POINT screen);
+// The window whose scroll bar the calling thread drags, or null.
+HWND ScrollBarDragWindow();
+// DefWindowProcA's share of the non-client messages, the menu keys and the
+// context menu; false for other messages.
+bool DefaultNonClient(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+// Drawing straight onto a top-level window's canvas, for what the stand-in
+// draws itself (menus, the non-client area). Draws nothing headless.
+struct Painter {
+  display::Canvas* canvas = nullptr;
+  int x = 0, y = 0;   // the origin on the canvas
+  display::Rect clip;  // on the canvas
+  void Fill(const RECT& r, uint32_t rgb) const;
+  void Text(int x, int y, std::string_view latin1, uint32_t rgb, display::Font* font) const;
+};
+// With the lock held: a painter with its origin at the window's top-left
+// corner (client false) or its client area's, whose drawing is presented
+// with the window's next paint. False headless.
+bool PainterLocked(const std::shared_ptr<Window>& w, bool client, Painter* painter);
+// The system colour as 0xRRGGBB.
+uint32_t SystemColor(int index);
+
+// The menu pop-ups' window class, "#32768" (menu.cpp).
+LRESULT CALLBACK MenuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The window's menu bar height (0 without one), and its drawing.
+int MenuBarHeightLocked(const Window& w);
+void PaintMenuBarLocked(const Painter& painter, const Window& w, display::Font* font);
+// The menu bar item under the point (window coordinates), -1 for none.
+int MenuBarItemAtLocked(const Window& w, POINT at, display::Font* font);
+// Runs the menu bar's loop from the item: its pop-up opened when asked, with
+// its first item selected when asked (as the keyboard does).
+void TrackMenuBar(HWND top, int item, bool open, bool selectFirst);
+// DefWindowProcA's keys for the menu bar (Alt+mnemonic, F10, Alt alone):
+// true when the key opened it.
+bool MenuKey(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Alt pressed and released alone opens the menu bar: the translation of the
+// display's keys reports each key here.
+void NoteKeyForMenu(WPARAM vk, bool down);
 
 }  // namespace win32::detail

@@ -59,11 +59,13 @@ std::shared_ptr<Window> TopLocked(const std::shared_ptr<Window>& w) {
 }
 
 void InvalidateLocked(Window& w, const RECT* rect, bool erase) {
-  RECT r = rect ? *rect : RECT{0, 0, w.width, w.height};
+  const RECT client = ClientInWindowLocked(w);
+  const LONG width = client.right - client.left, height = client.bottom - client.top;
+  RECT r = rect ? *rect : RECT{0, 0, width, height};
   r.left = std::max<LONG>(r.left, 0);
   r.top = std::max<LONG>(r.top, 0);
-  r.right = std::min<LONG>(r.right, w.width);
-  r.bottom = std::min<LONG>(r.bottom, w.height);
+  r.right = std::min<LONG>(r.right, width);
+  r.bottom = std::min<LONG>(r.bottom, height);
   if (EmptyRect(r)) return;
   if (EmptyRect(w.invalid)) {
     w.invalid = r;
@@ -94,15 +96,19 @@ void CollectLocked(const std::shared_ptr<Window>& w, int x, int y, const display
   const display::Rect rect{x, y, w->width, w->height};
   const display::Rect shown = display::Intersect(rect, clip);
   out.push_back(Placed{w, rect, shown});
+  // Children lie in the client area.
+  const RECT c = ClientInWindowLocked(*w);
+  const display::Rect inner = display::Intersect(
+      shown, display::Rect{x + c.left, y + c.top, c.right - c.left, c.bottom - c.top});
   for (HWND h : w->children) {
     auto child = FindLocked(h);
     if (!child || !(child->style & WS_CHILD) || !(child->style & WS_VISIBLE)) continue;
-    CollectLocked(child, x + child->x, y + child->y, shown, out);
+    CollectLocked(child, x + c.left + child->x, y + c.top + child->y, inner, out);
   }
 }
 
 bool TreeInvalidLocked(const Window& w) {
-  if (!EmptyRect(w.invalid)) return true;
+  if (!EmptyRect(w.invalid) || w.frameInvalid) return true;
   for (HWND h : w.children) {
     auto child = FindLocked(h);
     if (child && (child->style & WS_CHILD) && (child->style & WS_VISIBLE) &&
@@ -127,10 +133,13 @@ void PaintTreeLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<W
     for (const display::Rect& r : painted) {
       if (!display::Intersect(r, p.clip).Empty()) covered = true;
     }
-    if (EmptyRect(w.invalid) && !covered) continue;
+    if (EmptyRect(w.invalid) && !w.frameInvalid && !covered) continue;
     if (covered) InvalidateLocked(w, nullptr, true);
+    w.frameInvalid = false;
+    const bool client = !EmptyRect(w.invalid);
     lock.unlock();
-    SendMessageA(w.handle, WM_PAINT, 0, 0);
+    PaintNonClient(w.handle);
+    if (client) SendMessageA(w.handle, WM_PAINT, 0, 0);
     lock.lock();
     w.invalid = RECT{0, 0, 0, 0};  // a procedure that did not validate is not asked again
     painted.push_back(p.clip);
@@ -189,28 +198,41 @@ struct Target {
   display::Rect clip;    // what of it shows
 };
 
+// The window's top-left corner on its top-level window's canvas, and what of
+// the window shows there (cut by the client areas of its parents).
+void PlaceOnCanvasLocked(const std::shared_ptr<Window>& w, const std::shared_ptr<Window>& top,
+                         int* x, int* y, display::Rect* clip) {
+  *x = *y = 0;
+  *clip = display::Rect{0, 0, w->width, w->height};
+  for (auto at = w; at && at != top;) {
+    auto parent = FindLocked(at->parent);
+    if (!parent) break;
+    const RECT c = ClientInWindowLocked(*parent);
+    const int dx = c.left + at->x, dy = c.top + at->y;
+    *x += dx;
+    *y += dy;
+    clip->x += dx;
+    clip->y += dy;
+    *clip = display::Intersect(
+        *clip, display::Rect{c.left, c.top, c.right - c.left, c.bottom - c.top});
+    at = parent;
+  }
+}
+
 bool ResolveLocked(HDC dc, Target* t) {
   t->window = FindLocked(reinterpret_cast<HWND>(dc));
   if (!t->window) return false;
   t->top = TopLocked(t->window);
   if (!t->top || !t->top->screen) return true;  // headless, or not on the display
-  display::Rect clip{0, 0, t->window->width, t->window->height};
-  int x = 0, y = 0;
-  for (auto at = t->window; at && at != t->top;) {
-    x += at->x;
-    y += at->y;
-    auto parent = FindLocked(at->parent);
-    if (!parent) break;
-    clip.x += at->x;
-    clip.y += at->y;
-    clip = display::Intersect(clip, display::Rect{0, 0, parent->width, parent->height});
-    at = parent;
-  }
-  // clip was moved into each parent's coordinates along the way.
+  int x, y;
+  display::Rect clip;
+  PlaceOnCanvasLocked(t->window, t->top, &x, &y, &clip);
+  const RECT c = ClientInWindowLocked(*t->window);
   t->canvas = &t->top->screen->canvas;
-  t->x = x;
-  t->y = y;
-  t->clip = clip;
+  t->x = x + c.left;
+  t->y = y + c.top;
+  t->clip = display::Intersect(
+      clip, display::Rect{t->x, t->y, c.right - c.left, c.bottom - c.top});
   return true;
 }
 
@@ -240,8 +262,14 @@ Brushes& GetBrushes() {  // guarded by the state's mutex
   return *brushes;
 }
 
+}  // namespace
+
 uint32_t SystemColor(int index) {
   switch (index) {
+    case COLOR_SCROLLBAR: return 0xE8E8E8;
+    case COLOR_MENU: return 0xF0F0F0;
+    case COLOR_MENUTEXT: return 0x000000;
+    case COLOR_GRAYTEXT: return 0x6D6D6D;
     case COLOR_WINDOW: return 0xFFFFFF;
     case COLOR_WINDOWTEXT: return 0x000000;
     case COLOR_HIGHLIGHT: return 0x3399FF;
@@ -253,6 +281,8 @@ uint32_t SystemColor(int index) {
   }
   return 0xF0F0F0;
 }
+
+namespace {
 
 // False for the null brush and for what is no brush.
 bool BrushColorLocked(HBRUSH brush, uint32_t* color) {
@@ -273,6 +303,32 @@ bool BrushColorLocked(HBRUSH brush, uint32_t* color) {
 }
 
 }  // namespace
+
+// --- the stand-in's own drawing ----------------------------------------------------
+
+void Painter::Fill(const RECT& r, uint32_t rgb) const {
+  if (!canvas) return;
+  canvas->Fill(display::Rect{x + r.left, y + r.top, r.right - r.left, r.bottom - r.top}, rgb, clip);
+}
+
+void Painter::Text(int tx, int ty, std::string_view latin1, uint32_t rgb,
+                   display::Font* font) const {
+  if (canvas && font) display::DrawText(*canvas, font, x + tx, y + ty, latin1, rgb, clip);
+}
+
+bool PainterLocked(const std::shared_ptr<Window>& w, bool client, Painter* painter) {
+  Target t;
+  if (!ResolveLocked(reinterpret_cast<HDC>(w->handle), &t) || !t.canvas) return false;
+  painter->canvas = t.canvas;
+  painter->x = t.x;
+  painter->y = t.y;
+  painter->clip = t.clip;
+  if (!client) {
+    PlaceOnCanvasLocked(t.window, t.top, &painter->x, &painter->y, &painter->clip);
+  }
+  t.top->screen->toPresent = display::Union(t.top->screen->toPresent, painter->clip);
+  return true;
+}
 
 bool DeleteBrush(HGDIOBJ object) {
   std::lock_guard<std::mutex> lock(GetState().mutex);

@@ -40,6 +40,7 @@ display::WindowSpec SpecLocked(const Window& w) {
   spec.visible = (w.style & WS_VISIBLE) != 0;
   spec.resizable = (w.style & WS_THICKFRAME) != 0;
   spec.decorated = (w.style & (WS_CAPTION | WS_DLGFRAME | WS_THICKFRAME)) != 0;
+  spec.popup = !spec.decorated && (w.exStyle & WS_EX_TOPMOST) != 0;
   spec.acceptsDrops = true;
   return spec;
 }
@@ -224,6 +225,7 @@ void Key(HWND top, const display::Event& e, ThreadQueue& mine) {
   if (!vk) return;
   const WPARAM generic = GenericVirtualKey(vk);
   const bool down = e.kind == display::EventKind::KeyDown;
+  NoteKeyForMenu(generic, down);
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
     KeyStateChangedLocked(mine, vk, down);
@@ -273,6 +275,7 @@ void Mouse(HWND top, const display::Event& e) {
       target = DeepestLocked(*w, POINT{e.x, e.y});
     }
   }
+  if (!target) target = ScrollBarDragWindow();  // a drag goes on outside the window
   if (!target) return;
   UINT message = WM_MOUSEMOVE;
   WPARAM wParam = MouseKeys(e);
@@ -297,7 +300,13 @@ void Mouse(HWND top, const display::Event& e) {
   }
   if (GetCapture() != target) {
     SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
-                 MAKELPARAM(HTCLIENT, message));
+                 MAKELPARAM(HitTest(target, screen), message));
+  }
+  WPARAM hit = 0;
+  LPARAM point = 0;
+  if (ToNonClient(&target, &message, &hit, &point, screen)) {
+    PostMessageA(target, message, hit, point);
+    return;
   }
   POINT client = screen;
   ScreenToClient(target, &client);
@@ -356,6 +365,7 @@ void Translate(const Input& input, ThreadQueue& mine) {
       break;
     }
     case EventKind::Resized: {
+      LPARAM size;
       {
         std::lock_guard<std::mutex> lock(GetState().mutex);
         auto w = FindLocked(top);
@@ -367,8 +377,10 @@ void Translate(const Input& input, ThreadQueue& mine) {
         w->screen->shownRect.height = e.height;
         w->screen->canvas.Resize(e.width, e.height, kFace);
         InvalidateLocked(*w, nullptr, true);
+        InvalidateFrameLocked(*w);
+        size = ClientSizeLocked(*w);
       }
-      SendMessageA(top, WM_SIZE, SIZE_RESTORED, MAKELPARAM(e.width, e.height));
+      SendMessageA(top, WM_SIZE, SIZE_RESTORED, size);
       break;
     }
     case EventKind::Exposed: {
@@ -379,7 +391,10 @@ void Translate(const Input& input, ThreadQueue& mine) {
       break;
     }
     case EventKind::FocusGained:
-      if (!IsInside(GetFocus(), top)) SetFocus(top);
+      // A menu's pop-up never takes the focus from the window it serves.
+      if (!IsInside(GetFocus(), top) && !(GetWindowLongA(top, GWL_EXSTYLE) & WS_EX_TOPMOST)) {
+        SetFocus(top);
+      }
       break;
     case EventKind::KeyDown:
     case EventKind::KeyUp:

@@ -2,12 +2,13 @@
 //
 // What it fakes: window classes and windows with their procedures, the
 // per-thread message queues (sent, posted and quit messages), the "edit"
-// control (typing included), fonts, message boxes, the debugger output, the
-// last-error code with its message texts, the two millisecond clocks, mouse
-// capture and the cursor position, cursors from a module's own resource
-// table, dropped files, and frame drawing (recorded, never drawn). It exists so that the
-// system's own window code (the log window channel, later the script console)
-// runs on Linux and can be tested.
+// control (typing, the clipboard, undo and its context menu included), menus
+// and accelerator tables, scroll bars, the clipboard's text, fonts, message
+// boxes, the debugger output, the last-error code with its message texts,
+// the two millisecond clocks, mouse capture and the cursor position, cursors
+// from a module's own resource table, dropped files, and frame drawing
+// (recorded). It exists so that the system's own window code (the log
+// window channel, the script console) runs on Linux and can be tested.
 //
 // On a display (platform/display chooses: an X or Wayland display unless
 // VELTO_DISPLAY=none) top-level windows are real windows: their children are
@@ -21,9 +22,10 @@
 // What it never does: headless (no display, or VELTO_DISPLAY=none) it draws
 // nothing and takes no input from a user: mouse, keyboard and dropped files
 // come only from tests (win32_test.h), WM_PAINT is never generated, and
-// MessageBoxA returns IDOK at once. Windows have no non-client area (the
-// client rectangle is the window's own size; the window manager draws the
-// frame). Error codes are the C library's errno values (their texts are the C
+// MessageBoxA returns IDOK at once. The window manager draws a top-level
+// window's frame and caption outside the window; the non-client area inside
+// it holds only what the stand-in draws itself (a menu bar, below), and
+// otherwise the client rectangle is the window's own size. Error codes are the C library's errno values (their texts are the C
 // library's) plus the few window-system codes below.
 //
 // Threads follow the real rules that the system's code relies on: a window
@@ -264,7 +266,9 @@ constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 constexpr DWORD ES_READONLY = 0x0800;
 
 // Extended window styles.
+constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 constexpr DWORD WS_EX_ACCEPTFILES = 0x00000010;
+constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
 
 // Class styles.
 constexpr UINT CS_VREDRAW = 0x0001;
@@ -655,3 +659,270 @@ VELTO_WIN32_API WaitHook GetCrossThreadWaitHook();
 VELTO_WIN32_API void WaitServingSends(bool (*done)(void* context), void* context);
 
 }  // namespace win32
+
+// --- menus, accelerators and the non-client area ------------------------------
+//
+// A top-level window with a menu (SetMenu, or CreateWindowExA's menu
+// parameter for a window that is no child) shows its menu bar above its
+// client area: GetClientRect shrinks by the bar's height, and client
+// coordinates start below it. The bar opens its pop-ups with the mouse, with
+// Alt+mnemonic (the letter after "&" in an item's text), or with F10 (or Alt
+// pressed and released alone) and then the arrows, Enter and Esc. A pop-up
+// is an owned window of class "#32768" on the display. While a menu is open
+// its thread runs a loop of its own (TrackPopupMenu returns when it closes);
+// the owner gets WM_INITMENU when the bar is entered, WM_INITMENUPOPUP before
+// each pop-up opens (so that it can enable, check, insert or remove items),
+// WM_MENUSELECT as the highlighted item changes (and with 0xFFFF in the high
+// word, lParam 0, when the menu closes), and a posted WM_COMMAND for the item
+// chosen. Headless, a menu loop that finds nothing to do closes the menu
+// (tests post their keys before, or steer it with test::SetMenuLoopHook).
+
+struct HACCEL__;
+typedef HACCEL__* HACCEL;
+typedef uintptr_t UINT_PTR;
+
+struct ACCEL {
+  BYTE fVirt;  // FVIRTKEY and the modifiers
+  WORD key;    // a virtual key with FVIRTKEY, else a character
+  WORD cmd;
+};
+
+// wParam the window, lParam the screen point (-1: from the keyboard).
+constexpr UINT WM_CONTEXTMENU = 0x007B;
+constexpr UINT WM_NCMOUSEMOVE = 0x00A0;  // wParam the hit-test code, lParam the screen point
+constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
+constexpr UINT WM_NCLBUTTONUP = 0x00A2;
+constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;
+constexpr UINT WM_NCRBUTTONDOWN = 0x00A4;
+constexpr UINT WM_NCRBUTTONUP = 0x00A5;
+constexpr UINT WM_SYSCHAR = 0x0106;
+constexpr UINT WM_INITMENU = 0x0116;        // wParam the menu
+constexpr UINT WM_INITMENUPOPUP = 0x0117;   // wParam the pop-up, lParam its index in its parent
+constexpr UINT WM_MENUSELECT = 0x011F;      // wParam (identifier or index, flags), lParam the menu
+
+constexpr UINT MF_STRING = 0x0000;
+constexpr UINT MF_ENABLED = 0x0000;
+constexpr UINT MF_UNCHECKED = 0x0000;
+constexpr UINT MF_BYCOMMAND = 0x0000;
+constexpr UINT MF_GRAYED = 0x0001;
+constexpr UINT MF_DISABLED = 0x0002;
+constexpr UINT MF_CHECKED = 0x0008;
+constexpr UINT MF_POPUP = 0x0010;
+constexpr UINT MF_HILITE = 0x0080;
+constexpr UINT MF_BYPOSITION = 0x0400;
+constexpr UINT MF_SEPARATOR = 0x0800;
+
+constexpr UINT TPM_LEFTBUTTON = 0x0000;
+constexpr UINT TPM_LEFTALIGN = 0x0000;
+constexpr UINT TPM_TOPALIGN = 0x0000;
+constexpr UINT TPM_RIGHTBUTTON = 0x0002;
+constexpr UINT TPM_NONOTIFY = 0x0080;
+constexpr UINT TPM_RETURNCMD = 0x0100;
+
+// ACCEL's fVirt: FVIRTKEY, and the modifiers.
+constexpr BYTE FVIRTKEY = 0x01;
+constexpr BYTE FSHIFT = 0x04;
+constexpr BYTE FCONTROL = 0x08;
+constexpr BYTE FALT = 0x10;
+
+constexpr int HTMENU = 5;
+constexpr int HTHSCROLL = 6;
+constexpr int HTVSCROLL = 7;
+constexpr int HTBORDER = 18;
+
+constexpr int COLOR_MENU = 4;
+constexpr int COLOR_MENUTEXT = 7;
+constexpr int COLOR_SCROLLBAR = 0;
+constexpr int COLOR_GRAYTEXT = 17;
+
+constexpr int SM_CXVSCROLL = 2;   // a vertical bar's width
+constexpr int SM_CYHSCROLL = 3;   // a horizontal bar's height
+constexpr int SM_CYMENU = 15;     // the menu bar's height
+constexpr int SM_CYVSCROLL = 20;  // a vertical bar's arrow height
+constexpr int SM_CXHSCROLL = 21;  // a horizontal bar's arrow width
+
+extern "C" {
+
+// Menus are process-wide objects. An item is a command (its identifier), a
+// pop-up (MF_POPUP: the identifier is the pop-up's HMENU, which the item
+// then owns) or a separator. Items are found by command (MF_BYCOMMAND,
+// searching pop-ups too) or by position (MF_BYPOSITION).
+VELTO_WIN32_API HMENU CreateMenu();
+VELTO_WIN32_API HMENU CreatePopupMenu();
+// Destroys the menu with its pop-ups.
+VELTO_WIN32_API BOOL DestroyMenu(HMENU menu);
+VELTO_WIN32_API BOOL IsMenu(HMENU menu);
+VELTO_WIN32_API BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text);
+// Inserts before the item (position or command as flags say); position -1 appends.
+VELTO_WIN32_API BOOL InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCSTR text);
+VELTO_WIN32_API BOOL ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCSTR text);
+// DeleteMenu destroys an item's pop-up, RemoveMenu leaves it to the caller.
+VELTO_WIN32_API BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
+VELTO_WIN32_API BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);
+VELTO_WIN32_API HMENU GetSubMenu(HMENU menu, int position);
+VELTO_WIN32_API int GetMenuItemCount(HMENU menu);
+// The item's command; 0xFFFFFFFF for a pop-up or no item (0 for a separator).
+VELTO_WIN32_API UINT GetMenuItemID(HMENU menu, int position);
+// Copies the item's text (with its "&" and "\t" parts) cut to size - 1;
+// with a null buffer, the length. Returns the characters copied.
+VELTO_WIN32_API int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
+// The item's MF_ flags (for a pop-up also its item count in the high byte);
+// 0xFFFFFFFF when there is no such item.
+VELTO_WIN32_API UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+// Both return the item's former state (MF_GRAYED... or MF_CHECKED), -1 for no item.
+VELTO_WIN32_API BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable);
+VELTO_WIN32_API DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
+// The window's menu bar; the window destroys it with itself. SetMenu sends
+// WM_SIZE when the client area changes.
+VELTO_WIN32_API BOOL SetMenu(HWND hwnd, HMENU menu);
+VELTO_WIN32_API HMENU GetMenu(HWND hwnd);
+VELTO_WIN32_API BOOL DrawMenuBar(HWND hwnd);
+// The item's rectangle on the screen: in the window's menu bar, or in an open pop-up.
+VELTO_WIN32_API BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect);
+// Shows the pop-up with its top-left corner at the screen point and runs
+// the menu loop until it closes. With TPM_RETURNCMD returns the command
+// chosen (0 for none) and posts nothing; otherwise posts WM_COMMAND to the
+// owner and returns whether an item was chosen. TPM_NONOTIFY: no
+// WM_INITMENUPOPUP or WM_MENUSELECT.
+VELTO_WIN32_API BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved,
+                                    HWND owner, const RECT* ignored);
+// Closes the calling thread's open menu, as Esc would all of it.
+VELTO_WIN32_API BOOL EndMenu();
+
+// Accelerator tables: TranslateAcceleratorA turns a WM_KEYDOWN or
+// WM_SYSKEYDOWN (FVIRTKEY entries: the key with exactly the Shift, Ctrl and
+// Alt of the entry held) or a WM_CHAR (other entries) into WM_COMMAND with
+// 1 in the high word, sent to hwnd, and returns nonzero. A command of the
+// window's menu is first brought up to date (WM_INITMENU, WM_INITMENUPOPUP
+// of its pop-up); a greyed or disabled one is swallowed without a command.
+VELTO_WIN32_API HACCEL CreateAcceleratorTableA(const ACCEL* entries, int count);
+VELTO_WIN32_API BOOL DestroyAcceleratorTable(HACCEL table);
+VELTO_WIN32_API int TranslateAcceleratorA(HWND hwnd, HACCEL table, MSG* msg);
+
+}  // extern "C"
+
+// --- scroll bars ------------------------------------------------------------------
+//
+// A window made with WS_VSCROLL or WS_HSCROLL has that scroll bar in its
+// non-client area (inside a child's border): GetClientRect shrinks by its
+// width. A click on an arrow sends WM_VSCROLL (WM_HSCROLL) with SB_LINEUP or
+// SB_LINEDOWN, a click on the track beside the thumb SB_PAGEUP or
+// SB_PAGEDOWN, each followed by SB_ENDSCROLL when the button is released;
+// dragging the thumb sends SB_THUMBTRACK with the position under it as it
+// moves (also in SCROLLINFO's nTrackPos), then SB_THUMBPOSITION and
+// SB_ENDSCROLL. The window moves its view and sets the new position itself.
+// SetScrollInfo hides a bar whose range fits in its page and shows one
+// that does not, unless SIF_DISABLENOSCROLL keeps it (disabled) in view.
+
+struct SCROLLINFO {
+  UINT cbSize;
+  UINT fMask;
+  int nMin;
+  int nMax;
+  UINT nPage;
+  int nPos;
+  int nTrackPos;
+};
+
+constexpr UINT WM_HSCROLL = 0x0114;
+constexpr UINT WM_VSCROLL = 0x0115;
+
+constexpr int SB_HORZ = 0;
+constexpr int SB_VERT = 1;
+constexpr int SB_CTL = 2;
+constexpr int SB_BOTH = 3;
+
+constexpr WORD SB_LINEUP = 0;
+constexpr WORD SB_LINELEFT = 0;
+constexpr WORD SB_LINEDOWN = 1;
+constexpr WORD SB_LINERIGHT = 1;
+constexpr WORD SB_PAGEUP = 2;
+constexpr WORD SB_PAGELEFT = 2;
+constexpr WORD SB_PAGEDOWN = 3;
+constexpr WORD SB_PAGERIGHT = 3;
+constexpr WORD SB_THUMBPOSITION = 4;
+constexpr WORD SB_THUMBTRACK = 5;
+constexpr WORD SB_TOP = 6;
+constexpr WORD SB_LEFT = 6;
+constexpr WORD SB_BOTTOM = 7;
+constexpr WORD SB_RIGHT = 7;
+constexpr WORD SB_ENDSCROLL = 8;
+
+constexpr UINT SIF_RANGE = 0x0001;
+constexpr UINT SIF_PAGE = 0x0002;
+constexpr UINT SIF_POS = 0x0004;
+constexpr UINT SIF_DISABLENOSCROLL = 0x0008;
+constexpr UINT SIF_TRACKPOS = 0x0010;
+constexpr UINT SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
+
+extern "C" {
+
+// The position is kept within nMin..nMax - max(nPage - 1, 0). SetScrollInfo
+// returns the new position; GetScrollInfo fills what fMask asks for. A
+// window's bars start with the range 0..100. SB_CTL (scroll bar controls)
+// is not supported.
+VELTO_WIN32_API int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw);
+VELTO_WIN32_API BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info);
+// Return the former position.
+VELTO_WIN32_API int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
+VELTO_WIN32_API int GetScrollPos(HWND hwnd, int bar);
+VELTO_WIN32_API BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw);
+VELTO_WIN32_API BOOL GetScrollRange(HWND hwnd, int bar, int* min, int* max);
+// Shows or hides SB_HORZ, SB_VERT or SB_BOTH; WM_SIZE follows when the
+// client area changes.
+VELTO_WIN32_API BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
+
+
+// Sizes of the non-client parts, SM_ values.
+VELTO_WIN32_API int GetSystemMetrics(int index);
+
+}  // extern "C"
+
+// --- the clipboard ------------------------------------------------------------------
+//
+// Text only (CF_TEXT, "\r\n" line ends), shared through the display with
+// other programs ("\n" line ends there; characters outside Latin-1 are
+// dropped); headless it is kept in memory. The text travels in global
+// memory blocks: SetClipboardData takes the block (the caller must not free
+// it); GetClipboardData's block belongs to the clipboard until it is closed.
+// One thread at a time has it open.
+
+typedef void* HANDLE;
+typedef HANDLE HGLOBAL;
+typedef void* LPVOID;
+typedef uintptr_t SIZE_T;
+
+constexpr UINT CF_TEXT = 1;
+constexpr UINT GMEM_MOVEABLE = 0x0002;
+constexpr UINT GMEM_ZEROINIT = 0x0040;
+constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
+constexpr DWORD ERROR_INVALID_HANDLE = 6;
+
+// Edit control: the clipboard and one level of undo.
+constexpr UINT WM_CUT = 0x0300;
+constexpr UINT WM_COPY = 0x0301;
+constexpr UINT WM_PASTE = 0x0302;
+constexpr UINT WM_UNDO = 0x0304;
+constexpr UINT EM_CANUNDO = 0x00C6;
+constexpr UINT EM_UNDO = 0x00C7;
+constexpr UINT EM_EMPTYUNDOBUFFER = 0x00CD;
+
+extern "C" {
+
+// Blocks are zero-filled; GlobalFree returns null, or the handle when it is none.
+VELTO_WIN32_API HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
+VELTO_WIN32_API LPVOID GlobalLock(HGLOBAL memory);
+VELTO_WIN32_API BOOL GlobalUnlock(HGLOBAL memory);
+VELTO_WIN32_API SIZE_T GlobalSize(HGLOBAL memory);
+VELTO_WIN32_API HGLOBAL GlobalFree(HGLOBAL memory);
+
+// OpenClipboard fails (ERROR_ACCESS_DENIED) while another thread has it open.
+VELTO_WIN32_API BOOL OpenClipboard(HWND owner);
+VELTO_WIN32_API BOOL CloseClipboard();
+VELTO_WIN32_API BOOL EmptyClipboard();
+// Only CF_TEXT; returns the block, or null (other formats, no block, not open).
+VELTO_WIN32_API HANDLE SetClipboardData(UINT format, HANDLE data);
+VELTO_WIN32_API HANDLE GetClipboardData(UINT format);
+VELTO_WIN32_API BOOL IsClipboardFormatAvailable(UINT format);
+
+}  // extern "C"

@@ -112,4 +112,16 @@ VELTO_WIN32_API void DropFromDisplay(HWND top, int x, int y, const std::string& 
 // for screenshots and for events a test posts; 0 headless or for a child.
 VELTO_WIN32_API uint32_t DisplayWindowOf(HWND hwnd);
 
+// --- menus, scroll bars and the clipboard ---------------------------------------
+
+// Headless, a menu loop that finds no message calls the hook (on the menu's
+// thread) and goes on while it returns true; without a hook, or when it
+// returns false, the menu closes as if Esc had been pressed. The hook may
+// post keys or click the pop-ups (SendMouse at GetMenuItemRect's points).
+VELTO_WIN32_API void SetMenuLoopHook(bool (*hook)(void* context), void* context);
+
+// Sets the calling thread's key state as a pressed (or released) key leaves
+// it, for GetKeyState: Ctrl, Shift and Alt held while a test presses keys.
+VELTO_WIN32_API void HoldKey(WPARAM virtualKey, bool down);
+
 }  // namespace win32::test

@@ -23,6 +23,10 @@ State& GetState() {
     edit.lpfnWndProc = EditWindowProc;
     edit.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
     s->classes.emplace("edit", edit);
+    WNDCLASSA menu{};
+    menu.lpfnWndProc = MenuWindowProc;
+    menu.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    s->classes.emplace("#32768", menu);
     return s;
   }();
   return *state;
@@ -236,6 +240,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     w->proc = cls->second.lpfnWndProc;
     w->instance = instance;
     w->menu = menu;
+    if (!(style & WS_CHILD)) w->menuBar = menu;
     w->parent = parent;
     w->style = style;
     w->exStyle = exStyle;
@@ -255,8 +260,13 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     DestroyWindow(w->handle);
     return nullptr;
   }
-  if (!IsWindow(w->handle)) return nullptr;  // destroyed while being created
-  Invoke(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+  LPARAM size;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (!FindLocked(w->handle)) return nullptr;  // destroyed while being created
+    size = ClientSizeLocked(*w);
+  }
+  Invoke(w, WM_SIZE, SIZE_RESTORED, size);
   if (!(style & WS_CHILD)) {
     AttachScreen(w->handle);
   } else if (style & WS_VISIBLE) {
@@ -292,6 +302,7 @@ BOOL DestroyWindow(HWND hwnd) {
   std::vector<HWND> gone;
   DestroyTree(w, gone);
   std::vector<std::unique_ptr<ScreenWindow>> screens;
+  std::vector<HMENU> menus;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
     if (auto p = FindLocked(w->parent)) {
@@ -299,7 +310,10 @@ BOOL DestroyWindow(HWND hwnd) {
       if (w->style & WS_CHILD) InvalidateLocked(*p, nullptr, true);
     }
     for (HWND h : gone) {
-      if (auto dead = FindLocked(h); dead && dead->screen) screens.push_back(std::move(dead->screen));
+      if (auto dead = FindLocked(h)) {
+        if (dead->screen) screens.push_back(std::move(dead->screen));
+        if (dead->menuBar) menus.push_back(dead->menuBar);
+      }
       s.windows.erase(reinterpret_cast<uintptr_t>(h));
       for (auto& [id, queue] : s.threads) {
         if (queue->focus == h) queue->focus = nullptr;
@@ -308,6 +322,7 @@ BOOL DestroyWindow(HWND hwnd) {
     }
   }
   for (const auto& screen : screens) display::DestroyWindow(screen->id);
+  for (HMENU menu : menus) DestroyMenu(menu);
   return TRUE;
 }
 
@@ -362,6 +377,7 @@ BOOL UpdateWindow(HWND hwnd) {
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
+  LPARAM size;
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
     auto w = FindLocked(hwnd);
@@ -375,9 +391,11 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
     w->height = height;
     auto p = (w->style & WS_CHILD) ? FindLocked(w->parent) : nullptr;
     InvalidateLocked(p ? *p : *w, nullptr, true);
+    InvalidateFrameLocked(*w);
+    size = ClientSizeLocked(*w);
   }
   ScreenWindowChanged(hwnd);
-  SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+  SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, size);
   return TRUE;
 }
 
@@ -416,7 +434,8 @@ BOOL GetClientRect(HWND hwnd, RECT* rect) {
     SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  *rect = RECT{0, 0, w->width, w->height};
+  const RECT client = ClientInWindowLocked(*w);
+  *rect = RECT{0, 0, client.right - client.left, client.bottom - client.top};
   return TRUE;
 }
 
@@ -646,6 +665,7 @@ LRESULT DispatchMessageA(const MSG* msg) {
 }
 
 LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (LRESULT result; DefaultNonClient(hwnd, message, wParam, lParam, &result)) return result;
   switch (message) {
     case WM_SETTEXT:
     case WM_GETTEXT:
@@ -688,6 +708,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (parent && SendMessageA(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
       if (LOWORD(lParam) == HTCLIENT && cursor) {
         SetCursor(cursor);
+        return TRUE;
+      }
+      if (LOWORD(lParam) != HTCLIENT && LOWORD(lParam) != HTNOWHERE) {
+        SetCursor(LoadCursorA(nullptr, IDC_ARROW));  // menu bar, scroll bars
         return TRUE;
       }
       return FALSE;

@@ -57,6 +57,7 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
     case WM_SETCURSOR:
     case WM_CLOSE:
+    case WM_COMMAND:
       g_received.push_back({hwnd, message, wParam, lParam, GetKeyState(VK_SHIFT), {}});
       g_procThread = GetCurrentThreadId();
       if (message == WM_LBUTTONDOWN) SetCapture(hwnd);
@@ -333,6 +334,101 @@ TEST_F(ScreenTest, MessageBoxesAnswerWithTheButtonPressed) {
   ASSERT_EQ(boxes.size(), 3u);
   EXPECT_EQ(boxes[0].caption, "Question");
   EXPECT_EQ(boxes[0].text, "Sure?");
+}
+
+// --- menus ------------------------------------------------------------------------
+
+// Pixels darker than the limit in every channel.
+int CountDark(const display::Canvas& c, int x, int y, int w, int h, uint32_t limit = 0x80) {
+  int n = 0;
+  for (int py = y; py < y + h && py < c.height; ++py) {
+    for (int px = x; px < x + w && px < c.width; ++px) {
+      const uint32_t p = c.At(px, py);
+      n += ((p >> 16) & 255) < limit && ((p >> 8) & 255) < limit && (p & 255) < limit ? 1 : 0;
+    }
+  }
+  return n;
+}
+
+HWND MenuWindow() {
+  for (HWND w : win32::test::LiveWindows()) {
+    if (win32::test::ClassName(w) == "#32768") return w;
+  }
+  return nullptr;
+}
+
+TEST_F(ScreenTest, TheMenuBarShowsAboveTheClientAreaAndAltLetterOpensItsPopup) {
+  HMENU file = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, 101, "&Abrir\tCtrl+O");
+  AppendMenuA(file, MF_STRING | MF_GRAYED, 102, "&Guardar");
+  AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(file, MF_STRING | MF_CHECKED, 103, "&Salir");
+  HMENU bar = CreateMenu();
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&Archivo");
+  AppendMenuA(bar, MF_STRING, 200, "A&yuda");
+  ASSERT_TRUE(SetMenu(top, bar));
+  UpdateWindow(top);
+  Serve(100);
+  const int barHeight = GetSystemMetrics(SM_CYMENU);
+  display::Canvas shot;
+  ASSERT_TRUE(display::Screenshot(id, &shot));
+  EXPECT_EQ(shot.At(150, 3), 0xF0F0F0u);                 // the bar's face
+  EXPECT_GT(CountDark(shot, 0, 0, 100, barHeight), 20);   // its texts
+  EXPECT_EQ(shot.At(20, barHeight + 20), 0xff0000u);      // the children moved down
+  EXPECT_EQ(shot.At(40, barHeight + 40), 0x0000ffu);      // with the client area
+
+  // Alt+A opens Archivo with Abrir selected; a thread of the test looks at
+  // the pop-up while the menu loop runs, then presses Down, Down (past the
+  // greyed item and the separator) and Enter.
+  display::Canvas popup, window;
+  bool seen = false;
+  std::thread look([&] {
+    HWND menu = nullptr;
+    for (int i = 0; i < 250 && !menu; ++i) {
+      menu = MenuWindow();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    seen = menu && display::Screenshot(win32::test::DisplayWindowOf(menu), &popup) &&
+           display::Screenshot(id, &window);
+    Shell("xdotool key Down Down Return");
+  });
+  Activate();
+  ASSERT_EQ(Shell("xdotool key alt+a"), 0);
+  const Received* command = ServeUntil(WM_COMMAND);
+  look.join();
+  ASSERT_TRUE(seen);
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->wParam, MAKEWPARAM(103, 0));
+  EXPECT_EQ(MenuWindow(), nullptr);
+  // The open item is highlighted on the bar; the pop-up shows its items on
+  // the menu face, the first one highlighted.
+  EXPECT_EQ(window.At(3, 3), 0x3399FFu);
+  ASSERT_GT(popup.height, 60);
+  EXPECT_EQ(popup.At(popup.width - 6, 2 + 3), 0x3399FFu);
+  EXPECT_EQ(popup.At(popup.width - 6, 2 + 20 + 3), 0xF0F0F0u);
+  EXPECT_GT(CountDark(popup, 0, 22, popup.width, 20), 20);        // Guardar, greyed:
+  EXPECT_EQ(CountDark(popup, 0, 22, popup.width, 20, 0x40), 0);  // no black
+  EXPECT_GT(CountDark(popup, 0, 50, popup.width, 20, 0x40), 20);  // Salir, with its check
+  if (HasFailure()) {
+    display::SaveBmp(shot, "menu_bar.bmp");
+    display::SaveBmp(popup, "menu_popup.bmp");
+    display::SaveBmp(window, "menu_open.bmp");
+  }
+
+  // A click on a bar item without a pop-up chooses it.
+  g_received.clear();
+  RECT help{};
+  ASSERT_TRUE(GetMenuItemRect(top, bar, 1, &help));
+  RECT frame{};
+  GetWindowRect(top, &frame);
+  const display::Rect client = display::GetWindowRect(id);
+  const std::string at = std::to_string(client.x + help.left - frame.left + 5) + " " +
+                         std::to_string(client.y + help.top - frame.top + 5);
+  ASSERT_EQ(Shell("xdotool mousemove " + at + " click 1"), 0);
+  command = ServeUntil(WM_COMMAND);
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->wParam, MAKEWPARAM(200, 0));
 }
 
 }  // namespace
