@@ -240,6 +240,7 @@ VELTO_DISPLAY_API int ShowMessageBox(const MessageBoxSpec& spec);
 
 // --- text conversion ----------------------------------------------------------
 
+// The system's text and the display's (platform/text/latin1.h).
 VELTO_DISPLAY_API std::string Latin1ToUtf8(std::string_view latin1);
 // Characters outside Latin-1 (and malformed bytes) are dropped.
 VELTO_DISPLAY_API std::string Utf8ToLatin1(std::string_view utf8);

@@ -3,6 +3,7 @@
 // (recorded only).
 #include "platform/mfc/internal.h"
 #include "platform/mfc/mfc.h"
+#include "platform/text/latin1.h"
 
 #include <algorithm>
 #include <cctype>
@@ -166,6 +167,10 @@ void CWinApp::AddToRecentFileList(const std::string& path) {
     recentFiles_.resize(static_cast<size_t>(recentFileCount_));
   }
   mfc::internal::WriteRecentFiles(SettingsPath(), recentFiles_);
+}
+
+std::string CWinApp::RecentFileShown(size_t entry) const {
+  return entry < recentFiles_.size() ? velto::text::FileNameToLatin1(recentFiles_[entry]) : "";
 }
 
 std::string CWinApp::SettingsPath() const {

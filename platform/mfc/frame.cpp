@@ -215,7 +215,7 @@ std::vector<MenuItem> CFrameWnd::PopupItems(int popup) const {
   for (const MenuItem& item : (*menu_)[static_cast<size_t>(popup)].items) {
     if (item.command == ID_FILE_MRU_FILE1 && app && !app->RecentFiles().empty()) {
       for (size_t i = 0; i < app->RecentFiles().size(); ++i) {
-        items.push_back(MenuItem{"&" + std::to_string(i + 1) + " " + app->RecentFiles()[i],
+        items.push_back(MenuItem{"&" + std::to_string(i + 1) + " " + app->RecentFileShown(i),
                                  static_cast<UINT>(ID_FILE_MRU_FILE1 + i), {}});
       }
     } else {

@@ -606,8 +606,9 @@ public:
   virtual BOOL OnOpenDocument(const char* path) { return TRUE; }
   virtual BOOL OnSaveDocument(const char* path) { return TRUE; }
 
-  // The file the document was last opened from or saved to (empty: none),
-  // and the title its frame shows: the file's name, or "Sin título".
+  // The file the document was last opened from or saved to (empty: none;
+  // the file system's bytes), and the title its frame shows: the file's name
+  // in the system's text ("?" for what Latin-1 cannot show), or "Sin título".
   const std::string& GetPathName() const { return path_; }
   void SetPathName(const std::string& path);
   const std::string& GetTitle() const { return title_; }
@@ -709,7 +710,10 @@ public:
   // Puts the file (made absolute) at the head of the recent-file list and
   // writes the settings file.
   void AddToRecentFileList(const std::string& path);
+  // The file system's paths, and how the File menu shows the entry (in the
+  // system's text, "?" for what Latin-1 cannot show).
   const std::vector<std::string>& RecentFiles() const { return recentFiles_; }
+  std::string RecentFileShown(size_t entry) const;
   // The settings file of the program: $XDG_CONFIG_HOME (else ~/.config),
   // then "velto", the registry key and the program's name with ".ini". It
   // stands for the registry key of the program's settings.
@@ -788,6 +792,11 @@ int AfxMessageBox(const char* text, const char* caption);
 // then the files the filter lets through, each group by name), the
 // selected entry, the file name field and the focus (the list, the field,
 // OK, Cancel).
+// Names cross here between the file system (UTF-8) and the system's text
+// (Latin-1): entries and the folder are shown in Latin-1, with "?" where a
+// character does not fit (platform/text/latin1.h), and are opened by their
+// own bytes; a name typed into the field is Latin-1 and is written to the
+// file system in UTF-8. Path() gives the file system's bytes.
 class CFileDialogState {
 public:
   enum Focus { kList, kName, kOk, kCancel };
@@ -796,10 +805,13 @@ public:
   // pair is used.
   CFileDialogState(bool open, const std::string& folder, const std::string& filter);
   struct Entry {
-    std::string name;
+    std::string name;  // as shown (Latin-1)
     bool folder;
+    std::string fileName;  // the file system's bytes
   };
-  const std::string& Folder() const { return folder_; }
+  // The folder as shown (Latin-1), and its path in the file system.
+  std::string Folder() const;
+  const std::string& FolderPath() const { return folder_; }
   const std::vector<Entry>& Entries() const { return entries_; }
   int Selected() const { return selected_; }
   const std::string& Name() const { return name_; }
@@ -823,6 +835,9 @@ public:
 private:
   bool Matches(const std::string& name) const;
   void Choose(const std::string& path);
+  // The file system's name of what the field holds: the listed entry it
+  // shows (the selected one first), else the typed text in UTF-8.
+  std::string FileNameOfField() const;
 
   bool open_;
   std::string folder_;
