@@ -38,6 +38,15 @@ struct Driver {
   void* (*makeCursor)(const char* const* rows, int width, int height, int hotX, int hotY);
   void (*setCursor)(void* cursor);  // null: the arrow
   int (*messageBox)(const MessageBoxSpec& spec);
+  // Waits until the screen has an event to read, at most timeoutMs (-1: no
+  // limit): 1 for an event, 0 when the time is up, -1 when the driver cannot
+  // wait now (no window to be woken through). Null: the driver has no
+  // events to wait for. Called with the lock held, on the thread that reads
+  // the events.
+  int (*wait)(int timeoutMs);
+  // Ends a wait in progress, from any thread and without the lock (an event
+  // in flight ends the next wait instead).
+  void (*wake)();
 };
 
 extern const Driver kHeadlessDriver;

@@ -5,7 +5,8 @@
 // same pixels a screen would), the keyboard focus as last asked for, and
 // cursors as numbers.
 // What it never does: show anything, deliver an event, or wait for a user:
-// a message box answers with its default button at once.
+// a message box answers with its default button at once. Nothing is waited
+// for here: a waiting thread sleeps until PostEvent or Wake (display.cpp).
 #include "platform/display/display_driver.h"
 
 #include <map>
@@ -104,6 +105,7 @@ void* SystemCursorHandle(SystemCursor) { return nullptr; }
 void* MakeCursor(const char* const*, int, int, int, int) { return nullptr; }
 void SetCursorHandle(void*) {}
 int MessageBox(const MessageBoxSpec& spec) { return spec.defaultButton; }
+void Wake() {}
 
 }  // namespace
 
@@ -112,7 +114,7 @@ const Driver kHeadlessDriver = {
     SetRect,     GetRect,      Show,          Raise,            Present,
     Screenshot,  NativeId,     Poll,          KeyboardFocus,    MouseFocus,
     Focus,       SetRelativeMouse, RelativeMouse, WarpMouse,   SystemCursorHandle,
-    MakeCursor,  SetCursorHandle, MessageBox,
+    MakeCursor,  SetCursorHandle, MessageBox,   nullptr,          Wake,
 };
 
 }  // namespace display::detail

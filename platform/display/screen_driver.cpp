@@ -1,6 +1,7 @@
 // The screen driver: real windows through SDL2, each backed by its SDL window
 // surface (software pixels, no GL: works under Xvfb), events read with
-// SDL_PollEvent and turned into display events, message boxes by SDL.
+// SDL_PollEvent and turned into display events (and waited for with
+// SDL_WaitEventTimeout), message boxes by SDL.
 // Every call comes with the display's lock held (display.cpp).
 #include "platform/display/display_driver.h"
 
@@ -43,6 +44,9 @@ uint16_t Modifiers(Uint16 mod) {
   return m;
 }
 
+// The event that ends a wait from another thread (Wake); read and ignored.
+Uint32 g_wakeEvent = static_cast<Uint32>(-1);
+
 bool Start(std::string* error) {
   // The program keeps its own signal handling; a click that focuses a window
   // is also a click in it; focus loss never minimises.
@@ -58,6 +62,7 @@ bool Start(std::string* error) {
   }
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_StartTextInput();
+  g_wakeEvent = SDL_RegisterEvents(1);
   return true;
 }
 
@@ -343,6 +348,21 @@ int MessageBox(const MessageBoxSpec& spec) {
   return pressed;
 }
 
+// SDL sleeps on the X connection and is woken from another thread through
+// one of its windows (SDL_PushEvent sends it a message); without a window it
+// would poll every millisecond instead, so then it does not wait here.
+int Wait(int timeoutMs) {
+  if (Windows().empty()) return -1;
+  return SDL_WaitEventTimeout(nullptr, timeoutMs < 0 ? -1 : timeoutMs) == 1 ? 1 : 0;
+}
+
+void Wake() {
+  if (g_wakeEvent == static_cast<Uint32>(-1)) return;
+  SDL_Event event{};
+  event.type = g_wakeEvent;
+  SDL_PushEvent(&event);
+}
+
 }  // namespace
 
 const Driver kScreenDriver = {
@@ -350,7 +370,7 @@ const Driver kScreenDriver = {
     SetRect,     GetRect,      Show,          Raise,            Present,
     Screenshot,  NativeId,     Poll,          KeyboardFocus,    MouseFocus,
     Focus,       SetRelativeMouse, RelativeMouse, WarpMouse,   SystemCursorHandle,
-    MakeCursor,  SetCursorHandle, MessageBox,
+    MakeCursor,  SetCursorHandle, MessageBox,   Wait,             Wake,
 };
 
 }  // namespace display::detail

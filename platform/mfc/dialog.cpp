@@ -9,14 +9,12 @@
 #include "platform/text/latin1.h"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -90,7 +88,7 @@ public:
     while (!done()) {
       AfxPumpMessages();
       if (dirty) Present();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (!done()) WaitMessage();  // until an event or a posted call
     }
     --mfc::internal::ModalDepth();
   }

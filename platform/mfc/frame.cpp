@@ -383,8 +383,8 @@ void CFrameWnd::HandleEvent(const display::Event& event) {
                      event.kind == display::EventKind::MouseUp ||
                      event.kind == display::EventKind::MouseMove ||
                      event.kind == display::EventKind::Close;
-  // A modal dialog keeps the input to itself.
-  if (input && mfc::internal::ModalDepth() > 0) return;
+  // A modal dialog keeps the input to itself; a disabled frame takes none.
+  if (input && (mfc::internal::ModalDepth() > 0 || !IsWindowEnabled())) return;
   const int top = MenuBarHeight() + ToolBarHeight();
   switch (event.kind) {
     case display::EventKind::Close:
@@ -528,6 +528,11 @@ void CFrameWnd::OpenMenu(int popup, bool byKeyboard) {
       }
     }
   }
+  chromeDirty_ = true;
+}
+
+void CFrameWnd::SetMessageText(const char* text) {
+  statusText_ = text ? text : "";
   chromeDirty_ = true;
 }
 

@@ -278,11 +278,16 @@ public:
   virtual bool WantsAllKeys() const { return false; }
   virtual void OnSetFocus() {}
   virtual void OnKillFocus() {}
+  // A disabled window takes no keyboard or mouse input (nor its children);
+  // returns whether it was disabled before.
+  BOOL EnableWindow(BOOL enable = TRUE);
+  BOOL IsWindowEnabled() const { return enabled_ ? TRUE : FALSE; }
 
   HWND m_hWnd = nullptr;
 
 protected:
   bool invalidated_ = true;
+  bool enabled_ = true;
 
 private:
   CWnd* parent_ = nullptr;
@@ -486,6 +491,9 @@ public:
   bool IsToolBarShown() const { return toolBar_ && toolBarShown_; }
   bool IsStatusBarShown() const { return statusBar_ && statusBarShown_; }
   const std::string& StatusText() const { return statusText_; }
+  // The status bar's message pane shows the text (empty: the idle message)
+  // until the next prompt replaces it.
+  void SetMessageText(const char* text);
   // Heights of the bars as drawn now (0 when hidden or missing), and the
   // whole window's size.
   int MenuBarHeight() const;
@@ -693,6 +701,11 @@ public:
   BOOL OnFileSave();
   // Ends the program: the run loop returns after this.
   void OnAppExit() { exitRequested_ = true; }
+  // The wait cursor while the program is busy, counted: shown from the first
+  // Begin until the last End (then the arrow again).
+  void BeginWaitCursor();
+  void EndWaitCursor();
+  int WaitCursorCount() const { return waitCursorCount_; }
   bool ExitRequested() const { return exitRequested_; }
   // The File menu's Open and Save As: the path comes from a file dialog
   // (answered by a test, see mfc::test::AnswerFileDialog); nothing happens
@@ -730,6 +743,7 @@ private:
   int recentFileCount_ = 0;
   std::vector<std::string> recentFiles_;
   bool exitRequested_ = false;
+  int waitCursorCount_ = 0;
 
   std::vector<std::string> arguments_;
   std::unique_ptr<CSingleDocTemplate> template_;

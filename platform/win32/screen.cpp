@@ -132,7 +132,7 @@ void Route(const display::Event& event, void* context) {
   auto queue = QueueOfThreadLocked(w->thread);
   if (!queue) return;
   queue->input.push_back(Input{top, event});
-  queue->wake.notify_all();
+  WakeLocked(*queue);
 }
 
 }  // namespace

@@ -299,6 +299,7 @@ TEST_F(Input, WaitingServesTheSendsOfTheThreadWaitedFor) {
   std::thread sender([&] {
     answer = SendMessageA(mine, WM_GETTEXTLENGTH, 0, 0);
     done = true;
+    win32::WakeServingWaits();  // the waiter sleeps until told
   });
   win32::test::WaitForPendingSend();  // it is there, not yet served
   EXPECT_FALSE(done);
