@@ -20,7 +20,6 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <thread>
 
 namespace {
 
@@ -67,15 +66,18 @@ bool ScriptThreadsRunning() {
   return running;
 }
 
-// A short rest between two rounds of serving the user-interface thread,
-// with the interpreter given up meanwhile so that script threads run.
-void RestBriefly() {
+// A rest between two rounds of serving the user-interface thread, until
+// something arrives for it (a posted call, an event) or a short while has
+// passed (a script's threads end unannounced), with the interpreter given up
+// meanwhile so that script threads run.
+void Rest() {
+  constexpr DWORD kLongestRestMs = 20;
   if (Py_IsInitialized() && PyGILState_Check()) {
     Py_BEGIN_ALLOW_THREADS
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    win32::WaitMessageFor(kLongestRestMs);
     Py_END_ALLOW_THREADS
   } else {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    win32::WaitMessageFor(kLongestRestMs);
   }
 }
 
@@ -257,10 +259,20 @@ bool CVtexApp::SaveSnapshots(const std::string& folder) {
 
 int CVtexApp::ExitInstance() {
   // First every thread a script left running and the running job end (they
-  // may still use the document); this thread serves the window meanwhile.
-  while (!IsIdle()) {
-    AfxPumpMessages();
-    RestBriefly();
+  // may still use the document); this thread serves the window meanwhile,
+  // which shows that it waits and takes no more commands: an edit made now
+  // would be lost.
+  if (!IsIdle()) {
+    if (m_pMainWnd) {
+      m_pMainWnd->SetMessageText(kClosingWaitText);
+      m_pMainWnd->EnableWindow(FALSE);
+    }
+    BeginWaitCursor();
+    while (!IsIdle()) {
+      AfxPumpMessages();
+      Rest();
+    }
+    EndWaitCursor();
   }
   CSingleDocTemplate* docTemplate = DocTemplate();
   if (auto* doc = docTemplate ? dynamic_cast<CVtexDoc*>(docTemplate->Document()) : nullptr) {

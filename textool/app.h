@@ -14,6 +14,10 @@ class V_Console;
 class CQueuedChannel;
 class CVtexDoc;
 
+// The status bar while the tool, closing, waits for a job or a script's
+// threads to end.
+inline constexpr const char kClosingWaitText[] = "Esperando a que terminen los trabajos en curso...";
+
 // The message box text when the automation support cannot start.
 inline constexpr const char kOleInitFailed[] =
     "Error de inicializaci\xF3n OLE. Cerci\xF3rese de tener la versi\xF3n correcta de las "
@@ -42,7 +46,8 @@ public:
   // Idle once the start script and every non-daemon thread it started have
   // ended and no job runs.
   bool IsIdle() override;
-  // Waits until idle (serving the user-interface thread), joins the worker,
+  // Waits until idle (serving the user-interface thread, with the main
+  // window showing that it waits and taking no input), joins the worker,
   // saves the snapshots (when a folder was given), finalises the interpreter
   // (when the application started it), closes the window and the document,
   // and hands the console its last texts before it is destroyed.

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 using crt::kBinary;
@@ -78,20 +79,21 @@ int CVtexDoc::LoadFile(const char* path) {
   uint32_t count = 0;
   file >> count;
   // The count is not trusted: a record that is not there, or is damaged,
-  // ends the load.
+  // ends the load. All or nothing: the textures are added only once every
+  // one of them was read.
+  std::vector<std::unique_ptr<V_Resource>> read;
   for (uint32_t i = 0; i < count; ++i) {
-    V_Resource* resource =
-        file.BytesLeft() > 0 ? ReadResource(file, V_BitmapResource::kType) : nullptr;
-    if (resource && resource->GetType() != V_BitmapResource::kType) {
-      delete resource;
-      resource = nullptr;
-    }
-    if (!resource) {
+    std::unique_ptr<V_Resource> resource(
+        file.BytesLeft() > 0 ? ReadResource(file, V_BitmapResource::kType) : nullptr);
+    if (!resource || resource->GetType() != V_BitmapResource::kType) {
       mout << vararg("CVtexDoc::LoadFile() -> %s: texture %u of %u is missing or damaged.\n",
                      path, i + 1, count);
       return 0;
     }
-    AddBitmap(static_cast<V_BitmapResource*>(resource));
+    read.push_back(std::move(resource));
+  }
+  for (std::unique_ptr<V_Resource>& resource : read) {
+    AddBitmap(static_cast<V_BitmapResource*>(resource.release()));
   }
   return 1;
 }

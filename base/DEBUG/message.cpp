@@ -150,6 +150,7 @@ struct Delivery {
 struct Flights {
   std::mutex mutex;
   std::vector<Delivery> deliveries;
+  int waiters = 0;  // threads in WaitUntilDelivered
 };
 Flights& TheFlights() {
   static Flights* flights = new Flights;
@@ -175,10 +176,16 @@ unsigned int Deliver(V_MessageChannel* c, const char* text) {
     f.deliveries.push_back({c, me});
   }
   const unsigned int accepted = c->Message(text);
-  std::lock_guard<std::mutex> guard(f.mutex);
-  auto it = std::find_if(f.deliveries.rbegin(), f.deliveries.rend(),
-                         [&](const Delivery& d) { return d.channel == c && d.thread == me; });
-  f.deliveries.erase(std::next(it).base());
+  bool waitedFor = false;
+  {
+    std::lock_guard<std::mutex> guard(f.mutex);
+    auto it = std::find_if(f.deliveries.rbegin(), f.deliveries.rend(),
+                           [&](const Delivery& d) { return d.channel == c && d.thread == me; });
+    f.deliveries.erase(std::next(it).base());
+    waitedFor = f.waiters > 0;
+  }
+  // A thread may wait for this delivery to end (WaitUntilDelivered).
+  if (waitedFor) win32::WakeServingWaits();
   return accepted;
 }
 
@@ -186,11 +193,19 @@ unsigned int Deliver(V_MessageChannel* c, const char* text) {
 void WaitUntilDelivered(const V_MessageChannel* c) {
   if (!InFlightElsewhere(c)) return;
   const intptr_t held = TheLock().ReleaseAll();
+  {
+    std::lock_guard<std::mutex> guard(TheFlights().mutex);
+    ++TheFlights().waiters;
+  }
   win32::WaitServingSends(
       [](void* channel) {
         return !InFlightElsewhere(static_cast<const V_MessageChannel*>(channel));
       },
       const_cast<V_MessageChannel*>(c));
+  {
+    std::lock_guard<std::mutex> guard(TheFlights().mutex);
+    --TheFlights().waiters;
+  }
   TheLock().Reacquire(held);
 }
 

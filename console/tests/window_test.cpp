@@ -273,6 +273,7 @@ TEST_F(Window, AWorkersTextIsAppendedOnTheWindowsThread) {
   std::thread worker([&] {
     mout << "from the worker\n";
     done = true;
+    win32::WakeServingWaits();  // the waiter sleeps until told
   });
   win32::WaitServingSends([](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load(); },
                           &done);
@@ -342,6 +343,7 @@ TEST_F(Window, DisconnectingWaitsForADeliveryInFlightWhileServingIt) {
   std::thread worker([&] {
     mout.Message("in flight\n", V_Name("Probe"));
     done = true;
+    win32::WakeServingWaits();  // the waiter sleeps until told
   });
   // The worker is inside the console's Message, waiting for this thread to
   // append its text; mout is free meanwhile.

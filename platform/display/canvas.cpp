@@ -1,6 +1,7 @@
 // Rectangles, the canvas, Latin-1 and UTF-8, and BMP files: the parts of the
 // display that need no driver.
 #include "platform/display/display.h"
+#include "platform/text/latin1.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -57,46 +58,9 @@ void Canvas::Blit(int x, int y, const uint32_t* source, int w, int h, int stride
   }
 }
 
-std::string Latin1ToUtf8(std::string_view latin1) {
-  std::string out;
-  out.reserve(latin1.size());
-  for (unsigned char c : latin1) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::string Latin1ToUtf8(std::string_view latin1) { return velto::text::Latin1ToUtf8(latin1); }
 
-std::string Utf8ToLatin1(std::string_view utf8) {
-  std::string out;
-  size_t i = 0;
-  while (i < utf8.size()) {
-    const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > utf8.size()) {
-      ++i;  // a malformed byte
-      continue;
-    }
-    uint32_t code = length == 1 ? c : c & (0x7F >> length);
-    bool ok = true;
-    for (size_t k = 1; k < length; ++k) {
-      const unsigned char next = static_cast<unsigned char>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) ok = false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    if (!ok) {
-      ++i;
-      continue;
-    }
-    i += length;
-    if (code <= 0xFF) out += static_cast<char>(code);
-  }
-  return out;
-}
+std::string Utf8ToLatin1(std::string_view utf8) { return velto::text::Utf8ToLatin1(utf8); }
 
 bool SaveBmp(const Canvas& canvas, const char* path) {
   std::FILE* file = std::fopen(path, "wb");

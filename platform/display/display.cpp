@@ -4,10 +4,14 @@
 #include "platform/display/display_driver.h"
 #include "platform/display/keys.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace display {
 namespace {
@@ -34,6 +38,18 @@ struct State {
   CursorId nextCursor = 1;
   CursorId cursor = 0;
   std::vector<Event> posted;  // PostEvent, delivered by the next Pump
+
+  // Waiting (WaitForEvents). The thread that reads the screen's events (the
+  // one that opened it, or the next to read them once it has ended) waits on
+  // the screen holding the lock: `screenWait` is set meanwhile, and a thread
+  // that wants the lock counts itself in `contenders` and wakes it first.
+  std::thread::id eventThread;
+  std::atomic<bool> screenWait{false};
+  std::atomic<int> contenders{0};
+  // Wake() since the last wait ended; other waits sleep on `wakeup`.
+  std::atomic<bool> woken{false};
+  std::mutex wakeMutex;
+  std::condition_variable wakeup;
 };
 
 // Never destroyed: windows may be used while the process ends.
@@ -58,14 +74,44 @@ bool DemandsScreen() {
 // With the lock held (Start() was called).
 const Driver& D() { return *S().driver; }
 
-// Start() runs before the lock is taken: a thread inside Start()'s one-time
-// body takes the lock itself, and must not wait for a thread that holds the
-// lock while it waits for that body.
-struct Locked {
-  Locked() : started(Start()), lock(S().mutex) {}
-  bool started;
-  std::lock_guard<std::recursive_mutex> lock;
+// The lock, taken after Start(). A thread that waits on the screen holds it
+// (see WaitForEvents): it is woken first, so the lock is free soon.
+class Locked {
+public:
+  Locked() {
+    Start();
+    State& s = S();
+    s.contenders.fetch_add(1);
+    if (s.screenWait.load()) s.driver->wake();
+    s.mutex.lock();
+    s.contenders.fetch_sub(1);
+  }
+  ~Locked() { S().mutex.unlock(); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
 };
+
+// Gives up the role of reading the screen's events when its thread ends, so
+// that the next thread to read them takes it.
+struct EventThreadGuard {
+  ~EventThreadGuard() {
+    Locked locked;
+    if (S().eventThread == std::this_thread::get_id()) S().eventThread = std::thread::id();
+  }
+};
+
+// With the lock held: whether the calling thread reads the screen's events
+// (taking the role when no thread has it).
+bool IsEventThreadLocked() {
+  State& s = S();
+  const std::thread::id me = std::this_thread::get_id();
+  if (s.eventThread == std::thread::id()) {
+    s.eventThread = me;
+    thread_local EventThreadGuard guard;
+    (void)guard;
+  }
+  return s.eventThread == me;
+}
 
 }  // namespace
 
@@ -77,6 +123,9 @@ bool Start() {
       std::string error;
       if (detail::kScreenDriver.start(&error)) {
         s.driver = &detail::kScreenDriver;
+        s.eventThread = std::this_thread::get_id();  // the thread that opened the screen
+        thread_local EventThreadGuard guard;
+        (void)guard;
         return;
       }
       s.error = error.empty() ? "the display could not be opened" : error;
@@ -102,8 +151,7 @@ const char* DriverName() {
 }
 
 std::string StartError() {
-  Start();
-  std::lock_guard<std::recursive_mutex> lock(S().mutex);
+  Locked locked;
   return S().error;
 }
 
@@ -118,9 +166,15 @@ std::string NoScreenReason() {
 // --- windows ------------------------------------------------------------------
 
 WindowId CreateWindow(const WindowSpec& spec) {
-  Locked locked;
-  const WindowId id = S().nextWindow++;
-  return D().createWindow(id, spec) ? id : 0;
+  WindowId id;
+  {
+    Locked locked;
+    id = S().nextWindow++;
+    if (!D().createWindow(id, spec)) return 0;
+  }
+  // A thread that waits for events without a window to wait on now has one.
+  Wake();
+  return id;
 }
 
 void DestroyWindow(WindowId window) {
@@ -202,14 +256,14 @@ int Pump() {
   std::vector<Event> events;
   {
     Locked locked;
-    D().poll(&events);
+    if (IsEventThreadLocked()) D().poll(&events);
     events.insert(events.end(), S().posted.begin(), S().posted.end());
     S().posted.clear();
   }
   for (const Event& event : events) {
     std::vector<Handler> targets;
     {
-      std::lock_guard<std::recursive_mutex> lock(S().mutex);
+      Locked locked;
       for (const auto& [id, watcher] : S().watchers) targets.push_back(watcher);
       if (auto it = S().handlers.find(event.window); it != S().handlers.end()) {
         targets.push_back(it->second);
@@ -221,13 +275,66 @@ int Pump() {
 }
 
 void PostEvent(const Event& event) {
-  Locked locked;
-  S().posted.push_back(event);
-  Event& posted = S().posted.back();
-  if (posted.kind == EventKind::KeyDown || posted.kind == EventKind::KeyUp) {
-    if (!posted.vk) posted.vk = VirtualKeyFromScancode(posted.scancode);
-    if (!posted.dik) posted.dik = DikFromScancode(posted.scancode);
+  {
+    Locked locked;
+    S().posted.push_back(event);
+    Event& posted = S().posted.back();
+    if (posted.kind == EventKind::KeyDown || posted.kind == EventKind::KeyUp) {
+      if (!posted.vk) posted.vk = VirtualKeyFromScancode(posted.scancode);
+      if (!posted.dik) posted.dik = DikFromScancode(posted.scancode);
+    }
   }
+  Wake();
+}
+
+bool IsEventThread() {
+  Locked locked;
+  return IsEventThreadLocked();
+}
+
+bool WaitForEvents(int timeoutMs) {
+  State& s = S();
+  Locked locked;
+  // A Wake() before the wait, or events posted and not yet pumped.
+  if (s.woken.exchange(false) || !s.posted.empty()) return true;
+  if (timeoutMs == 0) return false;
+  if (s.driver->wait && IsEventThreadLocked()) {
+    // Waits on the screen with the lock held: a thread that wants the lock,
+    // or calls Wake(), wakes this one first (through the driver's wake).
+    s.screenWait.store(true);
+    int waited = -1;  // the driver could not wait here
+    if (s.contenders.load() == 0 && !s.woken.load()) waited = D().wait(timeoutMs);
+    s.screenWait.store(false);
+    if (waited >= 0 || s.contenders.load() > 0) {
+      s.woken.store(false);
+      return waited != 0;
+    }
+  }
+  // Nothing on the screen to wait for (headless, another thread, no window):
+  // only PostEvent and Wake() end the wait. The lock is given up meanwhile.
+  std::unique_lock<std::mutex> wakeLock(s.wakeMutex);
+  s.mutex.unlock();
+  auto woken = [&s] { return s.woken.load(); };
+  bool result = true;
+  if (timeoutMs < 0) {
+    s.wakeup.wait(wakeLock, woken);
+  } else {
+    result = s.wakeup.wait_for(wakeLock, std::chrono::milliseconds(timeoutMs), woken);
+  }
+  s.woken.store(false);
+  wakeLock.unlock();
+  s.mutex.lock();  // for `locked`, which gives it up
+  return result;
+}
+
+void Wake() {
+  State& s = S();
+  {
+    std::lock_guard<std::mutex> lock(s.wakeMutex);
+    s.woken.store(true);
+  }
+  s.wakeup.notify_all();
+  if (s.screenWait.load()) s.driver->wake();
 }
 
 // --- mouse, keyboard, cursors -----------------------------------------------

@@ -20,9 +20,13 @@
 // character per byte), drawn with a DejaVu font found through fontconfig.
 //
 // Threads: every call may be made from any thread; the calls are serialised.
-// Events are delivered by Pump() on the thread that calls it, to the handler
-// registered for the event's window (or to the watchers); a handler that needs
-// another thread hands the event on itself.
+// The screen's events are read by one thread, the one that opened the screen
+// (once it has ended, the next thread that reads them): Pump() on that thread
+// reads them and delivers them, with the posted ones, to the handler
+// registered for the event's window (or to the watchers); a handler that
+// needs another thread hands the event on itself. Pump() on any other thread
+// delivers the posted events only. WaitForEvents() sleeps until there is
+// something to pump: no polling while nothing happens.
 #pragma once
 
 #include <cstdint>
@@ -215,6 +219,16 @@ VELTO_DISPLAY_API int Pump();
 // from its scan code. For tests, and for what the screen cannot send
 // under a test server (files dropped from a file manager).
 VELTO_DISPLAY_API void PostEvent(const Event& event);
+// Sleeps until Pump() has something to deliver (on the thread that reads the
+// screen's events: an event of the screen; on any thread: a PostEvent), until
+// Wake() is called, or until timeoutMs have passed (-1: no limit; 0: only
+// looks). True unless the time was up. It may return early: callers check
+// what they wait for and wait again.
+VELTO_DISPLAY_API bool WaitForEvents(int timeoutMs);
+// Ends the WaitForEvents() in progress, or else the next one, from any thread.
+VELTO_DISPLAY_API void Wake();
+// Whether the calling thread reads the screen's events (see Threads above).
+VELTO_DISPLAY_API bool IsEventThread();
 
 // --- mouse, keyboard, cursors -----------------------------------------------
 
@@ -265,6 +279,7 @@ VELTO_DISPLAY_API bool HasClipboardText();
 
 // --- text conversion ----------------------------------------------------------
 
+// The system's text and the display's (platform/text/latin1.h).
 VELTO_DISPLAY_API std::string Latin1ToUtf8(std::string_view latin1);
 // Characters outside Latin-1 (and malformed bytes) are dropped.
 VELTO_DISPLAY_API std::string Utf8ToLatin1(std::string_view utf8);

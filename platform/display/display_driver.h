@@ -42,6 +42,15 @@ struct Driver {
   // The clipboard's text, UTF-8.
   void (*setClipboard)(const std::string& utf8);
   std::string (*clipboard)();
+  // Waits until the screen has an event to read, at most timeoutMs (-1: no
+  // limit): 1 for an event, 0 when the time is up, -1 when the driver cannot
+  // wait now (no window to be woken through). Null: the driver has no
+  // events to wait for. Called with the lock held, on the thread that reads
+  // the events.
+  int (*wait)(int timeoutMs);
+  // Ends a wait in progress, from any thread and without the lock (an event
+  // in flight ends the next wait instead).
+  void (*wake)();
 };
 
 extern const Driver kHeadlessDriver;

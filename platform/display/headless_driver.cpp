@@ -5,7 +5,8 @@
 // same pixels a screen would), the keyboard focus as last asked for, and
 // cursors as numbers.
 // What it never does: show anything, deliver an event, or wait for a user:
-// a message box answers with its default button at once.
+// a message box answers with its default button at once. Nothing is waited
+// for here: a waiting thread sleeps until PostEvent or Wake (display.cpp).
 #include "platform/display/display_driver.h"
 
 #include <map>
@@ -108,6 +109,7 @@ int MessageBox(const MessageBoxSpec& spec) { return spec.defaultButton; }
 std::string g_clipboard;  // guarded by the display's lock
 void SetClipboard(const std::string& utf8) { g_clipboard = utf8; }
 std::string Clipboard() { return g_clipboard; }
+void Wake() {}
 
 }  // namespace
 
@@ -117,6 +119,7 @@ const Driver kHeadlessDriver = {
     Screenshot,  NativeId,     Poll,          KeyboardFocus,    MouseFocus,
     Focus,       SetRelativeMouse, RelativeMouse, WarpMouse,   SystemCursorHandle,
     MakeCursor,  SetCursorHandle, MessageBox, SetClipboard, Clipboard,
+    nullptr,     Wake,
 };
 
 }  // namespace display::detail

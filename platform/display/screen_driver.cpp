@@ -1,6 +1,7 @@
 // The screen driver: real windows through SDL2, each backed by its SDL window
 // surface (software pixels, no GL: works under Xvfb), events read with
-// SDL_PollEvent and turned into display events, message boxes by SDL.
+// SDL_PollEvent and turned into display events (and waited for with
+// SDL_WaitEventTimeout), message boxes by SDL.
 // Every call comes with the display's lock held (display.cpp).
 #include "platform/display/display_driver.h"
 #include "platform/display/keys.h"
@@ -79,6 +80,9 @@ std::string OpenFailure(const char* sdlError) {
   return "cannot open display \"" + name + "\" (" + sdlError + ")";
 }
 
+// The event that ends a wait from another thread (Wake); read and ignored.
+Uint32 g_wakeEvent = static_cast<Uint32>(-1);
+
 bool Start(std::string* error) {
   // Only a real screen counts: SDL may try only the drivers that show one, so
   // that it never falls back on its invisible "offscreen" or "dummy" driver
@@ -105,6 +109,7 @@ bool Start(std::string* error) {
   }
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_StartTextInput();
+  g_wakeEvent = SDL_RegisterEvents(1);
   return true;
 }
 
@@ -445,6 +450,21 @@ std::string Clipboard() {
   return copy;
 }
 
+// SDL sleeps on the X connection and is woken from another thread through
+// one of its windows (SDL_PushEvent sends it a message); without a window it
+// would poll every millisecond instead, so then it does not wait here.
+int Wait(int timeoutMs) {
+  if (Windows().empty()) return -1;
+  return SDL_WaitEventTimeout(nullptr, timeoutMs < 0 ? -1 : timeoutMs) == 1 ? 1 : 0;
+}
+
+void Wake() {
+  if (g_wakeEvent == static_cast<Uint32>(-1)) return;
+  SDL_Event event{};
+  event.type = g_wakeEvent;
+  SDL_PushEvent(&event);
+}
+
 }  // namespace
 
 const Driver kScreenDriver = {
@@ -453,6 +473,7 @@ const Driver kScreenDriver = {
     Screenshot,  NativeId,     Poll,          KeyboardFocus,    MouseFocus,
     Focus,       SetRelativeMouse, RelativeMouse, WarpMouse,   SystemCursorHandle,
     MakeCursor,  SetCursorHandle, MessageBox, SetClipboard, Clipboard,
+    Wait,        Wake,
 };
 
 }  // namespace display::detail

@@ -3,6 +3,7 @@
 // (recorded only).
 #include "platform/mfc/internal.h"
 #include "platform/mfc/mfc.h"
+#include "platform/text/latin1.h"
 
 #include <algorithm>
 #include <cctype>
@@ -36,7 +37,13 @@ int CWinApp::Run() {
   for (;;) {
     AfxPumpMessages();
     if (onScreen ? exitRequested_ : AfxPendingCalls() == 0 && IsIdle()) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(onScreen ? 5 : 1));
+    // On a display the thread sleeps until something happens (an event, a
+    // posted call); headless it only waits for the work to end.
+    if (onScreen) {
+      WaitMessage();
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   AfxPumpMessages();
   return ExitInstance();
@@ -166,6 +173,18 @@ void CWinApp::AddToRecentFileList(const std::string& path) {
     recentFiles_.resize(static_cast<size_t>(recentFileCount_));
   }
   mfc::internal::WriteRecentFiles(SettingsPath(), recentFiles_);
+}
+
+void CWinApp::BeginWaitCursor() {
+  if (waitCursorCount_++ == 0) SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+}
+
+void CWinApp::EndWaitCursor() {
+  if (waitCursorCount_ > 0 && --waitCursorCount_ == 0) SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+}
+
+std::string CWinApp::RecentFileShown(size_t entry) const {
+  return entry < recentFiles_.size() ? velto::text::FileNameToLatin1(recentFiles_[entry]) : "";
 }
 
 std::string CWinApp::SettingsPath() const {

@@ -6,16 +6,15 @@
 // dialog's state; the file dialog's window; message boxes.
 #include "platform/mfc/internal.h"
 #include "platform/mfc/mfc.h"
+#include "platform/text/latin1.h"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -92,7 +91,7 @@ public:
     while (!done()) {
       AfxPumpMessages();
       if (dirty) Present();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (!done()) WaitMessage();  // until an event or a posted call
     }
     --mfc::internal::ModalDepth();
   }
@@ -217,7 +216,7 @@ void CFileDialogState::Open(const std::string& folder) {
   std::error_code error;
   std::filesystem::path path = std::filesystem::weakly_canonical(folder, error);
   if (error || !std::filesystem::is_directory(path, error)) {
-    problem_ = "No se puede abrir la carpeta " + folder;
+    problem_ = "No se puede abrir la carpeta " + velto::text::FileNameToLatin1(folder);
     return;
   }
   std::vector<Entry> folders, files;
@@ -225,16 +224,20 @@ void CFileDialogState::Open(const std::string& folder) {
     const std::string name = it->path().filename().string();
     std::error_code kind;
     if (it->is_directory(kind)) {
-      folders.push_back(Entry{name, true});
+      folders.push_back(Entry{velto::text::FileNameToLatin1(name), true, name});
     } else if (Matches(name)) {
-      files.push_back(Entry{name, false});
+      files.push_back(Entry{velto::text::FileNameToLatin1(name), false, name});
     }
   }
-  auto byName = [](const Entry& a, const Entry& b) { return a.name < b.name; };
+  // By the file system's bytes, which is also the order of what is shown
+  // wherever the names are ASCII.
+  auto byName = [](const Entry& a, const Entry& b) { return a.fileName < b.fileName; };
   std::sort(folders.begin(), folders.end(), byName);
   std::sort(files.begin(), files.end(), byName);
   entries_.clear();
-  if (path.has_parent_path() && path != path.root_path()) entries_.push_back(Entry{"..", true});
+  if (path.has_parent_path() && path != path.root_path()) {
+    entries_.push_back(Entry{"..", true, ".."});
+  }
   entries_.insert(entries_.end(), folders.begin(), folders.end());
   entries_.insert(entries_.end(), files.begin(), files.end());
   folder_ = path.string();
@@ -253,18 +256,31 @@ void CFileDialogState::Choose(const std::string& path) {
   result_ = kChosen;
 }
 
+std::string CFileDialogState::Folder() const { return velto::text::FileNameToLatin1(folder_); }
+
+std::string CFileDialogState::FileNameOfField() const {
+  if (selected_ >= 0 && entries_[static_cast<size_t>(selected_)].name == name_) {
+    return entries_[static_cast<size_t>(selected_)].fileName;
+  }
+  for (const Entry& entry : entries_) {
+    if (entry.name == name_) return entry.fileName;
+  }
+  return velto::text::Latin1ToFileName(name_);
+}
+
 void CFileDialogState::Accept() {
   if (focus_ == kList && selected_ >= 0) {
     const Entry& entry = entries_[static_cast<size_t>(selected_)];
     if (entry.folder) {
-      Open(entry.name == ".." ? std::filesystem::path(folder_).parent_path().string()
-                              : folder_ + "/" + entry.name);
+      Open(entry.fileName == ".." ? std::filesystem::path(folder_).parent_path().string()
+                                  : folder_ + "/" + entry.fileName);
       return;
     }
     name_ = entry.name;
   }
   if (name_.empty()) return;
-  std::string path = name_[0] == '/' ? name_ : folder_ + "/" + name_;
+  const std::string fileName = FileNameOfField();
+  std::string path = fileName[0] == '/' ? fileName : folder_ + "/" + fileName;
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) {
     Open(path);
@@ -273,7 +289,7 @@ void CFileDialogState::Accept() {
   }
   // A name without an extension gets the filter's.
   if (pattern_.rfind("*.", 0) == 0 && pattern_ != "*.*" &&
-      name_.find('.') == std::string::npos) {
+      fileName.find('.') == std::string::npos) {
     path += pattern_.substr(1);
   }
   if (open_ && !std::filesystem::exists(path, error)) {

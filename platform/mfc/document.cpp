@@ -1,6 +1,7 @@
 // Documents and the single-document template.
 #include "platform/mfc/internal.h"
 #include "platform/mfc/mfc.h"
+#include "platform/text/latin1.h"
 
 #include <algorithm>
 #include <string>
@@ -65,7 +66,8 @@ void CDocument::SetPathName(const std::string& path) {
   path_ = path;
   if (!path.empty()) {
     const size_t slash = path.find_last_of('/');
-    SetTitle(slash == std::string::npos ? path : path.substr(slash + 1));
+    SetTitle(velto::text::FileNameToLatin1(slash == std::string::npos ? path
+                                                                       : path.substr(slash + 1)));
   }
 }
 

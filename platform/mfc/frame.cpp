@@ -209,7 +209,7 @@ std::vector<MenuItem> CFrameWnd::PopupItems(int popup) const {
   for (const MenuItem& item : (*menu_)[static_cast<size_t>(popup)].items) {
     if (item.command == ID_FILE_MRU_FILE1 && app && !app->RecentFiles().empty()) {
       for (size_t i = 0; i < app->RecentFiles().size(); ++i) {
-        items.push_back(MenuItem{"&" + std::to_string(i + 1) + " " + app->RecentFiles()[i],
+        items.push_back(MenuItem{"&" + std::to_string(i + 1) + " " + app->RecentFileShown(i),
                                  static_cast<UINT>(ID_FILE_MRU_FILE1 + i), {}});
       }
     } else {
@@ -377,8 +377,8 @@ void CFrameWnd::HandleEvent(const display::Event& event) {
                      event.kind == display::EventKind::MouseUp ||
                      event.kind == display::EventKind::MouseMove ||
                      event.kind == display::EventKind::Close;
-  // A modal dialog keeps the input to itself.
-  if (input && mfc::internal::ModalDepth() > 0) return;
+  // A modal dialog keeps the input to itself; a disabled frame takes none.
+  if (input && (mfc::internal::ModalDepth() > 0 || !IsWindowEnabled())) return;
   const int top = MenuBarHeight() + ToolBarHeight();
   switch (event.kind) {
     case display::EventKind::Close:
@@ -526,6 +526,11 @@ void CFrameWnd::OpenMenu(int popup, bool byKeyboard) {
       }
     }
   }
+  chromeDirty_ = true;
+}
+
+void CFrameWnd::SetMessageText(const char* text) {
+  statusText_ = text ? text : "";
   chromeDirty_ = true;
 }
 

@@ -275,11 +275,16 @@ public:
   virtual bool WantsAllKeys() const { return false; }
   virtual void OnSetFocus() {}
   virtual void OnKillFocus() {}
+  // A disabled window takes no keyboard or mouse input (nor its children);
+  // returns whether it was disabled before.
+  BOOL EnableWindow(BOOL enable = TRUE);
+  BOOL IsWindowEnabled() const { return enabled_ ? TRUE : FALSE; }
 
   HWND m_hWnd = nullptr;
 
 protected:
   bool invalidated_ = true;
+  bool enabled_ = true;
 
 private:
   CWnd* parent_ = nullptr;
@@ -483,6 +488,9 @@ public:
   bool IsToolBarShown() const { return toolBar_ && toolBarShown_; }
   bool IsStatusBarShown() const { return statusBar_ && statusBarShown_; }
   const std::string& StatusText() const { return statusText_; }
+  // The status bar's message pane shows the text (empty: the idle message)
+  // until the next prompt replaces it.
+  void SetMessageText(const char* text);
   // Heights of the bars as drawn now (0 when hidden or missing), and the
   // whole window's size.
   int MenuBarHeight() const;
@@ -606,8 +614,9 @@ public:
   virtual BOOL OnOpenDocument(const char* path) { return TRUE; }
   virtual BOOL OnSaveDocument(const char* path) { return TRUE; }
 
-  // The file the document was last opened from or saved to (empty: none),
-  // and the title its frame shows: the file's name, or "Sin título".
+  // The file the document was last opened from or saved to (empty: none;
+  // the file system's bytes), and the title its frame shows: the file's name
+  // in the system's text ("?" for what Latin-1 cannot show), or "Sin título".
   const std::string& GetPathName() const { return path_; }
   void SetPathName(const std::string& path);
   const std::string& GetTitle() const { return title_; }
@@ -692,6 +701,11 @@ public:
   BOOL OnFileSave();
   // Ends the program: the run loop returns after this.
   void OnAppExit() { exitRequested_ = true; }
+  // The wait cursor while the program is busy, counted: shown from the first
+  // Begin until the last End (then the arrow again).
+  void BeginWaitCursor();
+  void EndWaitCursor();
+  int WaitCursorCount() const { return waitCursorCount_; }
   bool ExitRequested() const { return exitRequested_; }
   // The File menu's Open and Save As: the path comes from a file dialog
   // (answered by a test, see mfc::test::AnswerFileDialog); nothing happens
@@ -709,7 +723,10 @@ public:
   // Puts the file (made absolute) at the head of the recent-file list and
   // writes the settings file.
   void AddToRecentFileList(const std::string& path);
+  // The file system's paths, and how the File menu shows the entry (in the
+  // system's text, "?" for what Latin-1 cannot show).
   const std::vector<std::string>& RecentFiles() const { return recentFiles_; }
+  std::string RecentFileShown(size_t entry) const;
   // The settings file of the program: $XDG_CONFIG_HOME (else ~/.config),
   // then "velto", the registry key and the program's name with ".ini". It
   // stands for the registry key of the program's settings.
@@ -726,6 +743,7 @@ private:
   int recentFileCount_ = 0;
   std::vector<std::string> recentFiles_;
   bool exitRequested_ = false;
+  int waitCursorCount_ = 0;
 
   std::vector<std::string> arguments_;
   std::unique_ptr<CSingleDocTemplate> template_;
@@ -788,6 +806,11 @@ int AfxMessageBox(const char* text, const char* caption);
 // then the files the filter lets through, each group by name), the
 // selected entry, the file name field and the focus (the list, the field,
 // OK, Cancel).
+// Names cross here between the file system (UTF-8) and the system's text
+// (Latin-1): entries and the folder are shown in Latin-1, with "?" where a
+// character does not fit (platform/text/latin1.h), and are opened by their
+// own bytes; a name typed into the field is Latin-1 and is written to the
+// file system in UTF-8. Path() gives the file system's bytes.
 class CFileDialogState {
 public:
   enum Focus { kList, kName, kOk, kCancel };
@@ -796,10 +819,13 @@ public:
   // pair is used.
   CFileDialogState(bool open, const std::string& folder, const std::string& filter);
   struct Entry {
-    std::string name;
+    std::string name;  // as shown (Latin-1)
     bool folder;
+    std::string fileName;  // the file system's bytes
   };
-  const std::string& Folder() const { return folder_; }
+  // The folder as shown (Latin-1), and its path in the file system.
+  std::string Folder() const;
+  const std::string& FolderPath() const { return folder_; }
   const std::vector<Entry>& Entries() const { return entries_; }
   int Selected() const { return selected_; }
   const std::string& Name() const { return name_; }
@@ -823,6 +849,9 @@ public:
 private:
   bool Matches(const std::string& name) const;
   void Choose(const std::string& path);
+  // The file system's name of what the field holds: the listed entry it
+  // shows (the selected one first), else the typed text in UTF-8.
+  std::string FileNameOfField() const;
 
   bool open_;
   std::string folder_;

@@ -103,6 +103,13 @@ void CFrameWnd::OnUpdateFrameTitle() {
   if (window_) display::SetTitle(window_, title_);
 }
 
+BOOL CWnd::EnableWindow(BOOL enable) {
+  const bool wasDisabled = !enabled_;
+  enabled_ = enable != FALSE;
+  Invalidate();
+  return wasDisabled ? TRUE : FALSE;
+}
+
 bool CWnd::NeedsPaint() const {
   if (invalidated_) return true;
   for (const CWnd* child : children_) {

@@ -221,20 +221,32 @@ void DragFinish(HDROP handle) {
 
 void win32::WaitServingSends(bool (*done)(void* context), void* context) {
   State& s = GetState();
+  std::unique_lock<std::mutex> lock(s.mutex);
+  auto mine = MyQueueLocked();
+  ++mine->servingWaits;
   for (;;) {
-    if (done(context)) return;
-    std::unique_lock<std::mutex> lock(s.mutex);
-    auto mine = MyQueueLocked();
+    const uint64_t seen = mine->wakeups;
+    lock.unlock();
+    if (done(context)) break;
+    lock.lock();
     if (!mine->sent.empty()) {
       // Served through PeekMessageA's path: without the lock, on this thread.
       lock.unlock();
       MSG ignored;
       PeekMessageA(&ignored, nullptr, 0, 0, PM_NOREMOVE);
+      lock.lock();
       continue;
     }
-    mine->wake.wait_for(lock, std::chrono::milliseconds(2));
-    lock.unlock();
-    PumpDisplay();
+    SleepLocked(lock, *mine, seen, -1);
+  }
+  lock.lock();
+  --mine->servingWaits;
+}
+
+void win32::WakeServingWaits() {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  for (auto& [thread, queue] : GetState().threads) {
+    if (queue->servingWaits > 0) WakeLocked(*queue);
   }
 }
 

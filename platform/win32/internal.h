@@ -128,7 +128,13 @@ struct ThreadQueue {
   HWND focus = nullptr;
   HWND capture = nullptr;  // the window holding the mouse, per thread
   BYTE keys[256] = {};  // GetKeyState: 0x80 down, 0x01 toggled
-  std::condition_variable wake;  // a send arrived, a send finished, a post arrived
+  // Waking the thread (WakeLocked): counted, so that a waiter that checked
+  // its queue sees whatever came after; the thread sleeps on `wake`, or on
+  // the display while `displayWait` (it reads the display's events).
+  std::condition_variable wake;
+  uint64_t wakeups = 0;
+  bool displayWait = false;
+  int servingWaits = 0;  // inside WaitServingSends
 };
 
 struct CaseLess {
@@ -155,6 +161,19 @@ std::shared_ptr<Window> FindLocked(HWND hwnd);
 
 // With the state's mutex held: the calling thread's queue, made on first use.
 std::shared_ptr<ThreadQueue> MyQueueLocked();
+
+// With the state's mutex held: something for the thread arrived (a send, a
+// post, an event, a paint or present to do, a finished send): it stops
+// sleeping.
+void WakeLocked(ThreadQueue& queue);
+// With the state's mutex held: sleeps until the thread is woken after
+// `seen` (the queue's wakeups when it last looked at its queue), or
+// timeoutMs have passed (-1: no limit). The thread that reads the display's
+// events sleeps on the display and reads them when it wakes (handing each to
+// its window's thread); the lock is given up meanwhile. No polling. False
+// when the time was up.
+bool SleepLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& mine, uint64_t seen,
+                 int timeoutMs);
 
 // With the state's mutex held: the window's top-left corner on the screen.
 POINT ScreenOriginLocked(const Window& w);

@@ -76,7 +76,7 @@ void InvalidateLocked(Window& w, const RECT* rect, bool erase) {
     w.invalid.bottom = std::max(w.invalid.bottom, r.bottom);
   }
   w.erase = w.erase || erase;
-  if (auto queue = QueueOfThreadLocked(w.thread)) queue->wake.notify_all();
+  if (auto queue = QueueOfThreadLocked(w.thread)) WakeLocked(*queue);
 }
 
 namespace {
@@ -240,7 +240,7 @@ void PresentLaterLocked(const Target& t, const display::Rect& r) {
   if (t.top && t.top->screen) {
     t.top->screen->toPresent =
         display::Union(t.top->screen->toPresent, display::Intersect(r, t.clip));
-    if (auto queue = QueueOfThreadLocked(t.top->thread)) queue->wake.notify_all();
+    if (auto queue = QueueOfThreadLocked(t.top->thread)) WakeLocked(*queue);
   }
 }
 

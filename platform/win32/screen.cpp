@@ -1,8 +1,10 @@
 // The window system on a display: top-level windows become display windows,
 // and the display's events become window messages on the thread that owns
-// the window. Events are read by whichever thread pumps (PumpDisplay, inside
-// the message calls), queued to the owner (ThreadQueue::input), and turned
-// into messages by the owner inside its own GetMessageA/PeekMessageA.
+// the window. Events are read by the thread that reads the display's events
+// (the one that opened it: PumpDisplay inside its message calls and waits,
+// see display.h), queued to the owner (ThreadQueue::input, which wakes it),
+// and turned into messages by the owner inside its own GetMessageA or
+// PeekMessageA.
 //
 // Index: choice of mode; display windows; routing; translation; cursors.
 #include "platform/win32/display_window.h"
@@ -181,7 +183,7 @@ void Route(const display::Event& event, void* context) {
   auto queue = QueueOfThreadLocked(w->thread);
   if (!queue) return;
   queue->input.push_back(Input{top, event});
-  queue->wake.notify_all();
+  WakeLocked(*queue);
 }
 
 }  // namespace

@@ -502,6 +502,12 @@ VELTO_WIN32_API void PostQuitMessage(int exitCode);
 // Waits for a posted message (serving sends meanwhile); 0 for WM_QUIT, -1
 // for a filter window that does not exist. Filter 0, 0 takes every message.
 VELTO_WIN32_API BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
+// Sleeps until the thread has something to do: a message sent or posted to
+// it (or one already waiting), an event of the display for its windows, a
+// paint that is due; on the thread that reads the display's events, also any
+// event it read (the framework's own windows take theirs from the display).
+// No polling while nothing happens.
+VELTO_WIN32_API BOOL WaitMessage();
 VELTO_WIN32_API BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax,
                                   UINT removeFlags);
 VELTO_WIN32_API LRESULT DispatchMessageA(const MSG* msg);
@@ -654,9 +660,17 @@ VELTO_WIN32_API WaitHook GetCrossThreadWaitHook();
 
 // Waits until done(context) holds, serving the sends made to the calling
 // thread meanwhile (so a thread that waits for a sender to finish cannot
-// block that sender). done is called without the stand-in's lock, at each
-// send served and at least every few milliseconds.
+// block that sender). done is called without the stand-in's lock, at the
+// start, at each send served and whenever the thread is woken: whoever makes
+// done hold calls WakeServingWaits. The thread sleeps in between.
 VELTO_WIN32_API void WaitServingSends(bool (*done)(void* context), void* context);
+// Wakes every thread inside WaitServingSends to look at its done again.
+VELTO_WIN32_API void WakeServingWaits();
+
+// WaitMessage with a limit: returns after at most `milliseconds` (what
+// MsgWaitForMultipleObjects without handles does). True unless the time was
+// up with nothing arrived.
+VELTO_WIN32_API bool WaitMessageFor(DWORD milliseconds);
 
 }  // namespace win32
 

@@ -66,7 +66,7 @@ std::shared_ptr<ThreadQueue> QueueOfLocked(DWORD thread, bool create) {
 void FinishLocked(SentMessage& sent, LRESULT result) {
   sent.result = result;
   sent.done = true;
-  sent.sender->wake.notify_all();
+  WakeLocked(*sent.sender);
 }
 
 void RemoveThreadQueue() {
@@ -163,6 +163,35 @@ LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer) {
 
 std::shared_ptr<ThreadQueue> QueueOfThreadLocked(DWORD thread) {
   return QueueOfLocked(thread, false);
+}
+
+void WakeLocked(ThreadQueue& queue) {
+  ++queue.wakeups;
+  queue.wake.notify_all();
+  if (queue.displayWait) {
+    queue.displayWait = false;
+    display::Wake();
+  }
+}
+
+bool SleepLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& mine, uint64_t seen,
+                 int timeoutMs) {
+  if (mine.wakeups != seen) return true;
+  if (OnScreen() && display::IsEventThread()) {
+    mine.displayWait = true;
+    lock.unlock();
+    const bool woken = display::WaitForEvents(timeoutMs);
+    PumpDisplay();
+    lock.lock();
+    mine.displayWait = false;
+    return woken || mine.wakeups != seen;
+  }
+  auto woken = [&] { return mine.wakeups != seen; };
+  if (timeoutMs < 0) {
+    mine.wake.wait(lock, woken);
+    return true;
+  }
+  return mine.wake.wait_for(lock, std::chrono::milliseconds(timeoutMs), woken);
 }
 
 std::shared_ptr<ThreadQueue> MyQueueLocked() {
@@ -545,21 +574,18 @@ LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   SentMessage sent{hwnd, message, wParam, lParam, 0, false, MyQueueLocked()};
   if (target->alive) {
     target->sent.push_back(&sent);
-    target->wake.notify_all();
+    WakeLocked(*target);
     // Serve sends made to this thread while waiting: its owner may be the
-    // one we wait for.
+    // one we wait for. The thread that reads the display's events goes on
+    // reading them, so that the owner (and every other window thread) keeps
+    // getting its input.
+    ThreadQueue& mine = *sent.sender;
     while (!sent.done) {
-      if (!sent.sender->sent.empty()) {
-        ServeOneLocked(lock, *sent.sender);
-      } else if (OnScreen()) {
-        // The display's events are read meanwhile, so that the owner (and
-        // every other window thread) keeps getting its input.
-        sent.sender->wake.wait_for(lock, std::chrono::milliseconds(10));
-        lock.unlock();
-        PumpDisplay();
-        lock.lock();
+      const uint64_t seen = mine.wakeups;
+      if (!mine.sent.empty()) {
+        ServeOneLocked(lock, mine);
       } else {
-        sent.sender->wake.wait(lock);
+        SleepLocked(lock, mine, seen, -1);
       }
     }
   }
@@ -582,7 +608,7 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return FALSE;
   }
   queue->posted.push_back(MSG{hwnd, message, wParam, lParam, now, {0, 0}});
-  queue->wake.notify_all();
+  WakeLocked(*queue);
   return TRUE;
 }
 
@@ -591,18 +617,37 @@ void PostQuitMessage(int exitCode) {
   auto mine = MyQueueLocked();
   mine->quit = true;
   mine->quitCode = exitCode;
-  mine->wake.notify_all();
+  WakeLocked(*mine);
 }
 
 // --- receiving ----------------------------------------------------------------
 
+namespace {
+
+// WaitMessage, at most limitMs (-1: no limit); false when the time was up.
+bool WaitForWork(int limitMs) {
+  std::unique_lock<std::mutex> lock(GetState().mutex);
+  auto mine = MyQueueLocked();
+  const uint64_t seen = mine->wakeups;
+  if (!mine->sent.empty() || !mine->posted.empty() || !mine->input.empty() || mine->quit) {
+    return true;
+  }
+  const int due = OnScreen() ? PaintDueLocked(lock, false) : -1;
+  const int timeout = due < 0 ? limitMs : limitMs < 0 ? due : std::min(due, limitMs);
+  return SleepLocked(lock, *mine, seen, timeout) || (due >= 0 && timeout == due);
+}
+
+}  // namespace
+
 // Order of work in both: sends made to the thread, the display's events for
 // its windows (which become posted messages), posted messages, and when none
-// is left, painting.
+// is left, painting. GetMessageA then sleeps until something arrives or the
+// next paint is due.
 BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
   std::unique_lock<std::mutex> lock(GetState().mutex);
   auto mine = MyQueueLocked();
   for (;;) {
+    const uint64_t seen = mine->wakeups;
     if (!mine->sent.empty()) {
       ServeOneLocked(lock, *mine);
       continue;
@@ -617,18 +662,15 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     // One event at a time, once the messages of the one before are taken:
     // where a mouse message goes depends on what they did (a capture).
     if (TranslateOneInputLocked(lock, *mine)) continue;
-    if (!OnScreen()) {
-      mine->wake.wait(lock);
-      continue;
-    }
-    const int due = PaintDueLocked(lock, false);
-    if (!mine->sent.empty() || !mine->input.empty()) continue;
-    // Never waits for ever: the display is read at least every 10 ms.
-    mine->wake.wait_for(lock, std::chrono::milliseconds(due >= 0 && due < 10 ? due + 1 : 10));
-    lock.unlock();
-    PumpDisplay();
-    lock.lock();
+    const int due = OnScreen() ? PaintDueLocked(lock, false) : -1;
+    // What arrived while painting (the lock was given up) ends the sleep at once.
+    SleepLocked(lock, *mine, seen, due);
   }
+}
+
+BOOL WaitMessage() {
+  WaitForWork(-1);
+  return TRUE;
 }
 
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
@@ -725,6 +767,10 @@ LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LP
 }
 
 }  // extern "C"
+
+bool win32::WaitMessageFor(DWORD milliseconds) {
+  return WaitForWork(static_cast<int>(std::min<DWORD>(milliseconds, 0x7FFFFFFF)));
+}
 
 void win32::SetCrossThreadWaitHook(WaitHook hook) {
   std::lock_guard<std::mutex> lock(GetState().mutex);

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 extern "C" {
@@ -546,6 +547,68 @@ TEST_F(AppTest, AToolTipGoesWhenItsButtonRuns) {
   EXPECT_EQ(0, tipPixels());
   mfc::test::Mouse(*frame, MouseAction::Move, print.left + 10, print.top + 7);
   EXPECT_GT(tipPixels(), 100);
+}
+
+// Closing while a job runs: until the job ends, the status bar says the tool
+// waits, the wait cursor shows, and the window takes no more commands (an
+// edit made then would be lost); then the tool closes as it does when idle.
+// The job reads its image from a pipe, so it lasts until the test opens it.
+TEST_F(AppTest, ClosingWhileAJobRunsShowsTheWaitAndTakesNoCommands) {
+  WriteBmp("src.bmp", 2, 2, {0x102030});
+  ASSERT_TRUE(Start());
+  CFrameWnd* frame = app.m_pMainWnd;
+  ASSERT_EQ(0, mkfifo("slow.bmp", 0600));
+  JobList job;
+  job.Add("slow", "slow.bmp");
+  ASSERT_EQ(1, _ProcessBitmaps(job.n(), job.list(), "TrueColour"));
+  SetCursor(nullptr);
+  mfc::test::TakeEvents();
+
+  struct Seen {
+    std::string status;
+    HCURSOR cursor = nullptr;
+    BOOL enabled = TRUE;
+    int bitmaps = -1;
+    std::string title;
+    std::vector<std::string> events;
+    bool exitAsked = true;
+  } seen;
+  // Runs on this thread inside the closing wait.
+  AfxPostCall([&] {
+    seen.status = frame->StatusText();
+    seen.cursor = win32::test::CurrentCursor();
+    seen.enabled = frame->IsWindowEnabled();
+    // Ctrl+A would open a pack through the file dialog, the close button
+    // would ask to exit again, F2 would edit a label.
+    mfc::test::AnswerFileDialog("src.mmp");
+    mfc::test::PressKey(*frame, 'A', FCONTROL);
+    display::Event close;
+    close.kind = display::EventKind::Close;
+    frame->HandleEvent(close);
+    mfc::test::PressKey(*frame, VK_F1 + 1);  // F2
+    seen.events = mfc::test::TakeEvents();
+    seen.exitAsked = app.ExitRequested();
+    seen.bitmaps = TestCountWithoutServing();
+    seen.title = frame->GetTitle();
+    // The job's image opens once the pipe has a writer; it holds no image,
+    // and the job ends.
+    std::FILE* pipe = std::fopen("slow.bmp", "wb");
+    ASSERT_NE(nullptr, pipe);
+    std::fclose(pipe);
+  });
+  EXPECT_EQ(0, app.ExitInstance());
+  started = false;
+  EXPECT_EQ(kClosingWaitText, seen.status);
+  EXPECT_EQ("Esperando a que terminen los trabajos en curso...", seen.status);
+  EXPECT_EQ(LoadCursorA(nullptr, IDC_WAIT), seen.cursor);
+  EXPECT_FALSE(seen.enabled);
+  EXPECT_TRUE(seen.events.empty()) << seen.events.front();
+  EXPECT_FALSE(seen.exitAsked);
+  EXPECT_EQ(0, seen.bitmaps);
+  EXPECT_EQ("Sin t\xEDtulo - Vtex", seen.title);
+  // The wait is over: the arrow again, and the tool has closed.
+  EXPECT_EQ(LoadCursorA(nullptr, IDC_ARROW), win32::test::CurrentCursor());
+  EXPECT_EQ(nullptr, GetActiveVtexDoc());
 }
 
 }  // namespace

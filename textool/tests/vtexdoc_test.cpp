@@ -129,7 +129,9 @@ TEST(VtexDocPack, SaveFailuresAreReported) {
   EXPECT_EQ("CVtexDoc::SaveFile() -> Error writing file /dev/full.\n", log.Take());
 }
 
-TEST(VtexDocPack, LoadStopsAtMissingOrDamagedRecords) {
+// A pack that is refused adds nothing, not even the textures read before
+// the damage: what the document held stays as it was.
+TEST(VtexDocPack, ARefusedPackAddsNothing) {
   CVtexDoc source;
   source.AddBitmap(MakeResource("one", V_BMT_Alpha, 2, 2));
   source.AddBitmap(MakeResource("two", V_BMT_Alpha, 2, 2));
@@ -140,7 +142,6 @@ TEST(VtexDocPack, LoadStopsAtMissingOrDamagedRecords) {
   struct Case {
     const char* what;
     std::vector<unsigned char> bytes;
-    std::vector<std::string> names;  // appended before the load stopped
     std::string message;
   };
   std::vector<unsigned char> huge = whole;
@@ -150,21 +151,22 @@ TEST(VtexDocPack, LoadStopsAtMissingOrDamagedRecords) {
   std::vector<unsigned char> badSize = whole;
   badSize[4 + record + 6] ^= 1;  // the second record's size no longer matches its bitmap
   const Case cases[] = {
-      {"count beyond the records", huge, {"one", "two"},
+      {"count beyond the records", huge,
        "CVtexDoc::LoadFile() -> p.mmp: texture 3 of 4294967295 is missing or damaged.\n"},
-      {"record cut short", cut, {"one"}, ""},
-      {"second record missing", oneOfTwo, {"one"},
+      {"record cut short", cut, ""},
+      {"second record missing", oneOfTwo,
        "CVtexDoc::LoadFile() -> p.mmp: texture 2 of 2 is missing or damaged.\n"},
-      {"size field damaged", badSize, {"one"}, ""},
-      {"shorter than a count", {1, 0}, {}, "CVtexDoc::LoadFile() -> p.mmp is not a texture pack.\n"},
+      {"size field damaged", badSize, ""},
+      {"shorter than a count", {1, 0}, "CVtexDoc::LoadFile() -> p.mmp is not a texture pack.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFileBytes("p.mmp", c.bytes);
     CVtexDoc doc;
+    doc.AddBitmap(MakeResource("kept", V_BMT_Alpha, 1, 1));
     CapturedMessages log;
     EXPECT_EQ(0, doc.LoadFile("p.mmp"));
-    EXPECT_EQ(c.names, Names(doc));
+    EXPECT_EQ(std::vector<std::string>{"kept"}, Names(doc));
     const std::string text = log.Take();
     if (c.message.empty()) {
       // The record reader says what was wrong, then the document.

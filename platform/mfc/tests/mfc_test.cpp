@@ -397,3 +397,115 @@ TEST(MfcFileDialog, AProblemWithTheNameFitsTheDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// File names cross between the file system (UTF-8) and the system's text
+// (Latin-1): the file dialog lists a folder's names in Latin-1 with "?"
+// where a character does not fit and chooses a listed file by its own
+// bytes; a typed name is written in UTF-8; the title and the recent list
+// show the same Latin-1 names while the document opens the real bytes.
+TEST(MfcFileNames, CrossTheFileSystemInUtf8) {
+  namespace fs = std::filesystem;
+  AfxSetUiThread();
+  UseScratchConfig();
+  const std::string here = fs::current_path().string();
+  fs::create_directories("\xC3\xB1u");  // "ñu"
+  for (const char* name : {"a\xC3\xB1o.mmp",           // "año.mmp"
+                           "snow\xE2\x98\x83.mmp",     // a snowman, above U+00FF
+                           "bad\xFF.mmp"}) {           // not UTF-8
+    velto::testing::WriteFileText(name, "x");
+  }
+  const std::string filter = "Paquetes de texturas (*.mmp)|*.mmp||";
+  using State = CFileDialogState;
+  State open(true, here, filter);
+  std::vector<std::string> shown;
+  for (const State::Entry& e : open.Entries()) shown.push_back((e.folder ? "/" : "") + e.name);
+  EXPECT_EQ((std::vector<std::string>{"/..", "/\xF1u", "a\xF1o.mmp", "bad?.mmp", "snow?.mmp"}),
+            shown);
+
+  struct Case {
+    int entry;         // chosen from the list, or -1: typed
+    std::string typed;  // Latin-1
+    std::string path;   // what the dialog gives: the file system's bytes
+  };
+  const Case cases[] = {
+      {2, "", here + "/a\xC3\xB1o.mmp"},
+      {3, "", here + "/bad\xFF.mmp"},
+      {4, "", here + "/snow\xE2\x98\x83.mmp"},
+      {-1, "a\xF1o.mmp", here + "/a\xC3\xB1o.mmp"},
+      {-1, "snow?.mmp", here + "/snow\xE2\x98\x83.mmp"},  // the listed name it shows
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    State state(true, here, filter);
+    if (c.entry >= 0) {
+      state.SetFocus(State::kList);
+      state.Select(c.entry);
+    } else {
+      state.Text(c.typed);
+    }
+    state.Key(VK_RETURN, 0);
+    EXPECT_EQ(State::kChosen, state.GetResult());
+    EXPECT_EQ(c.path, state.Path());
+  }
+
+  // Into the folder by its own bytes; the folder is shown in Latin-1.
+  State into(true, here, filter);
+  into.SetFocus(State::kList);
+  into.Select(1);
+  into.Key(VK_RETURN, 0);
+  EXPECT_EQ(here + "/\xC3\xB1u", into.FolderPath());
+  EXPECT_EQ(here + "/\xF1u", into.Folder());
+  into.SetFocus(State::kName);
+  into.Text("\xF1");
+  into.Key(VK_RETURN, 0);
+  EXPECT_EQ("No se encuentra el archivo \xF1", into.Problem());
+
+  // Save As: the typed Latin-1 name becomes UTF-8 (and gets the filter's
+  // extension).
+  State save(false, here, filter);
+  save.Text("mi paquete \xF1");
+  save.Key(VK_RETURN, 0);
+  EXPECT_EQ(here + "/mi paquete \xC3\xB1.mmp", save.Path());
+
+  mfc::RegisterString(301, "Programa\n\nPrograma");
+  CWinApp app;
+  app.m_pszAppName = "Nombres";
+  app.SetRegistryKey("Clave");
+  app.LoadStdProfileSettings(4);
+  app.AddDocTemplate(new CSingleDocTemplate(
+      301, [] { return new SavingDoc; }, [] { return new CFrameWnd; },
+      [] { return new CountingView; }));
+  app.OnFileNew();
+  auto* doc = static_cast<SavingDoc*>(app.DocTemplate()->Document());
+  CFrameWnd* frame = app.DocTemplate()->Frame();
+  mfc::test::AnswerFileDialog(here + "/a\xC3\xB1o.mmp");
+  EXPECT_TRUE(app.OnCommand(ID_FILE_OPEN));
+  EXPECT_EQ(here + "/a\xC3\xB1o.mmp", doc->opened.back());
+  EXPECT_EQ("a\xF1o.mmp - Programa", frame->GetTitle());
+  mfc::test::AnswerFileDialog(save.Path());
+  EXPECT_TRUE(app.OnCommand(ID_FILE_SAVE_AS));
+  EXPECT_EQ(here + "/mi paquete \xC3\xB1.mmp", doc->saved.back());
+  EXPECT_EQ("mi paquete \xF1.mmp - Programa", frame->GetTitle());
+  mfc::test::AnswerFileDialog(here + "/bad\xFF.mmp");
+  EXPECT_TRUE(app.OnCommand(ID_FILE_OPEN));
+  EXPECT_EQ("bad?.mmp - Programa", frame->GetTitle());
+
+  // The recent list keeps the real bytes (the settings file too) and shows
+  // Latin-1; its entry opens the real file.
+  EXPECT_EQ((std::vector<std::string>{here + "/bad\xFF.mmp", here + "/mi paquete \xC3\xB1.mmp",
+                                      here + "/a\xC3\xB1o.mmp"}),
+            app.RecentFiles());
+  EXPECT_EQ(here + "/bad?.mmp", app.RecentFileShown(0));
+  EXPECT_EQ(here + "/mi paquete \xF1.mmp", app.RecentFileShown(1));
+  EXPECT_EQ(here + "/a\xF1o.mmp", app.RecentFileShown(2));
+  EXPECT_EQ("[Recent File List]\nFile1=" + here + "/bad\xFF.mmp\nFile2=" + here +
+                "/mi paquete \xC3\xB1.mmp\nFile3=" + here + "/a\xC3\xB1o.mmp\n",
+            velto::testing::ReadFileText(app.SettingsPath()));
+  EXPECT_TRUE(app.OnCommand(ID_FILE_MRU_FILE1 + 2));
+  EXPECT_EQ(here + "/a\xC3\xB1o.mmp", doc->opened.back());
+  mfc::test::TakeEvents();
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -324,6 +325,7 @@ TEST_F(Input, WaitingServesTheSendsOfTheThreadWaitedFor) {
   std::thread sender([&] {
     answer = SendMessageA(mine, WM_GETTEXTLENGTH, 0, 0);
     done = true;
+    win32::WakeServingWaits();  // the waiter sleeps until told
   });
   win32::test::WaitForPendingSend();  // it is there, not yet served
   EXPECT_FALSE(done);
@@ -331,6 +333,32 @@ TEST_F(Input, WaitingServesTheSendsOfTheThreadWaitedFor) {
                           &done);
   sender.join();
   EXPECT_EQ(answer, 3);  // "top"
+}
+
+// Headless, a thread waiting in GetMessageA sleeps on its queue and wakes
+// for a message posted by another thread and for a send from another thread
+// (served inside the wait).
+TEST_F(Input, AWaitingThreadWakesForAPostAndASend) {
+  std::atomic<HWND> window{nullptr};
+  std::atomic<bool> posted{false};
+  std::vector<UINT> taken;
+  std::thread waiter([&] {
+    window = CreateWindowA("edit", "waiting", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                           nullptr, nullptr);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+      taken.push_back(msg.message);
+      if (msg.message == WM_USER) posted = true;
+    }
+    DestroyWindow(window);
+  });
+  while (!window) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  PostMessageA(window, WM_USER, 0, 0);
+  while (!posted) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(7, SendMessageA(window, WM_GETTEXTLENGTH, 0, 0));  // "waiting"
+  PostMessageA(window, WM_QUIT, 0, 0);
+  waiter.join();
+  EXPECT_EQ(std::vector<UINT>{WM_USER}, taken);
 }
 
 }  // namespace

@@ -302,6 +302,47 @@ TEST_F(ScreenTest, EventsReachTheThreadThatOwnsTheWindow) {
   EXPECT_EQ(g_procThread.load(), owner.load());
 }
 
+// This thread reads the screen's events, so waiting in GetMessageA it sleeps
+// on the display (no polling) and wakes for whatever arrives: a message
+// posted by another thread, a send from another thread (served inside the
+// wait), and a key typed through the X server.
+TEST_F(ScreenTest, AWaitingThreadWakesForAPostASendAndAScreenEvent) {
+  Activate();
+  ASSERT_TRUE(display::IsEventThread());
+  constexpr UINT kPosted = WM_USER + 1, kSent = WM_USER + 2;
+  std::atomic<int> step{0};
+  LRESULT sendAnswer = -1;
+  std::thread other([&] {
+    auto until = [&](int wanted) {
+      // A guard against waiting for ever, not a measure.
+      for (int i = 0; i < 1000 && step < wanted; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      // Let the waiter fall asleep again before the next thing arrives.
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    };
+    until(0);
+    PostMessageA(top, kPosted, 7, 0);
+    until(1);
+    sendAnswer = SendMessageA(top, WM_GETTEXTLENGTH, 0, 0);
+    step = 2;
+    until(2);
+    Shell("xdotool key q");
+  });
+  std::vector<UINT> taken;
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    DispatchMessageA(&msg);
+    if (msg.message == kPosted || msg.message == kSent) taken.push_back(msg.message);
+    if (msg.message == kPosted) step = 1;
+    if (msg.message == WM_CHAR && msg.wParam == 'q') break;
+  }
+  other.join();
+  EXPECT_EQ(std::vector<UINT>{kPosted}, taken);
+  EXPECT_EQ(7, sendAnswer);  // "Fen\xEAtre"
+  EXPECT_EQ(2, step.load());
+}
+
 TEST_F(ScreenTest, MessageBoxesAnswerWithTheButtonPressed) {
   win32::test::TakeMessageBoxes();
   struct Case {
