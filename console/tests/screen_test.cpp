@@ -94,7 +94,9 @@ TEST_F(ConsoleScreenTest, TheSplitterShowsTheConsolesOwnCursor) {
     const display::CursorId shown = display::CurrentCursor();
     if (c.splitter) {
       EXPECT_NE(shown, 0u) << c.y;  // made from the console's resource table
-      if (splitter) EXPECT_EQ(shown, splitter) << "made once";
+      if (splitter) {
+        EXPECT_EQ(shown, splitter) << "made once";
+      }
       splitter = shown;
     } else {
       EXPECT_NE(shown, splitter) << c.y;  // the panes' own cursors

@@ -119,9 +119,9 @@ void DropMinimiseAndMaximise(SDL_Window* w, bool resizable) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  enum : long { kFunctions = 1, kDecorations = 2 };
-  enum : long { kFuncResize = 2, kFuncMove = 4, kFuncClose = 32 };
-  enum : long { kDecorBorder = 2, kDecorResize = 4, kDecorTitle = 8, kDecorMenu = 16 };
+  constexpr long kFunctions = 1, kDecorations = 2;
+  constexpr long kFuncResize = 2, kFuncMove = 4, kFuncClose = 32;
+  constexpr long kDecorBorder = 2, kDecorResize = 4, kDecorTitle = 8, kDecorMenu = 16;
   const long hints[5] = {kFunctions | kDecorations,
                          kFuncMove | kFuncClose | (resizable ? kFuncResize : 0),
                          kDecorBorder | kDecorTitle | kDecorMenu | (resizable ? kDecorResize : 0), 0,
