@@ -231,6 +231,18 @@ int CharacterOfKey(WPARAM vk);
 // Frees a solid brush; false for a handle that is none.
 bool DeleteBrush(HGDIOBJ object);
 
+// --- memory contexts and bitmaps (memdc.cpp) --------------------------------------
+
+// With the lock held: a memory context's drawing state and the pixels of the
+// bitmap selected into it; false for what is no memory context.
+bool MemoryContextLocked(HDC dc, DrawState** draw, display::Canvas** canvas);
+// With the lock held: SelectObject of what is a bitmap (false for anything
+// else); previous gets the bitmap selected before, or null when dc is no
+// memory context or the bitmap is selected into another.
+bool SelectBitmapLocked(HDC dc, HGDIOBJ object, HGDIOBJ* previous);
+// Frees a bitmap that is not selected; false otherwise.
+bool DeleteBitmap(HGDIOBJ object);
+
 // --- the non-client area (nonclient.cpp) and menus (menu.cpp) ----------------
 
 constexpr int kMenuBarHeight = 20;  // GetSystemMetrics(SM_CYMENU)

@@ -120,6 +120,10 @@ VELTO_WIN32_API uint32_t DisplayWindowOf(HWND hwnd);
 // post keys or click the pop-ups (SendMouse at GetMenuItemRect's points).
 VELTO_WIN32_API void SetMenuLoopHook(bool (*hook)(void* context), void* context);
 
+// A bitmap's pixels as 0xRRGGBB, rows top-down (its size from GetObjectA);
+// empty for what is no bitmap.
+VELTO_WIN32_API std::vector<uint32_t> BitmapPixels(HBITMAP bitmap);
+
 // Sets the calling thread's key state as a pressed (or released) key leaves
 // it, for GetKeyState: Ctrl, Shift and Alt held while a test presses keys.
 VELTO_WIN32_API void HoldKey(WPARAM virtualKey, bool down);
