@@ -7,8 +7,8 @@
 // parent first, children in creation order (the later on top): a window is
 // painted when it is invalid or when something below it was painted where it
 // lies, so overlapping windows keep their order. What was painted is then
-// presented in one piece. Headless there is no canvas: the drawing calls
-// succeed and draw nothing, and WM_PAINT is never generated.
+// presented in one piece. Headless the same happens in a display window of
+// the headless driver, which keeps what was presented for snapshots.
 //
 // Index: invalid regions; the paint pass; contexts; brushes and colours;
 // drawing calls; fonts.
@@ -150,7 +150,6 @@ void PaintTreeLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<W
 }  // namespace
 
 int PaintDueLocked(std::unique_lock<std::mutex>& lock, bool force) {
-  if (!OnScreen()) return -1;
   const DWORD me = GetCurrentThreadId();
   std::vector<std::shared_ptr<Window>> tops;
   for (const auto& [handle, w] : GetState().windows) {

@@ -19,9 +19,11 @@
 // Invalid windows are painted when their thread's queue holds nothing else,
 // at most about 60 times a second (UpdateWindow paints at once).
 //
-// What it never does: headless (no display, or VELTO_DISPLAY=none) it draws
-// nothing and takes no input from a user: mouse, keyboard and dropped files
-// come only from tests (win32_test.h), WM_PAINT is never generated, and
+// Headless (no display, or VELTO_DISPLAY=none) windows are painted the same,
+// into display windows of the headless driver that nobody sees (tests take
+// snapshots of them, win32_test.h).
+// What it never does: headless it takes no input from a user: mouse,
+// keyboard and dropped files come only from tests (win32_test.h), and
 // MessageBoxA returns IDOK at once. The window manager draws a top-level
 // window's frame and caption outside the window; the non-client area inside
 // it holds only what the stand-in draws itself (a menu bar, below), and
@@ -576,7 +578,8 @@ VELTO_WIN32_API HCURSOR SetCursor(HCURSOR cursor);
 
 // Drawing: a window's context is its handle; what is drawn lands in the
 // window's part of its top-level window (children are not clipped out) and is
-// shown when the paint ends (EndPaint, ReleaseDC). Headless nothing is drawn;
+// shown when the paint ends (EndPaint, ReleaseDC). Headless it is drawn the same
+// into a display window of the headless driver (win32::test::Snapshot);
 // frames are recorded in both modes.
 VELTO_WIN32_API HDC GetDC(HWND hwnd);
 VELTO_WIN32_API int ReleaseDC(HWND hwnd, HDC dc);

@@ -3,6 +3,7 @@
 // and a look at windows and fonts that the real system keeps to itself.
 #pragma once
 
+#include "platform/display/display.h"
 #include "platform/win32/win32.h"
 
 #include <string>
@@ -108,9 +109,15 @@ VELTO_WIN32_API void ServeMessagesFor(int milliseconds);
 // manager's drag would bring them.
 VELTO_WIN32_API void DropFromDisplay(HWND top, int x, int y, const std::string& path);
 
-// On a display: the display window (platform/display) of a top-level window,
-// for screenshots and for events a test posts; 0 headless or for a child.
+// The display window (platform/display) of a top-level window, for
+// screenshots and for events a test posts (headless one of the headless
+// driver, which keeps what was presented); 0 for a child.
 VELTO_WIN32_API uint32_t DisplayWindowOf(HWND hwnd);
+// What the window shows, as a person would see it: its top-level window is
+// painted first (UpdateWindow) when the calling thread owns it, then the
+// window's part of its display window is taken, non-client area included.
+// Headless too. Empty for a dead handle.
+VELTO_WIN32_API display::Canvas Snapshot(HWND hwnd);
 
 // --- menus, scroll bars and the clipboard ---------------------------------------
 

@@ -5,6 +5,7 @@
 #include "platform/display/display.h"
 #include "platform/win32/win32.h"
 #include "platform/win32/win32_test.h"
+#include "platform/win32/tests/colour_child.h"
 
 #include <gtest/gtest.h>
 
@@ -31,22 +32,9 @@ std::atomic<DWORD> g_procThread{0};
 // Children fill themselves with the colour in their window text ("ff0000").
 LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_PAINT: {
-      char text[16] = {};
-      GetWindowTextA(hwnd, text, sizeof text);
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(hwnd, &paint);
-      if (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) {
-        const unsigned long rgb = std::strtoul(text, nullptr, 16);
-        HBRUSH brush = CreateSolidBrush(RGB((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255));
-        RECT all{};
-        GetClientRect(hwnd, &all);
-        FillRect(dc, &all, brush);
-        DeleteObject(brush);
-      }
-      EndPaint(hwnd, &paint);
+    case WM_PAINT:
+      win32_test::PaintColourChild(hwnd);
       return 0;
-    }
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYDOWN:
