@@ -189,7 +189,8 @@ namespace {
 // --- contexts -------------------------------------------------------------------
 
 // Where drawing on a context lands: a window's part of its top-level window's
-// canvas (none headless), or a memory context's bitmap.
+// canvas (none for a window another layer shows), or a memory context's
+// bitmap.
 struct Target {
   std::shared_ptr<Window> window;  // null for a memory context
   std::shared_ptr<Window> top;
@@ -229,7 +230,7 @@ bool ResolveLocked(HDC dc, Target* t) {
   }
   t->draw = &t->window->draw;
   t->top = TopLocked(t->window);
-  if (!t->top || !t->top->screen) return true;  // headless, or not on the display
+  if (!t->top || !t->top->screen) return true;  // shown by another layer: no canvas
   int x, y;
   display::Rect clip;
   PlaceOnCanvasLocked(t->window, t->top, &x, &y, &clip);
@@ -607,7 +608,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
   std::lock_guard<std::mutex> lock(GetState().mutex);
   Target to, from;
   if (!ResolveLocked(dest, &to) || !ResolveLocked(source, &from)) return FALSE;
-  if (!to.canvas || !from.canvas) return TRUE;  // a headless window shows nothing
+  if (!to.canvas || !from.canvas) return TRUE;  // a window without a canvas shows nothing
   // Far-off coordinates are kept where the sums below cannot overflow.
   const auto near = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -(1 << 29), 1 << 29)); };
   const display::Rect shown = display::Intersect(
