@@ -144,6 +144,31 @@ TEST_F(ChannelWindow, OpenAppendsVerbatimAndCloseHides) {
   EXPECT_EQ(log.Shown(), "a\nb\r\nc");
 }
 
+TEST_F(ChannelWindow, ASnapshotShowsTheTextAndTheScrollBars) {
+  Probe log("Log");
+  ASSERT_EQ(log.Open(), 1u);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(log.Message("line\n"), 1u);
+  const display::Canvas shot = win32::test::Snapshot(log.Window());
+  ASSERT_EQ(shot.width, 300);
+  ASSERT_EQ(shot.height, 200);
+  // Along the vertical bar (inside the edit control's border, between its
+  // arrows): the track and the thumb.
+  int track = 0, thumb = 0;
+  for (int y = 17; y < 200 - 1 - 32; ++y) {
+    track += shot.At(300 - 1 - 8, y) == 0xE8E8E8;
+    thumb += shot.At(300 - 1 - 8, y) == 0xF0F0F0;
+  }
+  EXPECT_GT(track, 0);
+  EXPECT_GT(thumb, 0);
+  // The text's ink at the left, the white page to its right.
+  int ink = 0;
+  for (int y = 2; y < 150; ++y) {
+    for (int x = 2; x < 60; ++x) ink += shot.At(x, y) < 0x808080 ? 1 : 0;
+    EXPECT_EQ(shot.At(200, y), 0xFFFFFFu) << y;
+  }
+  EXPECT_GT(ink, 100);
+}
+
 TEST_F(ChannelWindow, TwoWindowChannelsKeepTheirOwnOutput) {
   Probe first("First");
   Probe second("Second");  // finds the class registered: no message box

@@ -73,6 +73,8 @@ TEST_F(ConsoleScreenTest, AnOutputPaneThatGainsLinesShowsItsEnd) {
     for (int x = 2; x < 100; ++x) ink += shot.At(x, y) < 0x808080 ? 1 : 0;
   }
   EXPECT_GT(ink, 20);
+  // The tests' snapshot shows what the display shows.
+  EXPECT_TRUE(win32::test::Snapshot(console->GetWindow()).pixels == shot.pixels);
   if (HasFailure()) display::SaveBmp(shot, "output_pane.bmp");
 }
 

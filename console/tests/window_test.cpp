@@ -199,6 +199,32 @@ TEST_F(Window, PaintingRedrawsTheBarRaised) {
   EXPECT_EQ(frames[0].state, DFCS_BUTTONPUSH);
 }
 
+TEST_F(Window, ASnapshotShowsTheOutputPanesEndItsScrollBarsAndTheRaisedBar) {
+  ASSERT_EQ(console->Open(), 1u);
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(console->Message(vararg("line %d\n", i)), 1u);
+  const display::Canvas shot = win32::test::Snapshot(w()->GetWindow());
+  ASSERT_EQ(shot.width, 300);
+  ASSERT_EQ(shot.height, 400);
+  // The output pane (392 rows) ends in its horizontal bar (rows 375 to 390
+  // inside the border) with the vertical bar's lower arrow above it; the
+  // vertical thumb sits at the bottom of the track, which shows at the top.
+  const int barX = 300 - 1 - 8;
+  EXPECT_EQ(shot.At(barX, 392 - 37), 0xF0F0F0u);
+  EXPECT_EQ(shot.At(barX, 25), 0xE8E8E8u);
+  // The last lines are drawn just above the horizontal bar: ink there, none
+  // to their right.
+  int ink = 0;
+  for (int y = 392 - 50; y < 392 - 17; ++y) {
+    for (int x = 2; x < 100; ++x) ink += shot.At(x, y) < 0x808080 ? 1 : 0;
+    EXPECT_EQ(shot.At(200, y), 0xFFFFFFu) << y;
+  }
+  EXPECT_GT(ink, 20);
+  // The splitter bar below it, raised: light above, shadow below.
+  EXPECT_EQ(shot.At(150, 392), 0xFFFFFFu);
+  EXPECT_EQ(shot.At(150, 395), 0xF0F0F0u);
+  EXPECT_EQ(shot.At(150, 399), 0x696969u);
+}
+
 TEST_F(Window, CloseHidesTheWindowWhileTextStillArrives) {
   mout.Add(console);
   ASSERT_EQ(mout.OpenChannel(V_Name("Win")), 1u);

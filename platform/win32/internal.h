@@ -50,7 +50,7 @@ struct DrawState {
   HBRUSH brush = nullptr;
 };
 
-// A top-level window's life on the display (screen mode only).
+// A top-level window's display window and canvas (the headless driver's headless).
 struct ScreenWindow {
   display::WindowId id = 0;
   display::Canvas canvas;  // the client area, owned by the window's thread
@@ -92,7 +92,7 @@ struct Window {
   RECT invalid{0, 0, 0, 0};  // the part to paint, client coordinates; empty when none
   bool erase = false;
   DrawState draw;
-  std::unique_ptr<ScreenWindow> screen;  // top-level windows on a display
+  std::unique_ptr<ScreenWindow> screen;  // top-level windows, on a display or headless
   display::WindowId shownBy = 0;  // the display window another layer draws it in
   HMENU menuBar = nullptr;    // a top-level window's menu bar
   bool frameInvalid = false;  // the non-client area is to be painted again
@@ -231,6 +231,18 @@ int CharacterOfKey(WPARAM vk);
 // Frees a solid brush; false for a handle that is none.
 bool DeleteBrush(HGDIOBJ object);
 
+// --- memory contexts and bitmaps (memdc.cpp) --------------------------------------
+
+// With the lock held: a memory context's drawing state and the pixels of the
+// bitmap selected into it; false for what is no memory context.
+bool MemoryContextLocked(HDC dc, DrawState** draw, display::Canvas** canvas);
+// With the lock held: SelectObject of what is a bitmap (false for anything
+// else); previous gets the bitmap selected before, or null when dc is no
+// memory context or the bitmap is selected into another.
+bool SelectBitmapLocked(HDC dc, HGDIOBJ object, HGDIOBJ* previous);
+// Frees a bitmap that is not selected; false otherwise.
+bool DeleteBitmap(HGDIOBJ object);
+
 // --- the non-client area (nonclient.cpp) and menus (menu.cpp) ----------------
 
 constexpr int kMenuBarHeight = 20;  // GetSystemMetrics(SM_CYMENU)
@@ -263,7 +275,8 @@ HWND ScrollBarDragWindow();
 bool DefaultNonClient(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 // Drawing straight onto a top-level window's canvas, for what the stand-in
-// draws itself (menus, the non-client area). Draws nothing headless.
+// draws itself (menus, the non-client area). Draws nothing for a window that
+// another layer shows (ShowThroughDisplayWindow).
 struct Painter {
   display::Canvas* canvas = nullptr;
   int x = 0, y = 0;   // the origin on the canvas
@@ -273,7 +286,7 @@ struct Painter {
 };
 // With the lock held: a painter with its origin at the window's top-left
 // corner (client false) or its client area's, whose drawing is presented
-// with the window's next paint. False headless.
+// with the window's next paint. False for a window without a canvas.
 bool PainterLocked(const std::shared_ptr<Window>& w, bool client, Painter* painter);
 // The system colour as 0xRRGGBB.
 uint32_t SystemColor(int index);

@@ -7,8 +7,8 @@
 // parent first, children in creation order (the later on top): a window is
 // painted when it is invalid or when something below it was painted where it
 // lies, so overlapping windows keep their order. What was painted is then
-// presented in one piece. Headless there is no canvas: the drawing calls
-// succeed and draw nothing, and WM_PAINT is never generated.
+// presented in one piece. Headless the same happens in a display window of
+// the headless driver, which keeps what was presented for snapshots.
 //
 // Index: invalid regions; the paint pass; contexts; brushes and colours;
 // drawing calls; fonts.
@@ -150,7 +150,6 @@ void PaintTreeLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<W
 }  // namespace
 
 int PaintDueLocked(std::unique_lock<std::mutex>& lock, bool force) {
-  if (!OnScreen()) return -1;
   const DWORD me = GetCurrentThreadId();
   std::vector<std::shared_ptr<Window>> tops;
   for (const auto& [handle, w] : GetState().windows) {
@@ -189,10 +188,13 @@ namespace {
 
 // --- contexts -------------------------------------------------------------------
 
-// Where drawing on a context lands; null canvas headless.
+// Where drawing on a context lands: a window's part of its top-level window's
+// canvas (none for a window another layer shows), or a memory context's
+// bitmap.
 struct Target {
-  std::shared_ptr<Window> window;
+  std::shared_ptr<Window> window;  // null for a memory context
   std::shared_ptr<Window> top;
+  DrawState* draw = nullptr;
   display::Canvas* canvas = nullptr;
   int x = 0, y = 0;      // the window's client origin on the canvas
   display::Rect clip;    // what of it shows
@@ -221,9 +223,14 @@ void PlaceOnCanvasLocked(const std::shared_ptr<Window>& w, const std::shared_ptr
 
 bool ResolveLocked(HDC dc, Target* t) {
   t->window = FindLocked(reinterpret_cast<HWND>(dc));
-  if (!t->window) return false;
+  if (!t->window) {
+    if (!MemoryContextLocked(dc, &t->draw, &t->canvas)) return false;
+    t->clip = t->canvas->Bounds();
+    return true;
+  }
+  t->draw = &t->window->draw;
   t->top = TopLocked(t->window);
-  if (!t->top || !t->top->screen) return true;  // headless, or not on the display
+  if (!t->top || !t->top->screen) return true;  // shown by another layer: no canvas
   int x, y;
   display::Rect clip;
   PlaceOnCanvasLocked(t->window, t->top, &x, &y, &clip);
@@ -242,6 +249,14 @@ void PresentLaterLocked(const Target& t, const display::Rect& r) {
         display::Union(t.top->screen->toPresent, display::Intersect(r, t.clip));
     if (auto queue = QueueOfThreadLocked(t.top->thread)) WakeLocked(*queue);
   }
+}
+
+// What drawing on the context uses; null for what is no context.
+DrawState* DrawStateLocked(HDC dc) {
+  if (auto w = FindLocked(reinterpret_cast<HWND>(dc))) return &w->draw;
+  DrawState* draw;
+  display::Canvas* canvas;
+  return MemoryContextLocked(dc, &draw, &canvas) ? draw : nullptr;
 }
 
 display::Rect OnCanvas(const Target& t, const RECT& r) {
@@ -459,36 +474,39 @@ HBRUSH GetSysColorBrush(int index) {
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
   std::lock_guard<std::mutex> lock(GetState().mutex);
-  auto w = FindLocked(reinterpret_cast<HWND>(dc));
-  if (!w || !object) return nullptr;
+  if (!object) return nullptr;
+  HGDIOBJ previous;
+  if (SelectBitmapLocked(dc, object, &previous)) return previous;
+  DrawState* draw = DrawStateLocked(dc);
+  if (!draw) return nullptr;
   uint32_t ignored;
   if (BrushColorLocked(reinterpret_cast<HBRUSH>(object), &ignored) ||
       reinterpret_cast<uintptr_t>(object) == kStockBrushBase + NULL_BRUSH) {
-    return std::exchange(w->draw.brush, reinterpret_cast<HBRUSH>(object));
+    return std::exchange(draw->brush, reinterpret_cast<HBRUSH>(object));
   }
-  return std::exchange(w->draw.font, reinterpret_cast<HFONT>(object));
+  return std::exchange(draw->font, reinterpret_cast<HFONT>(object));
 }
 
 COLORREF SetTextColor(HDC dc, COLORREF color) {
   std::lock_guard<std::mutex> lock(GetState().mutex);
-  auto w = FindLocked(reinterpret_cast<HWND>(dc));
-  if (!w) return 0xFFFFFFFF;
-  return ToColorRef(std::exchange(w->draw.textColor, FromColorRef(color)));
+  DrawState* draw = DrawStateLocked(dc);
+  if (!draw) return 0xFFFFFFFF;
+  return ToColorRef(std::exchange(draw->textColor, FromColorRef(color)));
 }
 
 COLORREF SetBkColor(HDC dc, COLORREF color) {
   std::lock_guard<std::mutex> lock(GetState().mutex);
-  auto w = FindLocked(reinterpret_cast<HWND>(dc));
-  if (!w) return 0xFFFFFFFF;
-  return ToColorRef(std::exchange(w->draw.backColor, FromColorRef(color)));
+  DrawState* draw = DrawStateLocked(dc);
+  if (!draw) return 0xFFFFFFFF;
+  return ToColorRef(std::exchange(draw->backColor, FromColorRef(color)));
 }
 
 int SetBkMode(HDC dc, int mode) {
   std::lock_guard<std::mutex> lock(GetState().mutex);
-  auto w = FindLocked(reinterpret_cast<HWND>(dc));
-  if (!w || (mode != OPAQUE && mode != TRANSPARENT)) return 0;
-  const int old = w->draw.opaque ? OPAQUE : TRANSPARENT;
-  w->draw.opaque = mode == OPAQUE;
+  DrawState* draw = DrawStateLocked(dc);
+  if (!draw || (mode != OPAQUE && mode != TRANSPARENT)) return 0;
+  const int old = draw->opaque ? OPAQUE : TRANSPARENT;
+  draw->opaque = mode == OPAQUE;
   return old;
 }
 
@@ -501,9 +519,9 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
   HFONT fontHandle;
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
-    auto w = FindLocked(reinterpret_cast<HWND>(dc));
-    if (!w) return FALSE;
-    fontHandle = w->draw.font;
+    DrawState* draw = DrawStateLocked(dc);
+    if (!draw) return FALSE;
+    fontHandle = draw->font;
   }
   display::Font* font = DisplayFont(fontHandle);  // without the lock: it may ask fontconfig
   std::lock_guard<std::mutex> lock(GetState().mutex);
@@ -513,8 +531,8 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
     const std::string_view s(text, static_cast<size_t>(length));
     const display::Rect box{t.x + x, t.y + y, display::TextWidth(font, s),
                             display::LineHeight(font)};
-    if (t.window->draw.opaque) t.canvas->Fill(box, t.window->draw.backColor, t.clip);
-    display::DrawText(*t.canvas, font, box.x, box.y, s, t.window->draw.textColor, t.clip);
+    if (t.draw->opaque) t.canvas->Fill(box, t.draw->backColor, t.clip);
+    display::DrawText(*t.canvas, font, box.x, box.y, s, t.draw->textColor, t.clip);
     PresentLaterLocked(t, box);
   }
   return TRUE;
@@ -525,9 +543,9 @@ BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size) {
   HFONT fontHandle;
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
-    auto w = FindLocked(reinterpret_cast<HWND>(dc));
-    if (!w) return FALSE;
-    fontHandle = w->draw.font;
+    DrawState* draw = DrawStateLocked(dc);
+    if (!draw) return FALSE;
+    fontHandle = draw->font;
   }
   display::Font* font = DisplayFont(fontHandle);
   size->cx = display::TextWidth(font, std::string_view(text, static_cast<size_t>(length)));
@@ -578,6 +596,41 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sourc
   PresentLaterLocked(t, display::Rect{t.x + x, t.y + y, static_cast<int>(width),
                                       static_cast<int>(height)});
   return static_cast<int>(lastRow > firstRow ? lastRow - firstRow : 0);
+}
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+            DWORD rop) {
+  constexpr DWORD kCopy = 0x00CC0020;  // SRCCOPY
+  if (rop != kCopy || width < 0 || height < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  Target to, from;
+  if (!ResolveLocked(dest, &to) || !ResolveLocked(source, &from)) return FALSE;
+  if (!to.canvas || !from.canvas) return TRUE;  // a window without a canvas shows nothing
+  // Far-off coordinates are kept where the sums below cannot overflow.
+  const auto near = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -(1 << 29), 1 << 29)); };
+  const display::Rect shown = display::Intersect(
+      display::Intersect(display::Rect{near(int64_t{from.x} + sourceX),
+                                       near(int64_t{from.y} + sourceY), near(width), near(height)},
+                         from.clip),
+      from.canvas->Bounds());
+  if (shown.Empty()) return TRUE;
+  const int dx = near(int64_t{to.x} + x - (int64_t{from.x} + sourceX));
+  const int dy = near(int64_t{to.y} + y - (int64_t{from.y} + sourceY));
+  // Copied out first: source and destination may be one bitmap.
+  std::vector<uint32_t> pixels(static_cast<size_t>(shown.width) * shown.height);
+  for (int row = 0; row < shown.height; ++row) {
+    const uint32_t* line = &from.canvas->pixels[static_cast<size_t>(shown.y + row) *
+                                                    from.canvas->width + shown.x];
+    std::copy(line, line + shown.width, &pixels[static_cast<size_t>(row) * shown.width]);
+  }
+  const display::Rect landed{shown.x + dx, shown.y + dy, shown.width, shown.height};
+  to.canvas->Blit(landed.x, landed.y, pixels.data(), shown.width, shown.height, shown.width,
+                  to.clip);
+  PresentLaterLocked(to, landed);
+  return TRUE;
 }
 
 SHORT GetKeyState(int virtualKey) {

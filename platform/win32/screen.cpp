@@ -91,7 +91,6 @@ int CharacterOfKey(WPARAM vk) {
 }
 
 void AttachScreen(HWND hwnd) {
-  if (!OnScreen()) return;
   display::WindowSpec spec;
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
@@ -137,7 +136,6 @@ void DetachScreen(HWND hwnd) {
 }
 
 void ScreenWindowChanged(HWND hwnd) {
-  if (!OnScreen()) return;
   display::WindowId id = 0;
   display::Rect rect;
   bool visible = false, moved = false, shown = false;
@@ -547,6 +545,39 @@ uint32_t win32::test::DisplayWindowOf(HWND hwnd) {
   std::lock_guard<std::mutex> lock(GetState().mutex);
   auto w = FindLocked(hwnd);
   return w ? DisplayIdLocked(*w) : 0;
+}
+
+display::Canvas win32::test::Snapshot(HWND hwnd) {
+  using namespace win32::detail;
+  display::WindowId id = 0;
+  display::Rect part;
+  {
+    std::unique_lock<std::mutex> lock(GetState().mutex);
+    auto w = FindLocked(hwnd);
+    auto top = w ? TopLocked(w) : nullptr;
+    if (!top || !top->screen) return display::Canvas{};
+    if (top->thread == GetCurrentThreadId()) PaintDueLocked(lock, true);
+    if (!top->screen || !FindLocked(hwnd)) return display::Canvas{};
+    id = top->screen->id;
+    // The window's place in its top-level window.
+    part = display::Rect{0, 0, w->width, w->height};
+    for (auto at = w; at != top;) {
+      auto parent = FindLocked(at->parent);
+      if (!parent) return display::Canvas{};
+      const RECT c = ClientInWindowLocked(*parent);
+      part.x += c.left + at->x;
+      part.y += c.top + at->y;
+      at = parent;
+    }
+  }
+  display::Canvas shot, out;
+  if (!display::Screenshot(id, &shot)) return out;
+  part = display::Intersect(part, shot.Bounds());
+  if (part.Empty()) return out;
+  out.Resize(part.width, part.height, 0);
+  out.Blit(-part.x, -part.y, shot.pixels.data(), shot.width, shot.height, shot.width,
+           out.Bounds());
+  return out;
 }
 
 void win32::ShowThroughDisplayWindow(HWND hwnd, uint32_t displayWindow) {

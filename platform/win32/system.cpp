@@ -225,7 +225,7 @@ BOOL DeleteObject(HGDIOBJ object) {
     std::lock_guard<std::mutex> lock(r.mutex);
     if (r.fonts.erase(reinterpret_cast<uintptr_t>(object))) return TRUE;
   }
-  return win32::detail::DeleteBrush(object) ? TRUE : FALSE;
+  return win32::detail::DeleteBrush(object) || win32::detail::DeleteBitmap(object) ? TRUE : FALSE;
 }
 
 }  // extern "C"

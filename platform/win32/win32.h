@@ -19,9 +19,11 @@
 // Invalid windows are painted when their thread's queue holds nothing else,
 // at most about 60 times a second (UpdateWindow paints at once).
 //
-// What it never does: headless (no display, or VELTO_DISPLAY=none) it draws
-// nothing and takes no input from a user: mouse, keyboard and dropped files
-// come only from tests (win32_test.h), WM_PAINT is never generated, and
+// Headless (no display, or VELTO_DISPLAY=none) windows are painted the same,
+// into display windows of the headless driver that nobody sees (tests take
+// snapshots of them, win32_test.h).
+// What it never does: headless it takes no input from a user: mouse,
+// keyboard and dropped files come only from tests (win32_test.h), and
 // MessageBoxA returns IDOK at once. The window manager draws a top-level
 // window's frame and caption outside the window; the non-client area inside
 // it holds only what the stand-in draws itself (a menu bar, below), and
@@ -72,11 +74,12 @@ typedef HMENU__* HMENU;
 typedef HGDIOBJ__* HGDIOBJ;  // fonts, brushes
 typedef HGDIOBJ HFONT;
 typedef HGDIOBJ HBRUSH;
+typedef HGDIOBJ HBITMAP;
 typedef HICON__* HICON;
 typedef HICON HCURSOR;
 struct HDC__;
 struct HDROP__;
-typedef HDC__* HDC;  // a window's drawing context: its handle, nothing more
+typedef HDC__* HDC;  // a window's drawing context (its handle), or a memory context
 typedef DWORD COLORREF;  // 0x00BBGGRR
 typedef int16_t SHORT;
 typedef HDROP__* HDROP;
@@ -119,6 +122,12 @@ struct BITMAPINFO {
   DWORD bmiColors[1];
 };
 constexpr DWORD BI_RGB = 0;
+// GetObjectA's description of a bitmap (bmBits stays null).
+struct BITMAP {
+  LONG bmType, bmWidth, bmHeight, bmWidthBytes;
+  WORD bmPlanes, bmBitsPixel;
+  void* bmBits;
+};
 constexpr UINT DIB_RGB_COLORS = 0;
 
 constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b) {
@@ -438,6 +447,7 @@ constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
 // Window-system error codes (the others are the C library's errno values).
 constexpr DWORD ERROR_SUCCESS = 0;
 constexpr DWORD ERROR_ACCESS_DENIED = 5;
+constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 constexpr DWORD ERROR_MR_MID_NOT_FOUND = 317;
 constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
@@ -568,7 +578,8 @@ VELTO_WIN32_API HCURSOR SetCursor(HCURSOR cursor);
 
 // Drawing: a window's context is its handle; what is drawn lands in the
 // window's part of its top-level window (children are not clipped out) and is
-// shown when the paint ends (EndPaint, ReleaseDC). Headless nothing is drawn;
+// shown when the paint ends (EndPaint, ReleaseDC). Headless it is drawn the same
+// into a display window of the headless driver (win32::test::Snapshot);
 // frames are recorded in both modes.
 VELTO_WIN32_API HDC GetDC(HWND hwnd);
 VELTO_WIN32_API int ReleaseDC(HWND hwnd, HDC dc);
@@ -605,6 +616,28 @@ VELTO_WIN32_API BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE
 VELTO_WIN32_API int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height,
                                       int sourceX, int sourceY, UINT startScan, UINT scanLines,
                                       const void* bits, const BITMAPINFO* info, UINT usage);
+
+// Memory contexts draw into the bitmap selected into them (SelectObject
+// returns the one selected before): one of CreateCompatibleBitmap's, 32 bits
+// per pixel and black at first whatever the context, or before any a 1 x 1
+// stock bitmap. Every drawing call works on them as on a window's context,
+// headless too. A bitmap is selected into one memory context at a time
+// (SelectObject gives null for one selected elsewhere), and DeleteObject
+// refuses it while it is selected.
+VELTO_WIN32_API HDC CreateCompatibleDC(HDC dc);
+VELTO_WIN32_API BOOL DeleteDC(HDC dc);
+VELTO_WIN32_API HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+// Copies width x height pixels from (sourceX, sourceY) of one context to
+// (x, y) of another (or the same). The only operation is the plain copy,
+// SRCCOPY (0x00CC0020; its constant is still declared by the framework's
+// stand-in, platform/mfc/mfc.h, and moves here when that is built on this
+// one). What does not show of the source (outside its bitmap or its window's
+// visible part) is not copied.
+VELTO_WIN32_API BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source,
+                            int sourceX, int sourceY, DWORD rop);
+// A bitmap's description; the size it needs when out is null; 0 for what is
+// no bitmap or a size too small.
+VELTO_WIN32_API int GetObjectA(HGDIOBJ object, int size, void* out);
 
 // Keys: the state the thread's last keyboard message left (high bit: down;
 // low bit: toggled), for VK_SHIFT, VK_CONTROL, VK_MENU and every other key.

@@ -3,6 +3,7 @@
 // and a look at windows and fonts that the real system keeps to itself.
 #pragma once
 
+#include "platform/display/display.h"
 #include "platform/win32/win32.h"
 
 #include <string>
@@ -108,9 +109,15 @@ VELTO_WIN32_API void ServeMessagesFor(int milliseconds);
 // manager's drag would bring them.
 VELTO_WIN32_API void DropFromDisplay(HWND top, int x, int y, const std::string& path);
 
-// On a display: the display window (platform/display) of a top-level window,
-// for screenshots and for events a test posts; 0 headless or for a child.
+// The display window (platform/display) of a top-level window, for
+// screenshots and for events a test posts (headless one of the headless
+// driver, which keeps what was presented); 0 for a child.
 VELTO_WIN32_API uint32_t DisplayWindowOf(HWND hwnd);
+// What the window shows, as a person would see it: its top-level window is
+// painted first (UpdateWindow) when the calling thread owns it, then the
+// window's part of its display window is taken, non-client area included.
+// Headless too. Empty for a dead handle.
+VELTO_WIN32_API display::Canvas Snapshot(HWND hwnd);
 
 // --- menus, scroll bars and the clipboard ---------------------------------------
 
@@ -119,6 +126,10 @@ VELTO_WIN32_API uint32_t DisplayWindowOf(HWND hwnd);
 // returns false, the menu closes as if Esc had been pressed. The hook may
 // post keys or click the pop-ups (SendMouse at GetMenuItemRect's points).
 VELTO_WIN32_API void SetMenuLoopHook(bool (*hook)(void* context), void* context);
+
+// A bitmap's pixels as 0xRRGGBB, rows top-down (its size from GetObjectA);
+// empty for what is no bitmap.
+VELTO_WIN32_API std::vector<uint32_t> BitmapPixels(HBITMAP bitmap);
 
 // Sets the calling thread's key state as a pressed (or released) key leaves
 // it, for GetKeyState: Ctrl, Shift and Alt held while a test presses keys.

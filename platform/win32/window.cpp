@@ -632,7 +632,7 @@ bool WaitForWork(int limitMs) {
   if (!mine->sent.empty() || !mine->posted.empty() || !mine->input.empty() || mine->quit) {
     return true;
   }
-  const int due = OnScreen() ? PaintDueLocked(lock, false) : -1;
+  const int due = PaintDueLocked(lock, false);
   const int timeout = due < 0 ? limitMs : limitMs < 0 ? due : std::min(due, limitMs);
   return SleepLocked(lock, *mine, seen, timeout) || (due >= 0 && timeout == due);
 }
@@ -662,7 +662,7 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     // One event at a time, once the messages of the one before are taken:
     // where a mouse message goes depends on what they did (a capture).
     if (TranslateOneInputLocked(lock, *mine)) continue;
-    const int due = OnScreen() ? PaintDueLocked(lock, false) : -1;
+    const int due = PaintDueLocked(lock, false);
     // What arrived while painting (the lock was given up) ends the sleep at once.
     SleepLocked(lock, *mine, seen, due);
   }

@@ -5,6 +5,7 @@
 #include "platform/display/display.h"
 #include "platform/win32/win32.h"
 #include "platform/win32/win32_test.h"
+#include "platform/win32/tests/colour_child.h"
 
 #include <gtest/gtest.h>
 
@@ -31,22 +32,9 @@ std::atomic<DWORD> g_procThread{0};
 // Children fill themselves with the colour in their window text ("ff0000").
 LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_PAINT: {
-      char text[16] = {};
-      GetWindowTextA(hwnd, text, sizeof text);
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(hwnd, &paint);
-      if (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) {
-        const unsigned long rgb = std::strtoul(text, nullptr, 16);
-        HBRUSH brush = CreateSolidBrush(RGB((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255));
-        RECT all{};
-        GetClientRect(hwnd, &all);
-        FillRect(dc, &all, brush);
-        DeleteObject(brush);
-      }
-      EndPaint(hwnd, &paint);
+    case WM_PAINT:
+      win32_test::PaintColourChild(hwnd);
       return 0;
-    }
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYDOWN:
@@ -181,6 +169,41 @@ TEST_F(ScreenTest, ChildrenPaintInZOrderAndKeepItWhenOneBelowRepaints) {
     }
   }
   EXPECT_GT(green, 10);
+}
+
+TEST_F(ScreenTest, BitBltCopiesExactPixelsBetweenAMemoryBitmapAndAWindow) {
+  constexpr DWORD kCopy = 0x00CC0020;  // SRCCOPY
+  HDC window = GetDC(top);
+  HDC memory = CreateCompatibleDC(window);
+  HBITMAP bitmap = CreateCompatibleBitmap(window, 8, 6);
+  HGDIOBJ stock = SelectObject(memory, bitmap);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0)), blue = CreateSolidBrush(RGB(0, 0, 255));
+  const RECT all{0, 0, 8, 6}, inner{3, 2, 5, 4};
+  FillRect(memory, &all, red);
+  FillRect(memory, &inner, blue);
+  ASSERT_TRUE(BitBlt(window, 90, 20, 8, 6, memory, 0, 0, kCopy));
+  ReleaseDC(top, window);
+  Serve(50);
+  struct Case {
+    int x, y;
+    uint32_t color;
+  };
+  const Case shown[] = {{90, 20, 0xff0000}, {93, 22, 0x0000ff}, {94, 23, 0x0000ff},
+                        {95, 23, 0xff0000}, {97, 25, 0xff0000}, {98, 25, 0xffffff},
+                        {89, 20, 0xffffff}, {90, 26, 0xffffff}};
+  for (const Case& c : shown) EXPECT_EQ(Pixel(c.x, c.y), c.color) << c.x << "," << c.y;
+  // And back: the window's corner where its two children meet, into the bitmap.
+  ASSERT_TRUE(BitBlt(memory, 0, 0, 8, 6, GetDC(top), 25, 25, kCopy));
+  const std::vector<uint32_t> pixels = win32::test::BitmapPixels(bitmap);
+  ASSERT_EQ(pixels.size(), 48u);
+  const Case copied[] = {{0, 0, 0xff0000}, {4, 5, 0xff0000}, {5, 4, 0xff0000},
+                         {5, 5, 0x0000ff}, {7, 5, 0x0000ff}};
+  for (const Case& c : copied) EXPECT_EQ(pixels[c.y * 8 + c.x], c.color) << c.x << "," << c.y;
+  SelectObject(memory, stock);
+  EXPECT_TRUE(DeleteObject(bitmap));
+  EXPECT_TRUE(DeleteDC(memory));
+  DeleteObject(red);
+  DeleteObject(blue);
 }
 
 TEST_F(ScreenTest, KeysBecomeVirtualKeysWithTheirStateAndCharacters) {
