@@ -4,6 +4,7 @@ its window closed with xdotool; what the program prints and screenshots of
 the window are checked."""
 import os
 import subprocess
+import sys
 import unittest
 
 import velto_display as vd
@@ -23,9 +24,17 @@ class ConsoleWindow(velto_testing.ScratchTestCase):
         host = subprocess.Popen([HOST, "--window"], stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE)
         self.addCleanup(lambda: host.poll() is None and host.kill())
+        self.addCleanup(self.report_early_end, host)
         window = vd.wait_for_window(host.pid)
         vd.activate(window)
         return host, window
+
+    @staticmethod
+    def report_early_end(host):
+        """A host that ended before the test read its output: what it said."""
+        if host.poll() is not None and not host.stderr.closed:
+            sys.stderr.write("console_host ended with status %d:\n%s" % (
+                host.returncode, host.stderr.read().decode("latin-1")))
 
     def shot(self, window):
         return vd.screenshot(window)
