@@ -243,8 +243,7 @@ bool CVtexApp::IsIdle() {
 bool CVtexApp::SaveSnapshots(const std::string& folder) {
   auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
   if (!frame) return false;
-  frame->Compose();
-  bool saved = frame->Picture().SaveBmp(folder + "/window.bmp");
+  bool saved = frame->WindowPicture().SaveBmp(folder + "/window.bmp");
   saved = frame->GetTopView()->Surface().SaveBmp(folder + "/top.bmp") && saved;
   CCurrentBitmapsFrame* bottom = frame->GetBitmapsFrame();
   saved = bottom->GetBitmapView()->Surface().SaveBmp(folder + "/picked.bmp") && saved;

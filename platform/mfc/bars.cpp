@@ -1,30 +1,199 @@
-// Tool bars and status bars (drawn by their frame: see frame.cpp), and the
-// pictures of the framework's standard tool bar buttons.
+// Tool bars and status bars: child windows of their frame, above and below
+// its pane area; the tool tips of the tool bar's buttons; and the pictures
+// of the framework's standard tool bar buttons.
 #include "platform/mfc/internal.h"
 #include "platform/mfc/mfc.h"
 
-// Bars are records kept by their frame, not children it owns.
+#include <algorithm>
+
+namespace {
+
+constexpr int kToolButtonWidth = 23;
+constexpr int kToolButtonHeight = 22;
+constexpr int kToolSeparatorWidth = 8;
+constexpr COLORREF kToolTipColour = RGB(255, 255, 225);
+
+// A tool tip: a child window of the frame above its panes (made after them),
+// a line of text in a box.
+class ToolTip : public CWnd {
+public:
+  ToolTip(CWnd* frame, const std::string& text, int x, int y) : text_(text) {
+    CDC measure;
+    const CSize size = measure.GetTextExtent(text);
+    AttachBar(frame, CRect(x, y, x + size.cx + 8, y + size.cy + 4));
+  }
+
+protected:
+  void Draw(CDC* dc) override {
+    const CRect box(0, 0, Surface().Width(), Surface().Height());
+    dc->FillSolidRect(box, kToolTipColour);
+    dc->Draw3dRect(box, kTextColour, kTextColour);
+    dc->SetTextColor(kTextColour);
+    dc->TextOut(4, 2, text_);
+  }
+
+private:
+  std::string text_;
+};
+
+CRect FrameClient(CFrameWnd* frame) {
+  RECT client{};
+  ::GetClientRect(frame->m_hWnd, &client);
+  return CRect(client.left, client.top, client.right, client.bottom);
+}
+
+}  // namespace
+
+// --- the tool bar ---------------------------------------------------------------
+
+int CToolBar::Height() { return kToolButtonHeight + 6; }
+
+CToolBar::~CToolBar() = default;
+
 BOOL CToolBar::CreateEx(CFrameWnd* parent, DWORD, DWORD style) {
+  if (!parent || !parent->m_hWnd) return FALSE;
   barStyle = style;
-  if (parent) parent->toolBar_ = this;
-  return TRUE;
+  frame_ = parent;
+  parent->toolBar_ = this;
+  AttachBar(parent, CRect(0, 0, FrameClient(parent).Width(), Height()));
+  return m_hWnd ? TRUE : FALSE;
 }
 
 BOOL CToolBar::LoadToolBar(UINT id) {
   resource = id;
   const std::vector<UINT>* registered = mfc::FindToolBar(id);
   if (registered) buttons = *registered;
+  Invalidate();
   return TRUE;
 }
 
+CRect CToolBar::ButtonRect(size_t index) const {
+  int x = 4;
+  constexpr int top = 3;
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const bool separator = buttons[i] == ID_SEPARATOR;
+    const int width = separator ? kToolSeparatorWidth : kToolButtonWidth;
+    if (i == index) return CRect(x, top, x + width, top + kToolButtonHeight);
+    x += width;
+  }
+  return CRect();
+}
+
+int CToolBar::ButtonAt(int x, int y) const {
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    if (buttons[i] != ID_SEPARATOR && ButtonRect(i).Contains(x, y)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void CToolBar::SetHover(int button, int x) {
+  if (button == hover_) return;
+  hover_ = button;
+  tip_.reset();
+  frame_->SetMessageText(button >= 0 ? mfc::PromptOf(buttons[static_cast<size_t>(button)]).c_str() : "");
+  if (button >= 0 && (barStyle & CBRS_TOOLTIPS)) {
+    const std::string tip = mfc::ToolTipOf(buttons[static_cast<size_t>(button)]);
+    if (!tip.empty()) {
+      CDC measure;
+      const int width = FrameClient(frame_).Width();
+      const int left = std::max(0, std::min(x, width - measure.GetTextExtent(tip).cx - 10));
+      tip_ = std::make_unique<ToolTip>(frame_, tip, left, Height() + 2);
+    }
+  }
+  Invalidate();
+}
+
+void CToolBar::OnMouseMove(int x, int y) { SetHover(ButtonAt(x, y), x); }
+
+void CToolBar::MouseLeft() { SetHover(-1, 0); }
+
+void CToolBar::OnMouseDown(int x, int y, int) {
+  pressed_ = ButtonAt(x, y);
+  // A pressed button's tip goes, and stays away until the mouse comes to
+  // another button.
+  if (pressed_ >= 0) tip_.reset();
+  Invalidate();
+}
+
+void CToolBar::OnMouseUp(int x, int y) {
+  const int under = ButtonAt(x, y);
+  const UINT command = under >= 0 && under == pressed_ ? buttons[static_cast<size_t>(under)] : 0;
+  pressed_ = -1;
+  Invalidate();
+  if (command) SendMessageA(frame_->m_hWnd, WM_COMMAND, MAKEWPARAM(command, 0), reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+void CToolBar::Draw(CDC* dc) {
+  const int width = Surface().Width();
+  dc->FillSolidRect(CRect(0, 0, width, Surface().Height()), kFaceColour);
+  dc->FillSolidRect(CRect(0, 0, width, 1), kLightColour);
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const UINT command = buttons[i];
+    const CRect r = ButtonRect(i);
+    if (command == ID_SEPARATOR) {
+      const int mid = r.left + r.Width() / 2;
+      dc->FillSolidRect(CRect(mid - 1, r.top + 2, mid, r.bottom - 2), kShadowColour);
+      dc->FillSolidRect(CRect(mid, r.top + 2, mid + 1, r.bottom - 2), kLightColour);
+      continue;
+    }
+    const bool enabled = frame_->IsCommandEnabled(command);
+    if (enabled && static_cast<int>(i) == pressed_) {
+      dc->Draw3dRect(r, kShadowColour, kLightColour);
+    } else if (enabled && static_cast<int>(i) == hover_) {
+      dc->Draw3dRect(r, kLightColour, kShadowColour);
+    }
+    mfc::internal::DrawToolIcon(*dc, command, r.left + 3, r.top + 3, enabled);
+  }
+}
+
+// --- the status bar ----------------------------------------------------------------
+
+int CStatusBar::Height() { return AfxLineHeight() + 8; }
+
 BOOL CStatusBar::Create(CFrameWnd* parent) {
-  if (parent) parent->statusBar_ = this;
-  return TRUE;
+  if (!parent || !parent->m_hWnd) return FALSE;
+  frame_ = parent;
+  parent->statusBar_ = this;
+  const CRect client = FrameClient(parent);
+  AttachBar(parent, CRect(0, client.bottom - Height(), client.right, client.bottom));
+  return m_hWnd ? TRUE : FALSE;
 }
 
 BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
   indicators.assign(ids, ids + count);
+  Invalidate();
   return TRUE;
+}
+
+void CStatusBar::Draw(CDC* dc) {
+  const int width = Surface().Width(), height = Surface().Height();
+  dc->FillSolidRect(CRect(0, 0, width, height), kFaceColour);
+  dc->FillSolidRect(CRect(0, 0, width, 1), kLightColour);
+  // Indicators from the right; the message pane takes the rest.
+  int right = width - 4;
+  for (size_t i = indicators.size(); i-- > 1;) {
+    const UINT id = indicators[i];
+    const std::string text = mfc::LoadString(id);
+    const int paneWidth = std::max(dc->GetTextExtent(text).cx + 12, 36);
+    const CRect pane(right - paneWidth, 3, right, height - 2);
+    dc->Draw3dRect(pane, kShadowColour, kLightColour);
+    const int lock = id == ID_INDICATOR_CAPS ? static_cast<int>(VK_CAPITAL)
+                     : id == ID_INDICATOR_NUM ? static_cast<int>(VK_NUMLOCK)
+                     : id == ID_INDICATOR_SCRL ? static_cast<int>(VK_SCROLL)
+                                               : 0;
+    if (lock && (GetKeyState(lock) & 1)) {
+      dc->SetTextColor(kTextColour);
+      dc->TextOut(pane.left + 6, pane.top + 1, text);
+    }
+    right -= paneWidth + 2;
+  }
+  const CRect message(2, 3, right - 2, height - 2);
+  dc->Draw3dRect(message, kShadowColour, kLightColour);
+  dc->SetClip(CRect(message.left + 1, message.top, message.right - 1, message.bottom));
+  dc->SetTextColor(kTextColour);
+  const std::string& status = frame_->StatusText();
+  dc->TextOut(message.left + 4, message.top + 1, status.empty() ? mfc::LoadString(AFX_IDS_IDLEMESSAGE) : status);
+  dc->ClearClip();
 }
 
 namespace {

@@ -80,6 +80,21 @@ bool CBitmap::SaveBmp(const std::string& path) const {
   return std::fclose(f) == 0 && written;
 }
 
+void mfc::internal::ShowPicture(HDC dc, const CBitmap& picture) {
+  const display::Canvas& canvas = picture.Canvas();
+  if (canvas.width <= 0 || canvas.height <= 0) return;
+  // The canvas's texels are 0x00RRGGBB: a top-down 32-bit bitmap's.
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = canvas.width;
+  info.bmiHeader.biHeight = -canvas.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(canvas.width), static_cast<DWORD>(canvas.height), 0, 0, 0,
+                    static_cast<UINT>(canvas.height), canvas.pixels.data(), &info, DIB_RGB_COLORS);
+}
+
 CBitmap* CDC::SelectObject(CBitmap* bitmap) {
   CBitmap* previous = selected_;
   selected_ = bitmap;

@@ -9,6 +9,7 @@
 namespace display {
 struct Font;
 }
+class CBitmap;
 class CDC;
 
 
@@ -18,6 +19,8 @@ display::Font* UiFont();
 // The 16 x 16 picture of a standard tool bar command at x, y (grayed when
 // disabled); nothing for other commands.
 void DrawToolIcon(CDC& dc, UINT command, int x, int y, bool enabled);
+// Shows the picture at the top-left corner of the context.
+void ShowPicture(HDC dc, const CBitmap& picture);
 // Modal dialogs running on the display now: frames then ignore input.
 int& ModalDepth();
 

@@ -147,16 +147,70 @@ void CListView::OnDraw(CDC* dc) {
   }
 }
 
+int CListView::VisibleRows() const {
+  CRect client;
+  GetClientRect(&client);
+  return std::max(1, (client.Height() - HeaderHeight()) / RowHeight());
+}
+
 void CListView::Select(int row) {
   if (row < 0 || row >= list_.GetItemCount()) return;
   list_.SetSelected(row, true);
   // Keep the row in sight.
-  CRect client;
-  GetClientRect(&client);
-  const int visible = std::max(1, (client.Height() - HeaderHeight()) / RowHeight());
+  const int visible = VisibleRows();
   if (row < topRow_) topRow_ = row;
   if (row >= topRow_ + visible) topRow_ = row - visible + 1;
   Invalidate();
+}
+
+// The scroll bar shows the rows shown of all: it is there while they
+// overflow.
+void CListView::PrepareDraw() {
+  if (!m_hWnd) return;
+  SCROLLINFO info{};
+  info.cbSize = sizeof(info);
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  info.nMin = 0;
+  info.nMax = std::max(0, list_.GetItemCount() - 1);
+  info.nPage = static_cast<UINT>(VisibleRows());
+  info.nPos = topRow_;
+  SetScrollInfo(m_hWnd, SB_VERT, &info, TRUE);
+}
+
+void CListView::ScrollTo(int row) {
+  row = std::clamp(row, 0, std::max(0, list_.GetItemCount() - VisibleRows()));
+  if (row == topRow_) return;
+  topRow_ = row;
+  Invalidate();
+}
+
+LRESULT CListView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_VSCROLL: {
+      SCROLLINFO info{};
+      info.cbSize = sizeof(info);
+      info.fMask = SIF_TRACKPOS;
+      GetScrollInfo(m_hWnd, SB_VERT, &info);
+      switch (LOWORD(wParam)) {
+        case SB_LINEUP: ScrollTo(topRow_ - 1); break;
+        case SB_LINEDOWN: ScrollTo(topRow_ + 1); break;
+        case SB_PAGEUP: ScrollTo(topRow_ - VisibleRows()); break;
+        case SB_PAGEDOWN: ScrollTo(topRow_ + VisibleRows()); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: ScrollTo(info.nTrackPos); break;
+        case SB_TOP: ScrollTo(0); break;
+        case SB_BOTTOM: ScrollTo(list_.GetItemCount()); break;
+        default: break;
+      }
+      return 0;
+    }
+    case WM_MOUSEWHEEL:
+      // Three rows a notch, up for a turn away from the user.
+      ScrollTo(topRow_ - 3 * static_cast<int16_t>(HIWORD(wParam)) / WHEEL_DELTA);
+      return 0;
+    default:
+      return CView::WindowProc(message, wParam, lParam);
+  }
 }
 
 void CListView::OnMouseDown(int x, int y, int clicks) {

@@ -14,13 +14,16 @@
 // message boxes (the window-system stand-in's), and calls handed to the
 // user-interface thread.
 //
-// On a display (platform/display) a top-level frame is one window: the frame
-// draws its bars, its panes and its menus into one picture and presents it,
-// and turns the display's events into commands and into the input of its
-// windows; dialogs are modal windows of their own. Headless, the same
-// drawing fills the same picture (a test or the program saves it as a BMP
-// file), dialogs are recorded (file dialogs answered by tests), and tests
-// give a frame the display's events directly.
+// The framework is built on the window-system stand-in (platform/win32) as
+// the real one is built on the window system: every CWnd is a window of the
+// stand-in. A top-level frame is a top-level window with a menu bar; its
+// tool bar, status bar, splitters and views are child windows that paint
+// through WM_PAINT, take the mouse and the keys as window messages, and
+// give commands as WM_COMMAND (menus, accelerators, tool bar buttons). The
+// stand-in shows the frame on a display, and headless paints it the same
+// into a picture that tests and the program take as a snapshot. Dialogs are
+// modal windows of their own; headless they are recorded (file dialogs
+// answered by tests).
 //
 // What it never does: touch a registry or a class factory, print, or dock a
 // bar anywhere but its place.
@@ -29,7 +32,8 @@
 // thread that calls AfxSetUiThread, which the application does first). Any
 // thread may hand that thread a call with AfxPostCall; the calls run, in the
 // order posted, inside AfxPumpMessages, which also serves the window-system
-// stand-in's windows and the display's events and presents the main window.
+// stand-in's windows (the frame's messages pass the frame's
+// PreTranslateMessage first).
 #pragma once
 
 #include "platform/display/display.h"
@@ -63,7 +67,6 @@ struct CRect : RECT {
   CRect Offset(int dx, int dy) const { return CRect(left + dx, top + dy, right + dx, bottom + dy); }
 };
 
-constexpr DWORD SRCCOPY = 0x00CC0020;
 constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 constexpr UINT AFX_IDW_TOOLBAR = 0xE800;
 // Function keys the framework's windows use beyond the window system's own.
@@ -230,44 +233,51 @@ struct CCreateContext {
   std::function<CView*()> m_pNewViewClass;
 };
 
-// A window: a place in its parent and the children it owns.
+// A window: a window of the window-system stand-in (m_hWnd) with the
+// children it owns. The framework registers one window class whose procedure
+// finds the CWnd of a handle and turns the window's messages into the
+// virtuals below: WM_PAINT paints the window's picture (drawn again when it
+// was invalidated) into its context, mouse messages (the mouse captured from
+// a press to its release) become OnMouse*, WM_KEYDOWN OnInputKey, WM_CHAR
+// OnInputText, WM_SETFOCUS and WM_KILLFOCUS OnSetFocus and OnKillFocus.
+// Rectangles are in the parent's pane area: a frame's client area below its
+// tool bar and above its status bar.
 class CWnd : public CObject {
 public:
   ~CWnd() override;
   CWnd* GetParent() const { return parent_; }
-  void GetClientRect(CRect* rect) const { *rect = CRect(0, 0, rect_.Width(), rect_.Height()); }
+  // The window's client size (a scroll bar takes its part).
+  void GetClientRect(CRect* rect) const;
   const CRect& WindowRect() const { return rect_; }
-  // Places the window as a child of parent (which then owns it).
+  // Makes the window a visible child window of parent at rect (the parent
+  // then owns it).
   void Attach(CWnd* parent, const CRect& rect);
-  // Every invalidation since the last Paint.
-  void Invalidate(BOOL erase = TRUE) { invalidated_ = true; }
+  // The window's picture is drawn again at its next paint.
+  void Invalidate(BOOL erase = TRUE);
   bool IsInvalidated() const { return invalidated_; }
   // The framework's creation step after the window is placed; -1 fails it.
   virtual int OnCreate() { return 0; }
-  // Draws the window if it was invalidated (views override), then its children.
-  virtual void Paint();
+  // Draws the window's picture if it was invalidated, then its children's.
+  void Paint();
   const std::vector<CWnd*>& Children() const { return children_; }
-  // Whether this window or one below it waits to be painted.
-  bool NeedsPaint() const;
+  // The window's picture, client-sized, as its last paint drew it.
+  CBitmap& Surface() { return surface_; }
 
   // Moves and sizes the window in its parent, then OnSize and Invalidate.
   void SetWindowRect(const CRect& rect);
   virtual void OnSize() {}
-  // The window's rectangle in the client area of its top-level frame.
-  CRect FrameRect() const;
   CFrameWnd* GetTopLevelFrame() const;
-  // The deepest window at a point of this window's client area (this one
-  // when no child holds it); splitters keep their bars.
-  virtual CWnd* HitTest(int x, int y);
+  // The framework's window of a handle; null for any other window.
+  static CWnd* FromHandle(HWND hwnd);
 
-  // User input, handed by the top-level frame to the window under the mouse
-  // (client coordinates) or to the window with the focus. clicks: 1 for a
-  // click, 2 for a double-click. Keys are virtual keys with the modifiers
-  // FSHIFT, FCONTROL, FALT; text is Latin-1. The key handlers say whether
-  // they used the key.
+  // User input in client coordinates. clicks: 1 for a click, 2 for a
+  // double-click. Keys are virtual keys with the modifiers FSHIFT, FCONTROL,
+  // FALT; text is Latin-1. The key handlers say whether they used the key.
   virtual void OnMouseDown(int x, int y, int clicks) {}
   virtual void OnMouseDrag(int x, int y) {}
   virtual void OnMouseUp(int x, int y) {}
+  // The mouse moved over the window with no button held.
+  virtual void OnMouseMove(int x, int y) {}
   virtual bool OnInputKey(UINT key, BYTE modifiers) { return false; }
   virtual bool OnInputText(const std::string& text) { return false; }
   // Whether the window takes every key before the frame's accelerators (a
@@ -279,17 +289,44 @@ public:
   // returns whether it was disabled before.
   BOOL EnableWindow(BOOL enable = TRUE);
   BOOL IsWindowEnabled() const { return enabled_ ? TRUE : FALSE; }
+  // Whether input reaches the window now: it and its parents are enabled and
+  // no modal dialog runs.
+  bool TakesInput() const;
+
+  // The framework's messages of the window; the rest goes to DefWindowProcA.
+  virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
   HWND m_hWnd = nullptr;
 
 protected:
+  // Makes the window's handle: a child of parent at the rectangle of its
+  // client area, or a top-level window (parent null) with the menu.
+  bool CreateHandle(HWND parent, const CRect& rect, DWORD style, HMENU menu = nullptr);
+  // Makes the window a visible child window of a frame outside its pane
+  // area, at rect of the frame's client area (a bar: the frame does not own
+  // it, and places it itself).
+  void AttachBar(CWnd* frame, const CRect& rect);
+  // Draws the window's picture (the default: the face colour).
+  virtual void Draw(CDC* dc);
+  // Called before the picture is drawn (a list sets its scroll bar).
+  virtual void PrepareDraw() {}
+  // Styles of the window's handle beyond WS_CHILD | WS_VISIBLE (a list's
+  // scroll bar).
+  virtual DWORD ExtraStyle() const { return 0; }
+  // Where the children's pane area starts in the client area.
+  virtual int PaneTop() const { return 0; }
   bool invalidated_ = true;
   bool enabled_ = true;
 
 private:
+  void Render();
+  void PaintMessage();
+  void MouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
   CWnd* parent_ = nullptr;
   CRect rect_;
   std::vector<CWnd*> children_;
+  CBitmap surface_;
 };
 
 class CView : public CWnd {
@@ -299,14 +336,12 @@ public:
   virtual void OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
   virtual void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) { Invalidate(TRUE); }
   virtual void OnDraw(CDC* dc) {}
-  // The window's picture, client-sized; erased to white before OnDraw.
-  void Paint() override;
-  CBitmap& Surface() { return surface_; }
 
   CDocument* m_pDocument = nullptr;
 
-private:
-  CBitmap surface_;
+protected:
+  // White, then OnDraw.
+  void Draw(CDC* dc) override;
 };
 
 // The list control of a list view: report mode only.
@@ -377,8 +412,10 @@ public:
   LRESULT SimulateEndLabelEdit(int item, const char* text);
   LRESULT SimulateKeyDown(WORD key);
 
-  // Drawn as a report: a header with the columns, then one row per item,
-  // the selected row highlighted, the label being edited in a box.
+  // Drawn as a report: a header with the columns, then one row per item from
+  // the first row shown, the selected row highlighted, the label being
+  // edited in a box. When the rows overflow, the vertical scroll bar (and
+  // the wheel, three rows a notch) moves the first row shown.
   void OnDraw(CDC* dc) override;
   // A click selects the row under it (a click on the selected row edits
   // its label), a double-click picks it; arrows, Home and End move the
@@ -391,6 +428,7 @@ public:
   bool WantsAllKeys() const override { return editRow_ >= 0; }
   void OnSetFocus() override { focused_ = true; Invalidate(); }
   void OnKillFocus() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Starts editing the row's label (only with LVS_EDITLABELS); ends it with
   // the text typed, or cancels it.
   void EditLabel(int row);
@@ -401,6 +439,8 @@ public:
   int HeaderHeight() const;
   int RowHeight() const;
   int RowAt(int y) const;
+  // The first row shown.
+  int TopRow() const { return topRow_; }
 
 protected:
   virtual void OnDblClk(NMHDR* header, LRESULT* result) {}
@@ -408,8 +448,14 @@ protected:
   virtual void OnEndLabelEdit(NMHDR* header, LRESULT* result) {}
   virtual void OnKeyDown(NMHDR* header, LRESULT* result) {}
 
+  DWORD ExtraStyle() const override { return WS_VSCROLL; }
+  void PrepareDraw() override;
+
 private:
   void Select(int row);
+  // Rows that show whole below the header (at least 1).
+  int VisibleRows() const;
+  void ScrollTo(int row);
 
   CListCtrl list_;
   DWORD style_ = 0;
@@ -419,27 +465,63 @@ private:
   bool focused_ = false;
 };
 
-// Tool bar and status bar: records of what they were made of, drawn by the
-// frame they belong to (above and below its client area).
+// Tool bar and status bar: child windows of their frame, above and below its
+// pane area.
 class CToolBar : public CWnd {
 public:
+  ~CToolBar() override;
   BOOL CreateEx(CFrameWnd* parent, DWORD toolStyle, DWORD style);
   // The buttons of the registered tool bar (FALSE when there is none).
   BOOL LoadToolBar(UINT resource);
   void SetBarStyle(DWORD style) { barStyle = style; }
   DWORD GetBarStyle() const { return barStyle; }
   void EnableDocking(DWORD sides) { docking = sides; }
+  // Where the button of that index (separators count) is in the bar.
+  CRect ButtonRect(size_t index) const;
+  static int Height();
+
+  // A button under the mouse is raised, puts its command's prompt in the
+  // status bar and shows its tool tip below the bar; a pressed button runs
+  // its command when it is released over it. The tip goes when its button
+  // is pressed and stays away until the mouse comes to another button.
+  void OnMouseMove(int x, int y) override;
+  void OnMouseDown(int x, int y, int clicks) override;
+  void OnMouseDrag(int x, int y) override { OnMouseMove(x, y); }
+  void OnMouseUp(int x, int y) override;
+  // The mouse went elsewhere: no button is hot.
+  void MouseLeft();
+
   UINT resource = 0;
   DWORD barStyle = 0;
   DWORD docking = 0;
   std::vector<UINT> buttons;  // ID_SEPARATOR between groups
+
+protected:
+  void Draw(CDC* dc) override;
+
+private:
+  int ButtonAt(int x, int y) const;
+  void SetHover(int button, int x);
+
+  CFrameWnd* frame_ = nullptr;
+  int hover_ = -1;
+  int pressed_ = -1;
+  std::unique_ptr<CWnd> tip_;  // the hot button's tip, while it shows
 };
 class CStatusBar : public CWnd {
 public:
   BOOL Create(CFrameWnd* parent);
-  // The panes: the message pane (ID_SEPARATOR), then indicators.
+  // The panes: the message pane (ID_SEPARATOR), then indicators (lit by
+  // the lock keys' state).
   BOOL SetIndicators(const UINT* ids, int count);
+  static int Height();
   std::vector<UINT> indicators;
+
+protected:
+  void Draw(CDC* dc) override;
+
+private:
+  CFrameWnd* frame_ = nullptr;
 };
 constexpr DWORD CBRS_TOOLTIPS = 0x0010;
 constexpr DWORD CBRS_FLYBY = 0x0800;
@@ -448,12 +530,15 @@ constexpr DWORD CBRS_ALIGN_ANY = 0xF000;
 constexpr DWORD TBSTYLE_FLAT = 0x0800;
 constexpr DWORD CBRS_TOP = 0x2000;
 
+// A frame: a top-level window with the menu bar, the tool bar, the pane area
+// and the status bar, or a child pane of a splitter holding other panes.
 class CFrameWnd : public CWnd {
 public:
   ~CFrameWnd() override;
-  // Creates the frame as a top-level window of the given client size (the
-  // window-system stand-in gets a window for it), then OnCreate and
-  // OnCreateClient. FALSE when either fails.
+  // Creates the frame as a top-level window whose pane area has the given
+  // size (the menu bar, tool bar and status bar come on top), then OnCreate
+  // and OnCreateClient. FALSE when either fails. Its menu is the registered
+  // menu of the resource, its accelerators the registered table.
   BOOL LoadFrame(UINT resource, CCreateContext* context, int width = 800, int height = 600);
   // Creates the frame as a child pane of a splitter or another window.
   BOOL CreateChild(CWnd* parent, const CRect& rect, CCreateContext* context);
@@ -467,23 +552,24 @@ public:
   void DockControlBar(CWnd* bar) { dockedBars.push_back(bar); }
   void OnSize() override;
 
-  // --- a top-level frame's window: menu bar, tool bar, client area, status
-  // bar, drawn into one picture and presented on the display.
-  // Shows the frame in a window of the display (made the first time).
+  // Shows or hides the top-level frame (showing it gives the active view the
+  // focus when none of its windows has it).
   void ShowWindow(int command);
-  bool IsShown() const { return shown_; }
-  // Paints what waits and draws the whole window into Picture().
-  void Compose();
-  CBitmap& Picture() { return picture_; }
-  // Composes and presents when anything waits to be drawn.
-  void PresentIfNeeded();
-  // The display's events of the frame's window (tests give them directly).
-  void HandleEvent(const display::Event& event);
+  bool IsShown() const;
+  // The whole window as it shows now, menu bar and bars included (painted
+  // first): what a person sees, headless too.
+  CBitmap WindowPicture();
+  // The frame's handling of a message its thread's loop took, before it is
+  // dispatched: the accelerators of the frame's keys (none while the focus
+  // window wants every key), and nothing at all while the frame takes no
+  // input. True when the message was used.
+  BOOL PreTranslateMessage(MSG* msg);
   // Commands of the frame (the bars, the panes), then the application's.
   virtual BOOL OnCommand(UINT command);
   bool IsCommandEnabled(UINT command) const;
-  // The window with the keyboard focus, and moving it.
-  CWnd* GetFocus() const { return focus_; }
+  // The framework window with the keyboard focus (null: none of them), and
+  // moving it.
+  CWnd* GetFocus() const;
   void SetFocus(CWnd* window);
   bool IsToolBarShown() const { return toolBar_ && toolBarShown_; }
   bool IsStatusBarShown() const { return statusBar_ && statusBarShown_; }
@@ -491,22 +577,15 @@ public:
   // The status bar's message pane shows the text (empty: the idle message)
   // until the next prompt replaces it.
   void SetMessageText(const char* text);
-  // Heights of the bars as drawn now (0 when hidden or missing), and the
-  // whole window's size.
-  int MenuBarHeight() const;
-  int ToolBarHeight() const;
-  int StatusBarHeight() const;
-  CSize OuterSize() const;
-  display::WindowId DisplayWindow() const { return window_; }
-  // The open menu pop-up (-1: none) and its highlighted item.
+  // The display window that shows the frame (owner of the dialogs drawn by
+  // the framework).
+  uint32_t DisplayWindow() const;
+  // The menu bar's pop-up open or highlighted now (-1: the menu is closed).
   int OpenPopup() const { return openPopup_; }
-  // Where the tool bar's button of that index is in the picture.
-  CRect ToolButtonRect(size_t index) const;
-  void OpenMenu(int popup, bool byKeyboard);
-  void CloseMenu();
   // The items of a pop-up as shown (the recent files in place of their
   // marker).
   std::vector<MenuItem> PopupItems(int popup) const;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   CToolBar* toolBar_ = nullptr;
   CStatusBar* statusBar_ = nullptr;
@@ -521,44 +600,24 @@ public:
   const std::string& GetTitle() const { return title_; }
   UINT Resource() const { return resource_; }
 
+protected:
+  int PaneTop() const override;
+
 private:
-  void DrawMenuBar(CDC& dc);
-  void DrawPopup(CDC& dc);
-  void DrawToolBar(CDC& dc);
-  void DrawStatusBar(CDC& dc);
-  void DrawPanes(CDC& dc, CWnd* window);
-  CRect PopupRect(int popup) const;
-  int MenuTitleAt(int x) const;
-  CRect MenuTitleRect(int popup) const;
-  int ToolButtonAt(int x, int y) const;
-  bool MenuKey(UINT key, BYTE modifiers);
-  void MenuMouse(const display::Event& event);
-  void ChooseMenuItem(const MenuItem& item);
   void CycleFocus(int step);
+  // Places the bars and the pane area in a client area of that size.
   void Relayout(int width, int height);
+  // Fills the pop-up of the menu bar's item from the registered menu.
+  void FillPopup(HMENU popup, int index);
 
   CView* activeView_ = nullptr;
   std::string title_;
   UINT resource_ = 0;
-  const std::vector<MenuItem>* menu_ = nullptr;
-  const std::vector<Accelerator>* accelerators_ = nullptr;
-  display::WindowId window_ = 0;
-  CBitmap picture_;
-  bool shown_ = false;
-  bool chromeDirty_ = true;
+  HACCEL accelerators_ = nullptr;
   bool toolBarShown_ = true;
   bool statusBarShown_ = true;
   int openPopup_ = -1;
-  int popupHot_ = -1;
-  int hoverButton_ = -1;
-  bool tipDismissed_ = false;  // the hovered button was pressed: no tip
-  int pressedButton_ = -1;
-  int mouseX_ = 0, mouseY_ = 0;
   std::string statusText_;
-  uint16_t lockModifiers_ = 0;
-  bool scrollLock_ = false;
-  CWnd* focus_ = nullptr;
-  CWnd* capture_ = nullptr;
 };
 
 // A static splitter: fixed rows and columns of panes.
@@ -583,13 +642,16 @@ public:
   CRect BarRect() const;
   static constexpr int kSplitterBar = 6;
   void OnSize() override;
-  CWnd* HitTest(int x, int y) override;
   void OnMouseDown(int x, int y, int clicks) override;
   void OnMouseDrag(int x, int y) override;
   void OnMouseUp(int x, int y) override { dragging_ = false; }
   bool IsDragging() const { return dragging_; }
   DWORD style = 0;
   UINT firstId = 0;
+
+protected:
+  // The face colour with the bar raised (the panes lie over the rest).
+  void Draw(CDC* dc) override;
 
 private:
   void Layout();
@@ -928,20 +990,30 @@ void AnswerFileDialog(std::optional<std::string> path);
 void FailThreadStarts(bool fail);
 
 // --- a person at a top-level frame: what tests do and see -----------------------
-// Points are in the frame's snapshot (the whole window as drawn, menu bar
-// at the top); modifiers are FSHIFT, FCONTROL and FALT.
+// Points are in the frame's snapshot (the whole window as shown, menu bar
+// at the top); modifiers are FSHIFT, FCONTROL and FALT. Each action goes to
+// the frame's windows as their messages, as the frame's thread's loop hands
+// them on (the accelerators included), and the commands it gives are run.
 
-// A key pressed and released, by virtual key; typed text (UTF-8, as the
-// keyboard brings it).
+// A key pressed and released, by virtual key, to the focus window; typed
+// text (UTF-8, as the keyboard brings it). A key that opens a menu runs the
+// menu until it closes: keys for an open menu go with PressKeys.
 void PressKey(CFrameWnd& frame, UINT key, BYTE modifiers = 0);
 void TypeText(CFrameWnd& frame, const std::string& utf8);
+// Keys pressed one after the other: those after a key that opens a menu go
+// to the menu while it is open. Returns OpenMenuIndex after each key.
+struct KeyPress {
+  UINT key;
+  BYTE modifiers = 0;
+};
+std::vector<int> PressKeys(CFrameWnd& frame, const std::vector<KeyPress>& keys);
 // The left button pressed or released at a point, or the mouse moved there
 // (dragging while the button is held); clicks 2 for a double-click.
 enum class MouseAction { Down, Up, Move };
 void Mouse(CFrameWnd& frame, MouseAction action, int x, int y, int clicks = 1);
 // A click (down and up) at a point.
 void Click(CFrameWnd& frame, int x, int y);
-// The whole window as it shows now.
+// The whole window as it shows now (painted first; shown if it was hidden).
 const CBitmap& Snapshot(CFrameWnd& frame);
 // Where a window of the frame (a pane, the list) is in the snapshot.
 CRect RectInSnapshot(CFrameWnd& frame, const CWnd& window);
@@ -953,7 +1025,8 @@ CRect StatusBarRect(CFrameWnd& frame);
 // The file dialog as drawn for that state, and its OK button there.
 CBitmap FileDialogPicture(const CFileDialogState& state);
 CRect FileDialogOkButton();
-// The menu pop-up open now (-1: none), and the items of one as shown.
+// The menu bar's pop-up open or highlighted now (-1: none), and the items
+// of one as shown.
 int OpenMenuIndex(const CFrameWnd& frame);
 std::vector<MenuItem> MenuItems(const CFrameWnd& frame, int popup);
 }  // namespace mfc::test

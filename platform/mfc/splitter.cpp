@@ -1,4 +1,5 @@
-// Static splitters: fixed rows and columns of panes.
+// Static splitters: fixed rows and columns of panes, child windows of the
+// splitter's window, which shows the bars between them.
 #include "platform/mfc/internal.h"
 #include "platform/mfc/mfc.h"
 
@@ -107,9 +108,10 @@ CRect CSplitterWnd::BarRect() const {
   return CRect();
 }
 
-CWnd* CSplitterWnd::HitTest(int x, int y) {
-  if (BarRect().Contains(x, y)) return this;
-  return CWnd::HitTest(x, y);
+void CSplitterWnd::Draw(CDC* dc) {
+  CWnd::Draw(dc);
+  const CRect bar = BarRect();
+  dc->Draw3dRect(bar, kLightColour, kShadowColour);
 }
 
 // The bar follows the mouse from where it was grabbed.

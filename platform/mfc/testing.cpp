@@ -1,90 +1,161 @@
 // The test side of the framework: a person's keys, text and mouse given to a
-// top-level frame, and what its window shows.
+// top-level frame's windows as the window-system stand-in's messages, and
+// what its window shows.
 #include "platform/mfc/mfc.h"
+#include "platform/win32/win32_test.h"
 
 namespace mfc::test {
 namespace {
 
-uint16_t DisplayModifiers(BYTE modifiers) {
-  uint16_t held = 0;
-  if (modifiers & FSHIFT)
-    held |= display::kShift;
-  if (modifiers & FCONTROL)
-    held |= display::kControl;
-  if (modifiers & FALT)
-    held |= display::kAlt;
-  return held;
+HWND FocusOr(const CFrameWnd& frame) {
+  HWND focus = ::GetFocus();
+  return focus ? focus : frame.m_hWnd;
 }
 
-} // namespace
-
-void PressKey(CFrameWnd &frame, UINT key, BYTE modifiers) {
-  display::Event event;
-  event.kind = display::EventKind::KeyDown;
-  event.vk = static_cast<int>(key);
-  event.modifiers = DisplayModifiers(modifiers);
-  frame.HandleEvent(event);
-  event.kind = display::EventKind::KeyUp;
-  frame.HandleEvent(event);
+// A key message to the focus window as the frame's thread's loop hands it
+// on: the frame first (its accelerators), then the window.
+void Deliver(CFrameWnd& frame, UINT message, WPARAM wParam, LPARAM lParam) {
+  MSG msg{};
+  msg.hwnd = FocusOr(frame);
+  msg.message = message;
+  msg.wParam = wParam;
+  msg.lParam = lParam;
+  if (!frame.PreTranslateMessage(&msg)) SendMessageA(msg.hwnd, msg.message, msg.wParam, msg.lParam);
 }
 
-void TypeText(CFrameWnd &frame, const std::string &utf8) {
-  display::Event event;
-  event.kind = display::EventKind::Text;
-  event.text = utf8;
-  frame.HandleEvent(event);
+// A hidden window shows nothing and takes no mouse.
+void Show(CFrameWnd& frame) {
+  if (!frame.IsShown()) ::ShowWindow(frame.m_hWnd, SW_SHOW);
 }
 
-void Mouse(CFrameWnd &frame, MouseAction action, int x, int y, int clicks) {
-  static bool held = false; // the left button, between Down and Up
-  display::Event event;
-  event.kind = action == MouseAction::Down ? display::EventKind::MouseDown
-               : action == MouseAction::Up ? display::EventKind::MouseUp
-                                           : display::EventKind::MouseMove;
-  if (action == MouseAction::Down)
-    held = true;
-  if (action == MouseAction::Up)
-    held = false;
-  event.x = x;
-  event.y = y;
-  event.button = action == MouseAction::Move ? 0 : 1;
-  event.clicks = clicks;
-  event.buttons = held ? 1 : 0;
-  frame.HandleEvent(event);
+// The commands a menu posted to the frame.
+void RunPostedCommands(CFrameWnd& frame) {
+  MSG msg;
+  while (PeekMessageA(&msg, frame.m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE)) DispatchMessageA(&msg);
 }
 
-void Click(CFrameWnd &frame, int x, int y) {
+void HoldModifiers(BYTE modifiers, bool down) {
+  if (modifiers & FSHIFT) win32::test::HoldKey(VK_SHIFT, down);
+  if (modifiers & FCONTROL) win32::test::HoldKey(VK_CONTROL, down);
+  if (modifiers & FALT) win32::test::HoldKey(VK_MENU, down);
+}
+
+// The character a key types by itself (as the keyboard's translation gives it).
+char CharacterOf(UINT key) {
+  switch (key) {
+    case VK_RETURN: return '\r';
+    case VK_BACK: return '\b';
+    case VK_ESCAPE: return '\x1b';
+    case VK_TAB: return '\t';
+    default: return 0;
+  }
+}
+
+struct MenuFeed {
+  CFrameWnd* frame;
+  const std::vector<KeyPress>* keys;
+  size_t fed = 0;
+  std::vector<int> open;
+};
+
+// Inside a menu's loop: notes the menu after the key fed last, and posts the
+// next key for the loop to take (none left: the menu closes).
+bool FeedMenu(void* context) {
+  auto* feed = static_cast<MenuFeed*>(context);
+  if (feed->open.size() < feed->fed) feed->open.resize(feed->fed, -1);
+  if (feed->fed > 0) feed->open[feed->fed - 1] = feed->frame->OpenPopup();
+  if (feed->fed >= feed->keys->size()) return false;
+  const KeyPress& next = (*feed->keys)[feed->fed++];
+  const bool alt = next.modifiers & FALT;
+  PostMessageA(FocusOr(*feed->frame), alt ? WM_SYSKEYDOWN : WM_KEYDOWN, next.key, alt ? 1 << 29 : 0);
+  return true;
+}
+
+}  // namespace
+
+void PressKey(CFrameWnd& frame, UINT key, BYTE modifiers) {
+  const bool alt = modifiers & FALT;
+  HoldModifiers(modifiers, true);
+  win32::test::HoldKey(key, true);
+  Deliver(frame, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, alt ? 1 << 29 : 0);
+  if (const char c = CharacterOf(key); c && !(modifiers & (FALT | FCONTROL))) Deliver(frame, WM_CHAR, static_cast<unsigned char>(c), 0);
+  win32::test::HoldKey(key, false);
+  Deliver(frame, alt ? WM_SYSKEYUP : WM_KEYUP, key, alt ? 1 << 29 : 0);
+  HoldModifiers(modifiers, false);
+  RunPostedCommands(frame);
+}
+
+std::vector<int> PressKeys(CFrameWnd& frame, const std::vector<KeyPress>& keys) {
+  MenuFeed feed{&frame, &keys, 0, {}};
+  win32::test::SetMenuLoopHook(FeedMenu, &feed);
+  while (feed.fed < keys.size()) {
+    const KeyPress& key = keys[feed.fed++];
+    PressKey(frame, key.key, key.modifiers);
+    // Keys whose menu closed, or that opened none, leave no menu open.
+    if (feed.open.size() < feed.fed) feed.open.resize(feed.fed, -1);
+  }
+  win32::test::SetMenuLoopHook(nullptr, nullptr);
+  return feed.open;
+}
+
+void TypeText(CFrameWnd& frame, const std::string& utf8) {
+  for (unsigned char c : display::Utf8ToLatin1(utf8)) Deliver(frame, WM_CHAR, c, 0);
+}
+
+void Mouse(CFrameWnd& frame, MouseAction action, int x, int y, int clicks) {
+  static bool held = false;  // the left button, between Down and Up
+  Show(frame);
+  RECT window{};
+  GetWindowRect(frame.m_hWnd, &window);
+  const int screenX = window.left + x, screenY = window.top + y;
+  // A press while the button is held: it was let go in between.
+  if (action == MouseAction::Down && held) win32::test::SendMouse(WM_LBUTTONUP, screenX, screenY);
+  if (action != MouseAction::Move) held = action == MouseAction::Down;
+  const UINT message = action == MouseAction::Down ? (clicks >= 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN)
+                       : action == MouseAction::Up ? WM_LBUTTONUP
+                                                   : WM_MOUSEMOVE;
+  win32::test::SendMouse(message, screenX, screenY);
+  RunPostedCommands(frame);
+}
+
+void Click(CFrameWnd& frame, int x, int y) {
   Mouse(frame, MouseAction::Down, x, y);
   Mouse(frame, MouseAction::Up, x, y);
 }
 
-const CBitmap &Snapshot(CFrameWnd &frame) {
-  frame.Compose();
-  return frame.Picture();
+const CBitmap& Snapshot(CFrameWnd& frame) {
+  static CBitmap picture;
+  Show(frame);
+  picture = frame.WindowPicture();
+  return picture;
 }
 
-CRect RectInSnapshot(CFrameWnd &frame, const CWnd &window) {
-  return window.FrameRect().Offset(0, frame.MenuBarHeight() +
-                                          frame.ToolBarHeight());
+CRect RectInSnapshot(CFrameWnd& frame, const CWnd& window) {
+  RECT outer{}, inner{};
+  GetWindowRect(frame.m_hWnd, &outer);
+  GetWindowRect(window.m_hWnd, &inner);
+  return CRect(inner.left - outer.left, inner.top - outer.top, inner.right - outer.left,
+               inner.bottom - outer.top);
 }
 
-CRect MenuBarRect(CFrameWnd &frame) {
-  return CRect(0, 0, frame.OuterSize().cx, frame.MenuBarHeight());
+CRect MenuBarRect(CFrameWnd& frame) {
+  RECT outer{};
+  GetWindowRect(frame.m_hWnd, &outer);
+  return GetMenu(frame.m_hWnd) ? CRect(0, 0, outer.right - outer.left, GetSystemMetrics(SM_CYMENU)) : CRect();
 }
 
-CRect ToolButtonRect(CFrameWnd &frame, size_t index) {
-  return frame.IsToolBarShown() ? frame.ToolButtonRect(index) : CRect();
+CRect ToolButtonRect(CFrameWnd& frame, size_t index) {
+  if (!frame.IsToolBarShown()) return CRect();
+  const CRect bar = RectInSnapshot(frame, *frame.toolBar_);
+  return frame.toolBar_->ButtonRect(index).Offset(bar.left, bar.top);
 }
 
-CRect StatusBarRect(CFrameWnd &frame) {
-  const CSize size = frame.OuterSize();
-  return CRect(0, size.cy - frame.StatusBarHeight(), size.cx, size.cy);
+CRect StatusBarRect(CFrameWnd& frame) {
+  return frame.IsStatusBarShown() ? RectInSnapshot(frame, *frame.statusBar_) : CRect();
 }
 
-int OpenMenuIndex(const CFrameWnd &frame) { return frame.OpenPopup(); }
+int OpenMenuIndex(const CFrameWnd& frame) { return frame.OpenPopup(); }
 
-std::vector<MenuItem> MenuItems(const CFrameWnd &frame, int popup) {
-  return frame.PopupItems(popup);
-}
+std::vector<MenuItem> MenuItems(const CFrameWnd& frame, int popup) { return frame.PopupItems(popup); }
 
-} // namespace mfc::test
+}  // namespace mfc::test

@@ -61,13 +61,12 @@ int AfxPumpMessages() {
   const int before = callsRun;
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message != WM_QUIT) DispatchMessageA(&msg);
-  }
-  // The display's events reach the frames' handlers here, on this thread;
-  // then the main window shows what changed.
-  if (AfxIsUiThread()) {
-    display::Pump();
-    if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd) app->m_pMainWnd->PresentIfNeeded();
+    if (msg.message == WM_QUIT) continue;
+    // A frame sees the messages of its windows first (its accelerators).
+    CWnd* target = CWnd::FromHandle(msg.hwnd);
+    CFrameWnd* frame = target ? target->GetTopLevelFrame() : nullptr;
+    if (frame && frame->PreTranslateMessage(&msg)) continue;
+    DispatchMessageA(&msg);
   }
   return callsRun - before;
 }

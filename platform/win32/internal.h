@@ -93,7 +93,6 @@ struct Window {
   bool erase = false;
   DrawState draw;
   std::unique_ptr<ScreenWindow> screen;  // top-level windows, on a display or headless
-  display::WindowId shownBy = 0;  // the display window another layer draws it in
   HMENU menuBar = nullptr;    // a top-level window's menu bar
   bool frameInvalid = false;  // the non-client area is to be painted again
   ScrollBarState bars[2];     // SB_HORZ, SB_VERT
@@ -275,8 +274,7 @@ HWND ScrollBarDragWindow();
 bool DefaultNonClient(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 // Drawing straight onto a top-level window's canvas, for what the stand-in
-// draws itself (menus, the non-client area). Draws nothing for a window that
-// another layer shows (ShowThroughDisplayWindow).
+// draws itself (menus, the non-client area).
 struct Painter {
   display::Canvas* canvas = nullptr;
   int x = 0, y = 0;   // the origin on the canvas

@@ -189,7 +189,7 @@ namespace {
 // --- contexts -------------------------------------------------------------------
 
 // Where drawing on a context lands: a window's part of its top-level window's
-// canvas (none for a window another layer shows), or a memory context's
+// canvas (none for a window without a display window), or a memory context's
 // bitmap.
 struct Target {
   std::shared_ptr<Window> window;  // null for a memory context
@@ -230,7 +230,7 @@ bool ResolveLocked(HDC dc, Target* t) {
   }
   t->draw = &t->window->draw;
   t->top = TopLocked(t->window);
-  if (!t->top || !t->top->screen) return true;  // shown by another layer: no canvas
+  if (!t->top || !t->top->screen) return true;  // no display window: no canvas
   int x, y;
   display::Rect clip;
   PlaceOnCanvasLocked(t->window, t->top, &x, &y, &clip);
@@ -600,8 +600,7 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sourc
 
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
             DWORD rop) {
-  constexpr DWORD kCopy = 0x00CC0020;  // SRCCOPY
-  if (rop != kCopy || width < 0 || height < 0) {
+  if (rop != SRCCOPY || width < 0 || height < 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }

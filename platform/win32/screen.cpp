@@ -7,7 +7,6 @@
 // PeekMessageA.
 //
 // Index: choice of mode; display windows; routing; translation; cursors.
-#include "platform/win32/display_window.h"
 #include "platform/win32/internal.h"
 #include "platform/win32/win32_test.h"
 
@@ -47,9 +46,8 @@ display::WindowSpec SpecLocked(const Window& w) {
   return spec;
 }
 
-// The display window that shows the window: its own, or the one another
-// layer draws it in; 0 for none.
-display::WindowId DisplayIdLocked(const Window& w) { return w.screen ? w.screen->id : w.shownBy; }
+// The display window that shows the window; 0 for none.
+display::WindowId DisplayIdLocked(const Window& w) { return w.screen ? w.screen->id : 0; }
 
 // The display window of the window's owner (for a top-level window), or 0.
 display::WindowId OwnerDisplayIdLocked(const Window& w) {
@@ -95,7 +93,7 @@ void AttachScreen(HWND hwnd) {
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
     auto w = FindLocked(hwnd);
-    if (!w || (w->style & WS_CHILD) || w->screen || w->shownBy) return;
+    if (!w || (w->style & WS_CHILD) || w->screen) return;
     spec = SpecLocked(*w);
   }
   const display::WindowId id = display::CreateWindow(spec);
@@ -578,21 +576,4 @@ display::Canvas win32::test::Snapshot(HWND hwnd) {
   out.Blit(-part.x, -part.y, shot.pixels.data(), shot.width, shot.height, shot.width,
            out.Bounds());
   return out;
-}
-
-void win32::ShowThroughDisplayWindow(HWND hwnd, uint32_t displayWindow) {
-  using namespace win32::detail;
-  DetachScreen(hwnd);
-  std::vector<std::pair<display::WindowId, display::WindowId>> owned;
-  {
-    std::lock_guard<std::mutex> lock(GetState().mutex);
-    auto w = FindLocked(hwnd);
-    if (!w) return;
-    w->shownBy = displayWindow;
-    for (HWND child : w->children) {
-      auto c = FindLocked(child);
-      if (c && c->screen && !(c->style & WS_CHILD)) owned.emplace_back(c->screen->id, displayWindow);
-    }
-  }
-  for (const auto& [window, owner] : owned) display::SetOwner(window, owner);
 }

@@ -629,10 +629,9 @@ VELTO_WIN32_API BOOL DeleteDC(HDC dc);
 VELTO_WIN32_API HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // Copies width x height pixels from (sourceX, sourceY) of one context to
 // (x, y) of another (or the same). The only operation is the plain copy,
-// SRCCOPY (0x00CC0020; its constant is still declared by the framework's
-// stand-in, platform/mfc/mfc.h, and moves here when that is built on this
-// one). What does not show of the source (outside its bitmap or its window's
+// SRCCOPY. What does not show of the source (outside its bitmap or its window's
 // visible part) is not copied.
+constexpr DWORD SRCCOPY = 0x00CC0020;
 VELTO_WIN32_API BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source,
                             int sourceX, int sourceY, DWORD rop);
 // A bitmap's description; the size it needs when out is null; 0 for what is

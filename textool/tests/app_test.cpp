@@ -510,14 +510,13 @@ TEST_F(AppTest, TheFramesCommandsReachTheApplication) {
   EXPECT_EQ("Sin t\xEDtulo - Vtex", frame->GetTitle());
   EXPECT_EQ(2, _nBitmaps());  // New does not empty the document
 
-  key(kU, FALT);  // Ay&uda
-  key(kEnter, 0);          // &Acerca de Vtex...
-  key(kA, FALT);  // &Archivo
-  key(k1, 0);              // &1, the recent pack
+  // The keys after one that opens a menu go to the menu.
+  using mfc::test::PressKeys;
+  PressKeys(*frame, {{kU, FALT}, {kEnter}});  // Ay&uda, &Acerca de Vtex...
+  PressKeys(*frame, {{kA, FALT}, {k1}});      // &Archivo, &1: the recent pack
   EXPECT_EQ(4, _nBitmaps());
   EXPECT_FALSE(app.ExitRequested());
-  key(kA, FALT);
-  key(kS, 0);  // &Salir
+  PressKeys(*frame, {{kA, FALT}, {kS}});  // &Salir
   EXPECT_TRUE(app.ExitRequested());
   EXPECT_EQ((std::vector<std::string>{"FileDialog open", "DoModal 100"}), mfc::test::TakeEvents());
 }
@@ -582,9 +581,7 @@ TEST_F(AppTest, ClosingWhileAJobRunsShowsTheWaitAndTakesNoCommands) {
     // would ask to exit again, F2 would edit a label.
     mfc::test::AnswerFileDialog("src.mmp");
     mfc::test::PressKey(*frame, 'A', FCONTROL);
-    display::Event close;
-    close.kind = display::EventKind::Close;
-    frame->HandleEvent(close);
+    SendMessageA(frame->m_hWnd, WM_CLOSE, 0, 0);
     mfc::test::PressKey(*frame, VK_F1 + 1);  // F2
     seen.events = mfc::test::TakeEvents();
     seen.exitAsked = app.ExitRequested();

@@ -425,28 +425,23 @@ TEST_F(ViewsTest, ClicksAndTheSplitterBarThroughTheFramesEvents) {
   EXPECT_EQ(294, List()->WindowRect().Height());
 }
 
-// Menus from the keyboard and the mouse: Alt+letter opens a pop-up, arrows
-// move in it, Enter runs the item; the View items hide and show the bars and
-// give their room to the panes; Esc closes the menu.
+// Menus from the keyboard: Alt+letter opens a pop-up, a letter runs its
+// item; F10 highlights the menu bar, the arrows move along it; the View
+// items hide and show the bars and give their room to the panes; Esc closes
+// the menu. The keys after one that opens a menu go to the menu.
 TEST_F(ViewsTest, TheMenuBarTogglesTheBars) {
   constexpr UINT kV = 'V', kH = 'H', kE = 'E', kEscape = VK_ESCAPE, kF10 = VK_F1 + 9, kRight = VK_RIGHT;
+  using mfc::test::PressKeys;
   const int before = Top()->WindowRect().Height() + frame->GetBitmapsFrame()->WindowRect().Height();
-  Key(kV, FALT);
-  EXPECT_EQ(2, mfc::test::OpenMenuIndex(*frame));  // "&Ver"
-  Key(kH);  // "Barra de &herramientas"
-  EXPECT_EQ(-1, mfc::test::OpenMenuIndex(*frame));
+  // "&Ver" opens, "Barra de &herramientas" runs and closes it.
+  EXPECT_EQ((std::vector<int>{2, -1}), PressKeys(*frame, {{kV, FALT}, {kH}}));
   EXPECT_FALSE(frame->IsToolBarShown());
   const int toolBar = 28;
   EXPECT_EQ(before + toolBar,
             Top()->WindowRect().Height() + frame->GetBitmapsFrame()->WindowRect().Height());
-  Key(kV, FALT);
-  Key(kE);
+  PressKeys(*frame, {{kV, FALT}, {kE}});
   EXPECT_FALSE(frame->IsStatusBarShown());
-  Key(kF10);
-  EXPECT_EQ(0, mfc::test::OpenMenuIndex(*frame));
-  Key(kRight);
-  EXPECT_EQ(1, mfc::test::OpenMenuIndex(*frame));
-  Key(kEscape);
+  EXPECT_EQ((std::vector<int>{0, 1, -1}), PressKeys(*frame, {{kF10}, {kRight}, {kEscape}}));
   EXPECT_EQ(-1, mfc::test::OpenMenuIndex(*frame));
   // The File pop-up lists no recent file without an application.
   const std::vector<MenuItem> file = mfc::test::MenuItems(*frame, 0);
