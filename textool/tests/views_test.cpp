@@ -425,6 +425,62 @@ TEST_F(ViewsTest, ClicksAndTheSplitterBarThroughTheFramesEvents) {
   EXPECT_EQ(294, List()->WindowRect().Height());
 }
 
+// Rows beyond the pane: the list shows a vertical scroll bar over the rows
+// shown of all; its arrow, its thumb dragged, the wheel (three rows a notch)
+// and End move the rows shown.
+TEST_F(ViewsTest, TheListScrollsWithItsScrollBarAndTheWheel) {
+  constexpr int kRows = 40;
+  for (int i = 0; i < kRows; ++i) {
+    const std::string name = "b" + std::to_string(i);
+    doc->AddBitmap(new V_BitmapResource(OneTexel(V_BMT_Alpha, {1}), V_Name(name.c_str())));
+  }
+  AfxPumpMessages();
+  mfc::test::Snapshot(*frame);
+  const HWND list = List()->m_hWnd;
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  CRect client;
+  List()->GetClientRect(&client);
+  EXPECT_EQ(400 - bar, client.Width());
+  const int visible = (client.Height() - List()->HeaderHeight()) / List()->RowHeight();
+  ASSERT_LT(visible, kRows);
+  const auto position = [&] {
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_ALL;
+    EXPECT_TRUE(GetScrollInfo(list, SB_VERT, &info));
+    EXPECT_EQ(0, info.nMin);
+    EXPECT_EQ(kRows - 1, info.nMax);
+    EXPECT_EQ(static_cast<UINT>(visible), info.nPage);
+    return info.nPos;
+  };
+  EXPECT_EQ(0, position());
+
+  const CRect at = mfc::test::RectInSnapshot(*frame, *List());
+  mfc::test::Click(*frame, at.right - bar / 2, at.bottom - bar / 2);  // the down arrow
+  EXPECT_EQ(1, List()->TopRow());
+  SendMessageA(list, WM_MOUSEWHEEL, MAKEWPARAM(0, -2 * WHEEL_DELTA), 0);  // towards the user
+  EXPECT_EQ(7, List()->TopRow());
+  SendMessageA(list, WM_MOUSEWHEEL, MAKEWPARAM(0, 5 * WHEEL_DELTA), 0);
+  EXPECT_EQ(0, List()->TopRow());
+  mfc::test::Snapshot(*frame);
+  EXPECT_EQ(0, position());
+
+  // The thumb, from the top of the track to the bottom arrow.
+  using mfc::test::MouseAction;
+  mfc::test::Mouse(*frame, MouseAction::Down, at.right - bar / 2, at.top + bar + 3);
+  mfc::test::Mouse(*frame, MouseAction::Move, at.right - bar / 2, at.bottom - bar);
+  mfc::test::Mouse(*frame, MouseAction::Up, at.right - bar / 2, at.bottom - bar);
+  EXPECT_EQ(kRows - visible, List()->TopRow());
+
+  SendMessageA(list, WM_MOUSEWHEEL, MAKEWPARAM(0, 20 * WHEEL_DELTA), 0);
+  frame->SetFocus(List());
+  Key(VK_END);  // the last row selected and in sight
+  EXPECT_EQ(kRows - 1, List()->GetListCtrl().GetFirstSelectedItem());
+  EXPECT_EQ(kRows - visible, List()->TopRow());
+  mfc::test::Snapshot(*frame);
+  EXPECT_EQ(kRows - visible, position());
+}
+
 // Menus from the keyboard: Alt+letter opens a pop-up, a letter runs its
 // item; F10 highlights the menu bar, the arrows move along it; the View
 // items hide and show the bars and give their room to the panes; Esc closes
