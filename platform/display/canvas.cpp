@@ -1,6 +1,7 @@
 // Rectangles, the canvas, Latin-1 and UTF-8, and BMP files: the parts of the
 // display that need no driver.
 #include "platform/display/display.h"
+#include "platform/bmp/bmp.h"
 #include "platform/text/latin1.h"
 
 #include <algorithm>
@@ -63,34 +64,7 @@ std::string Latin1ToUtf8(std::string_view latin1) { return velto::text::Latin1To
 std::string Utf8ToLatin1(std::string_view utf8) { return velto::text::Utf8ToLatin1(utf8); }
 
 bool SaveBmp(const Canvas& canvas, const char* path) {
-  std::FILE* file = std::fopen(path, "wb");
-  if (!file) return false;
-  const uint32_t rowBytes = (static_cast<uint32_t>(canvas.width) * 3 + 3) & ~3u;
-  const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(canvas.height);
-  unsigned char header[54] = {'B', 'M'};
-  auto put32 = [&](int at, uint32_t v) {
-    for (int k = 0; k < 4; ++k) header[at + k] = static_cast<unsigned char>(v >> (8 * k));
-  };
-  put32(2, 54 + imageBytes);       // file size
-  put32(10, 54);                   // where the pixels start
-  put32(14, 40);                   // info header size
-  put32(18, static_cast<uint32_t>(canvas.width));
-  put32(22, static_cast<uint32_t>(canvas.height));  // bottom-up rows
-  header[26] = 1;                  // planes
-  header[28] = 24;                 // bits per pixel
-  put32(34, imageBytes);
-  bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;
-  std::vector<unsigned char> row(rowBytes, 0);
-  for (int y = canvas.height - 1; ok && y >= 0; --y) {
-    for (int x = 0; x < canvas.width; ++x) {
-      const uint32_t p = canvas.At(x, y);
-      row[x * 3 + 0] = static_cast<unsigned char>(p);
-      row[x * 3 + 1] = static_cast<unsigned char>(p >> 8);
-      row[x * 3 + 2] = static_cast<unsigned char>(p >> 16);
-    }
-    ok = std::fwrite(row.data(), 1, rowBytes, file) == rowBytes;
-  }
-  return std::fclose(file) == 0 && ok;
+  return velto::bmp::WriteRgb(path, canvas.pixels.data(), canvas.width, canvas.height);
 }
 
 }  // namespace display

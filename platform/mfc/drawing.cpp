@@ -3,8 +3,8 @@
 // user-interface font.
 #include "platform/mfc/internal.h"
 #include "platform/mfc/mfc.h"
+#include "platform/bmp/bmp.h"
 
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -41,43 +41,7 @@ void CBitmap::SetPixel(int x, int y, COLORREF colour) {
 }
 
 bool CBitmap::SaveBmp(const std::string& path) const {
-  // 24 bits, bottom-up rows padded to 4 bytes, BITMAPINFOHEADER.
-  const int width = canvas_.width, height = canvas_.height;
-  const uint32_t rowBytes = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
-  const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(height);
-  std::vector<unsigned char> out;
-  auto put16 = [&out](uint32_t v) {
-    out.push_back(v & 0xFF);
-    out.push_back((v >> 8) & 0xFF);
-  };
-  auto put32 = [&put16](uint32_t v) {
-    put16(v & 0xFFFF);
-    put16(v >> 16);
-  };
-  out.push_back('B');
-  out.push_back('M');
-  put32(54 + imageBytes);
-  put32(0);
-  put32(54);
-  put32(40);
-  put32(static_cast<uint32_t>(width));
-  put32(static_cast<uint32_t>(height));
-  put16(1);
-  put16(24);
-  for (int i = 0; i < 6; ++i) put32(0);
-  for (int y = height - 1; y >= 0; --y) {
-    for (int x = 0; x < width; ++x) {
-      const uint32_t p = canvas_.At(x, y);
-      out.push_back(p & 0xFF);
-      out.push_back((p >> 8) & 0xFF);
-      out.push_back((p >> 16) & 0xFF);
-    }
-    for (uint32_t pad = static_cast<uint32_t>(width) * 3; pad < rowBytes; ++pad) out.push_back(0);
-  }
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  return std::fclose(f) == 0 && written;
+  return velto::bmp::WriteRgb(path.c_str(), canvas_.pixels.data(), canvas_.width, canvas_.height);
 }
 
 void mfc::internal::ShowPicture(HDC dc, const CBitmap& picture) {

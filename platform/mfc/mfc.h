@@ -158,7 +158,8 @@ public:
   int Height() const { return canvas_.height; }
   COLORREF Pixel(int x, int y) const;
   void SetPixel(int x, int y, COLORREF colour);
-  // A 24-bit BMP file of the picture; false when it cannot be written.
+  // A 24-bit BMP file of the picture, replacing one of that name only once
+  // it is whole; false (the old file as it was) when it cannot be written.
   bool SaveBmp(const std::string& path) const;
   display::Canvas& Canvas() { return canvas_; }
   const display::Canvas& Canvas() const { return canvas_; }

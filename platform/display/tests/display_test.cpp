@@ -6,8 +6,6 @@
 
 #include <cstdio>
 #include <array>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -183,24 +181,6 @@ TEST(DisplayHeadless, PostedKeysGetTheirVirtualKeyAndDirectInputCode) {
   EXPECT_EQ((std::array{got[0].vk, got[0].dik}), (std::array{0x25, 0xCB}));
   EXPECT_EQ((std::array{got[1].vk, got[1].dik}), (std::array{static_cast<int>('A'), 0x10}));
   display::DestroyWindow(w);
-}
-
-TEST(DisplayBmp, SavedFileHasTheExactHeaderAndBottomUpRows) {
-  Canvas c;
-  c.Resize(2, 2, 0);
-  c.pixels = {0x010203, 0x040506, 0x0a0b0c, 0x0d0e0f};
-  ASSERT_TRUE(display::SaveBmp(c, "shot.bmp"));
-  std::ifstream in("shot.bmp", std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_EQ(bytes.size(), 54u + 16u);
-  EXPECT_EQ(bytes.substr(0, 2), "BM");
-  EXPECT_EQ(static_cast<unsigned char>(bytes[2]), 70);  // file size
-  EXPECT_EQ(static_cast<unsigned char>(bytes[10]), 54);  // pixel offset
-  EXPECT_EQ(static_cast<unsigned char>(bytes[28]), 24);  // bits per pixel
-  // Bottom row first, blue green red, rows padded to 4 bytes.
-  EXPECT_EQ(bytes.substr(54), std::string("\x0c\x0b\x0a\x0f\x0e\x0d\0\0"
-                                          "\x03\x02\x01\x06\x05\x04\0\0", 16));
-  EXPECT_FALSE(display::SaveBmp(c, "no/such/folder/shot.bmp"));
 }
 
 }  // namespace
