@@ -48,6 +48,8 @@ struct DrawState {
   uint32_t backColor = 0xffffff;
   bool opaque = true;  // OPAQUE or TRANSPARENT text background
   HBRUSH brush = nullptr;
+  bool clipped = false;  // drawing only inside clip (client coordinates)
+  RECT clip{0, 0, 0, 0};
 };
 
 // A top-level window's display window and canvas (the headless driver's headless).

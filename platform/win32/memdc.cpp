@@ -6,6 +6,7 @@
 #include "platform/win32/internal.h"
 #include "platform/win32/win32_test.h"
 
+#include <algorithm>
 #include <map>
 
 namespace win32::detail {
@@ -151,6 +152,38 @@ int GetObjectA(HGDIOBJ object, int size, void* out) {
   description.bmBitsPixel = 32;
   *static_cast<BITMAP*>(out) = description;
   return sizeof(BITMAP);
+}
+
+int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT) {
+  if (!info) return 0;
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  Memory& m = GetMemoryLocked();
+  auto it = m.bitmaps.find(Value(bitmap));
+  if (it == m.bitmaps.end()) return 0;
+  const display::Canvas& canvas = it->second.canvas;
+  BITMAPINFOHEADER& header = info->bmiHeader;
+  if (!bits) {
+    header.biWidth = canvas.width;
+    header.biHeight = canvas.height;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    header.biSizeImage = static_cast<DWORD>(canvas.width) * 4 * static_cast<DWORD>(canvas.height);
+    return canvas.height;
+  }
+  if (header.biBitCount != 32 || header.biCompression != BI_RGB || header.biWidth != canvas.width ||
+      start >= static_cast<UINT>(canvas.height)) {
+    return 0;
+  }
+  const bool topDown = header.biHeight < 0;
+  const UINT rows = std::min(lines, static_cast<UINT>(canvas.height) - start);
+  auto* out = static_cast<uint32_t*>(bits);
+  for (UINT i = 0; i < rows; ++i) {
+    const int row = topDown ? static_cast<int>(start + i) : canvas.height - 1 - static_cast<int>(start + i);
+    std::copy_n(canvas.pixels.data() + static_cast<size_t>(row) * canvas.width, canvas.width,
+                out + static_cast<size_t>(i) * canvas.width);
+  }
+  return static_cast<int>(rows);
 }
 
 }  // extern "C"

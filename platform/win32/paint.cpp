@@ -221,11 +221,20 @@ void PlaceOnCanvasLocked(const std::shared_ptr<Window>& w, const std::shared_ptr
   }
 }
 
+// The context's clip rectangle narrows what shows.
+void ClipLocked(Target* t) {
+  if (!t->draw->clipped) return;
+  const RECT& c = t->draw->clip;
+  t->clip = display::Intersect(
+      t->clip, display::Rect{t->x + c.left, t->y + c.top, c.right - c.left, c.bottom - c.top});
+}
+
 bool ResolveLocked(HDC dc, Target* t) {
   t->window = FindLocked(reinterpret_cast<HWND>(dc));
   if (!t->window) {
     if (!MemoryContextLocked(dc, &t->draw, &t->canvas)) return false;
     t->clip = t->canvas->Bounds();
+    ClipLocked(t);
     return true;
   }
   t->draw = &t->window->draw;
@@ -240,6 +249,7 @@ bool ResolveLocked(HDC dc, Target* t) {
   t->y = y + c.top;
   t->clip = display::Intersect(
       clip, display::Rect{t->x, t->y, c.right - c.left, c.bottom - c.top});
+  ClipLocked(t);
   return true;
 }
 
@@ -551,6 +561,68 @@ BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size) {
   size->cx = display::TextWidth(font, std::string_view(text, static_cast<size_t>(length)));
   size->cy = display::LineHeight(font);
   return TRUE;
+}
+
+BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics) {
+  if (!metrics) return FALSE;
+  HFONT fontHandle;
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    DrawState* draw = DrawStateLocked(dc);
+    if (!draw) return FALSE;
+    fontHandle = draw->font;
+  }
+  display::Font* font = DisplayFont(fontHandle);
+  *metrics = TEXTMETRICA{};
+  metrics->tmHeight = display::LineHeight(font);
+  metrics->tmAscent = display::Ascent(font);
+  metrics->tmDescent = metrics->tmHeight - metrics->tmAscent;
+  return TRUE;
+}
+
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  Target t;
+  if (!ResolveLocked(dc, &t) || !t.canvas) return CLR_INVALID;
+  const display::Rect at{t.x + x, t.y + y, 1, 1};
+  if (display::Intersect(at, t.clip).Empty()) return CLR_INVALID;
+  t.canvas->pixels[static_cast<size_t>(at.y) * t.canvas->width + at.x] = FromColorRef(color);
+  PresentLaterLocked(t, at);
+  return color & 0xFFFFFF;
+}
+
+COLORREF GetPixel(HDC dc, int x, int y) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  Target t;
+  if (!ResolveLocked(dc, &t) || !t.canvas) return CLR_INVALID;
+  const display::Rect at{t.x + x, t.y + y, 1, 1};
+  if (display::Intersect(at, t.clip).Empty()) return CLR_INVALID;
+  return ToColorRef(t.canvas->At(at.x, at.y));
+}
+
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  DrawState* draw = DrawStateLocked(dc);
+  if (!draw) return 0;
+  RECT clip{left, top, right, bottom};
+  if (draw->clipped) {
+    clip = RECT{std::max(clip.left, draw->clip.left), std::max(clip.top, draw->clip.top),
+                std::min(clip.right, draw->clip.right), std::min(clip.bottom, draw->clip.bottom)};
+  }
+  draw->clipped = true;
+  draw->clip = clip;
+  return EmptyRect(clip) ? NULLREGION : SIMPLEREGION;
+}
+
+int SelectClipRgn(HDC dc, HRGN region) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  DrawState* draw = DrawStateLocked(dc);
+  if (!draw || region) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  draw->clipped = false;
+  return SIMPLEREGION;
 }
 
 int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sourceX, int sourceY,

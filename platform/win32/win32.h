@@ -75,6 +75,7 @@ typedef HGDIOBJ__* HGDIOBJ;  // fonts, brushes
 typedef HGDIOBJ HFONT;
 typedef HGDIOBJ HBRUSH;
 typedef HGDIOBJ HBITMAP;
+typedef HGDIOBJ HRGN;  // clip regions: only null is supported
 typedef HICON__* HICON;
 typedef HICON HCURSOR;
 struct HDC__;
@@ -116,6 +117,10 @@ struct BITMAPINFOHEADER {
   DWORD biCompression, biSizeImage;
   LONG biXPelsPerMeter, biYPelsPerMeter;
   DWORD biClrUsed, biClrImportant;
+};
+struct TEXTMETRICA {
+  LONG tmHeight, tmAscent, tmDescent, tmInternalLeading, tmExternalLeading, tmAveCharWidth,
+      tmMaxCharWidth;
 };
 struct BITMAPINFO {
   BITMAPINFOHEADER bmiHeader;
@@ -425,6 +430,10 @@ constexpr int COLOR_BTNHIGHLIGHT = 20;
 
 // Text backgrounds (SetBkMode).
 constexpr int TRANSPARENT = 1;
+// Clip regions (IntersectClipRect, SelectClipRgn), and what is no colour.
+constexpr int NULLREGION = 1;
+constexpr int SIMPLEREGION = 2;
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 constexpr int OPAQUE = 2;
 
 // SetWindowPos.
@@ -610,6 +619,20 @@ VELTO_WIN32_API int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 VELTO_WIN32_API int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 VELTO_WIN32_API BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
 VELTO_WIN32_API BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size);
+// The selected font's measures: the line's height, and the part above and
+// below the base line (the other fields are 0).
+VELTO_WIN32_API BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
+// One pixel; CLR_INVALID for a point outside what the context shows (its
+// bitmap, the window's visible part, the clip rectangle).
+VELTO_WIN32_API COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
+VELTO_WIN32_API COLORREF GetPixel(HDC dc, int x, int y);
+// The clip rectangle of a context: drawing calls draw only inside it.
+// IntersectClipRect narrows it to the rectangle (client coordinates);
+// SelectClipRgn with a null region removes it (no other region is
+// supported). Both return NULLREGION for an empty clip, SIMPLEREGION for
+// another, 0 for an error. BeginPaint and GetDC start without one.
+VELTO_WIN32_API int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
+VELTO_WIN32_API int SelectClipRgn(HDC dc, HRGN region);
 // Copies width x height pixels of a 24- or 32-bit bitmap, from its point
 // (sourceX, sourceY) counted from the bottom-left corner as the platform
 // does, to (x, y). Returns the rows copied.
@@ -637,6 +660,14 @@ VELTO_WIN32_API BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC s
 // A bitmap's description; the size it needs when out is null; 0 for what is
 // no bitmap or a size too small.
 VELTO_WIN32_API int GetObjectA(HGDIOBJ object, int size, void* out);
+// Copies rows of a bitmap (whether or not it is selected) into bits as 32
+// bits per pixel, BI_RGB, the bitmap's own width: top-down for a negative
+// biHeight (row `start` first), else bottom-up (scan line `start` counted
+// from the bottom). With bits null, fills the header with the bitmap's size.
+// Returns the rows copied (the height with bits null); 0 for what is no
+// bitmap or another format.
+VELTO_WIN32_API int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits,
+                              BITMAPINFO* info, UINT usage);
 
 // Keys: the state the thread's last keyboard message left (high bit: down;
 // low bit: toggled), for VK_SHIFT, VK_CONTROL, VK_MENU and every other key.

@@ -165,4 +165,36 @@ TEST(MemoryContext, ABitmapIsSelectedIntoOneContextAndFreedOnlyWhenNotSelected) 
   EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
 }
 
+// Pixels one at a time and the clip rectangle: drawing stays inside the
+// clip (SetPixel outside it or the bitmap gives CLR_INVALID), removing it
+// draws everywhere again; GetDIBits reads the rows either way up.
+TEST(MemoryContext, PixelsTheClipRectangleAndTheRowsOfABitmap) {
+  MemoryBitmap m(4, 3);
+  EXPECT_EQ(SetPixel(m.dc, 0, 0, RGB(0, 0, 255)), RGB(0, 0, 255));
+  EXPECT_EQ(SetPixel(m.dc, 4, 0, RGB(0, 0, 255)), CLR_INVALID);
+  EXPECT_EQ(GetPixel(m.dc, 0, 0), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(m.dc, 0, -1), CLR_INVALID);
+  EXPECT_EQ(IntersectClipRect(m.dc, 1, 0, 4, 2), SIMPLEREGION);
+  EXPECT_EQ(IntersectClipRect(m.dc, 0, 1, 3, 3), SIMPLEREGION);  // now 1..3 x 1..2
+  m.Fill(0, 0, 4, 3, RGB(255, 0, 0));
+  EXPECT_EQ(SetPixel(m.dc, 3, 1, RGB(0, 255, 0)), CLR_INVALID);
+  EXPECT_EQ(m.Picture(kKey), (std::vector<std::string>{"B...", ".RR.", "...."}));
+  EXPECT_EQ(IntersectClipRect(m.dc, 3, 0, 4, 3), NULLREGION);
+  EXPECT_EQ(SelectClipRgn(m.dc, nullptr), SIMPLEREGION);
+  EXPECT_EQ(SetPixel(m.dc, 3, 2, RGB(0, 255, 0)), RGB(0, 255, 0));
+
+  BITMAPINFO info{};
+  EXPECT_EQ(GetDIBits(m.dc, m.bitmap, 0, 3, nullptr, &info, DIB_RGB_COLORS), 3);
+  EXPECT_EQ((std::vector<LONG>{info.bmiHeader.biWidth, info.bmiHeader.biHeight}), (std::vector<LONG>{4, 3}));
+  std::vector<uint32_t> rows(8);
+  info.bmiHeader.biHeight = -3;  // top-down
+  EXPECT_EQ(GetDIBits(m.dc, m.bitmap, 1, 5, rows.data(), &info, DIB_RGB_COLORS), 2);
+  EXPECT_EQ(rows, (std::vector<uint32_t>{0, 0xFF0000, 0xFF0000, 0, 0, 0, 0, 0x00FF00}));
+  info.bmiHeader.biHeight = 3;  // bottom-up: scan line 0 is the last row
+  EXPECT_EQ(GetDIBits(m.dc, m.bitmap, 0, 1, rows.data(), &info, DIB_RGB_COLORS), 1);
+  EXPECT_EQ(rows[3], 0x00FF00u);
+  info.bmiHeader.biWidth = 5;
+  EXPECT_EQ(GetDIBits(m.dc, m.bitmap, 0, 1, rows.data(), &info, DIB_RGB_COLORS), 0);
+}
+
 }  // namespace
