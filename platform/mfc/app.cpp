@@ -32,8 +32,7 @@ CWinApp::~CWinApp() {
 CWinApp* AfxGetApp() { return theApp; }
 
 int CWinApp::Run() {
-  const bool onScreen = display::CurrentMode() == display::Mode::Screen && m_pMainWnd &&
-                        m_pMainWnd->IsShown();
+  const bool onScreen = GetSystemMetrics(SM_CMONITORS) > 0 && m_pMainWnd && m_pMainWnd->IsShown();
   for (;;) {
     AfxPumpMessages();
     if (onScreen ? exitRequested_ : AfxPendingCalls() == 0 && IsIdle()) break;

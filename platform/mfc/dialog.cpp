@@ -4,6 +4,7 @@
 //
 // Index: resources and test answers; the modal loop; CDialog; the file
 // dialog's state; the file dialog's window; message boxes.
+#include "platform/display/display.h"
 #include "platform/mfc/internal.h"
 #include "platform/mfc/mfc.h"
 #include "platform/text/latin1.h"
@@ -108,7 +109,7 @@ private:
     CDC dc(&picture);
     dc.FillSolidRect(CRect(0, 0, picture.Width(), picture.Height()), kFaceColour);
     if (draw) draw(dc);
-    display::Present(window, picture.Canvas(), picture.Canvas().Bounds());
+    mfc::internal::PresentOnDisplay(window, picture);
     dirty = false;
   }
 

@@ -1,101 +1,163 @@
-// Pictures and device contexts: RGB texels in the display's canvas, plain
-// copies between contexts, rectangles, edges and text in the one
-// user-interface font.
+// Pictures and device contexts over the window-system stand-in's bitmaps and
+// contexts: plain copies between contexts, rectangles, edges and text in the
+// one user-interface font.
+#include "platform/bmp/bmp.h"
 #include "platform/mfc/internal.h"
 #include "platform/mfc/mfc.h"
-#include "platform/bmp/bmp.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
 
-uint32_t ToPixel(COLORREF c) { return display::Rgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
-COLORREF ToColour(uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
-
-}  // namespace
-
-display::Font* mfc::internal::UiFont() {
-  static display::Font* const font = display::OpenFont(display::FontSpec{13, false, false, false});
+// The user-interface font: DejaVu Sans, 13 pixels high.
+HFONT UiFont() {
+  static const HFONT font = [] {
+    LOGFONTA description{};
+    description.lfHeight = -13;
+    description.lfWeight = 400;
+    const char face[] = "DejaVu Sans";
+    std::copy(face, face + sizeof face, description.lfFaceName);
+    return CreateFontIndirectA(&description);
+  }();
   return font;
 }
 
+}  // namespace
+
 int AfxLineHeight() {
-  display::Font* font = mfc::internal::UiFont();
-  return font ? display::LineHeight(font) : 16;
+  static const int height = [] {
+    CDC measure;
+    const int measured = measure.GetTextExtent("Ag").cy;
+    return measured > 0 ? measured : 16;
+  }();
+  return height;
+}
+
+// --- pictures ---------------------------------------------------------------
+
+CBitmap::CBitmap(CBitmap&& other) noexcept { *this = std::move(other); }
+
+CBitmap& CBitmap::operator=(CBitmap&& other) noexcept {
+  if (this != &other) {
+    if (bitmap_) DeleteObject(bitmap_);
+    bitmap_ = std::exchange(other.bitmap_, nullptr);
+    width_ = std::exchange(other.width_, 0);
+    height_ = std::exchange(other.height_, 0);
+    pixels_ = std::move(other.pixels_);
+    cached_ = std::exchange(other.cached_, false);
+  }
+  return *this;
+}
+
+CBitmap::~CBitmap() {
+  if (bitmap_) DeleteObject(bitmap_);
 }
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC*, int width, int height) {
   if (width < 0 || height < 0) return FALSE;
-  canvas_.Resize(width, height, 0);
+  HBITMAP made = ::CreateCompatibleBitmap(nullptr, width, height);
+  if (!made) return FALSE;
+  // A picture still selected into a context keeps its old bitmap there.
+  if (bitmap_ && !DeleteObject(bitmap_)) return FALSE;
+  bitmap_ = made;
+  width_ = width;
+  height_ = height;
+  cached_ = false;
   return TRUE;
 }
 
-COLORREF CBitmap::Pixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= canvas_.width || y >= canvas_.height) return 0;
-  return ToColour(canvas_.At(x, y));
+const std::vector<uint32_t>& CBitmap::Pixels() const {
+  if (!cached_) {
+    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0);
+    if (bitmap_ && !pixels_.empty()) {
+      BITMAPINFO info{};
+      info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+      info.bmiHeader.biWidth = width_;
+      info.bmiHeader.biHeight = -height_;  // top-down
+      info.bmiHeader.biPlanes = 1;
+      info.bmiHeader.biBitCount = 32;
+      info.bmiHeader.biCompression = BI_RGB;
+      GetDIBits(nullptr, bitmap_, 0, static_cast<UINT>(height_), pixels_.data(), &info, DIB_RGB_COLORS);
+    }
+    cached_ = true;
+  }
+  return pixels_;
 }
 
-void CBitmap::SetPixel(int x, int y, COLORREF colour) {
-  if (x < 0 || y < 0 || x >= canvas_.width || y >= canvas_.height) return;
-  canvas_.pixels[static_cast<size_t>(y) * canvas_.width + x] = ToPixel(colour);
+COLORREF CBitmap::Pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  const uint32_t p = Pixels()[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+  return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
 
 bool CBitmap::SaveBmp(const std::string& path) const {
-  return velto::bmp::WriteRgb(path.c_str(), canvas_.pixels.data(), canvas_.width, canvas_.height);
+  return velto::bmp::WriteRgb(path.c_str(), Pixels().data(), width_, height_);
 }
 
-void mfc::internal::ShowPicture(HDC dc, const CBitmap& picture) {
-  const display::Canvas& canvas = picture.Canvas();
-  if (canvas.width <= 0 || canvas.height <= 0) return;
-  // The canvas's texels are 0x00RRGGBB: a top-down 32-bit bitmap's.
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = canvas.width;
-  info.bmiHeader.biHeight = -canvas.height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(canvas.width), static_cast<DWORD>(canvas.height), 0, 0, 0,
-                    static_cast<UINT>(canvas.height), canvas.pixels.data(), &info, DIB_RGB_COLORS);
+// --- contexts ---------------------------------------------------------------
+
+CDC::~CDC() {
+  if (!ownsDc_) return;
+  if (stock_) ::SelectObject(dc_, stock_);
+  DeleteDC(dc_);
+}
+
+HDC CDC::Memory() {
+  if (!dc_) {
+    dc_ = ::CreateCompatibleDC(nullptr);
+    ownsDc_ = dc_ != nullptr;
+  }
+  return dc_;
 }
 
 CBitmap* CDC::SelectObject(CBitmap* bitmap) {
+  if (!Memory() || !ownsDc_) return nullptr;
   CBitmap* previous = selected_;
+  if (bitmap && bitmap->GetSafeHandle()) {
+    HGDIOBJ before = ::SelectObject(dc_, bitmap->GetSafeHandle());
+    if (!before) return nullptr;  // selected into another context
+    if (!stock_) stock_ = before;
+  } else if (stock_) {
+    ::SelectObject(dc_, stock_);
+  }
   selected_ = bitmap;
   return previous;
 }
 
 COLORREF CDC::SetPixel(int x, int y, COLORREF colour) {
-  if (selected_ && (!hasClip_ || clip_.Contains(x, y))) selected_->SetPixel(x, y, colour);
+  if (dc_) {
+    ::SetPixel(dc_, x, y, colour);
+    Drawn();
+  }
   return colour;
 }
 
-COLORREF CDC::GetPixel(int x, int y) const { return selected_ ? selected_->Pixel(x, y) : 0; }
-
-BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* src, int sx, int sy, DWORD) {
-  if (!selected_ || !src || !src->selected_) return FALSE;
-  const display::Canvas& from = src->selected_->Canvas();
-  // Only the part inside the source is copied.
-  const display::Rect inside =
-      display::Intersect(display::Rect{sx, sy, width, height}, from.Bounds());
-  if (inside.Empty()) return TRUE;
-  selected_->Canvas().Blit(x + (inside.x - sx), y + (inside.y - sy),
-                           from.pixels.data() + static_cast<size_t>(inside.y) * from.width + inside.x,
-                           inside.width, inside.height, from.width, Clip());
-  return TRUE;
+COLORREF CDC::GetPixel(int x, int y) const {
+  if (!dc_ || (selected_ && (x >= selected_->Width() || y >= selected_->Height()))) return 0;
+  const COLORREF colour = ::GetPixel(dc_, x, y);
+  return colour == CLR_INVALID ? 0 : colour;
 }
 
-display::Rect CDC::Clip() const {
-  if (!selected_) return display::Rect{};
-  const display::Rect all = selected_->Canvas().Bounds();
-  if (!hasClip_) return all;
-  return display::Intersect(all, display::Rect{clip_.left, clip_.top, clip_.Width(), clip_.Height()});
+BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* src, int sx, int sy, DWORD rop) {
+  if (!dc_ || !src || !src->dc_) return FALSE;
+  // Only what the source's picture holds is copied (an empty picture none).
+  if (src->selected_) {
+    width = std::min(width, src->selected_->Width() - sx);
+    height = std::min(height, src->selected_->Height() - sy);
+    if (width <= 0 || height <= 0) return TRUE;
+  }
+  const BOOL copied = ::BitBlt(dc_, x, y, width, height, src->dc_, sx, sy, rop);
+  Drawn();
+  return copied;
 }
 
 void CDC::FillSolidRect(const CRect& r, COLORREF colour) {
-  if (!selected_) return;
-  selected_->Canvas().Fill(display::Rect{r.left, r.top, r.Width(), r.Height()}, ToPixel(colour),
-                           Clip());
+  if (!dc_) return;
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(dc_, &r, brush);
+  DeleteObject(brush);
+  Drawn();
 }
 
 void CDC::Draw3dRect(const CRect& r, COLORREF topLeft, COLORREF bottomRight) {
@@ -105,16 +167,16 @@ void CDC::Draw3dRect(const CRect& r, COLORREF topLeft, COLORREF bottomRight) {
   FillSolidRect(CRect(r.right - 1, r.top, r.right, r.bottom), bottomRight);
 }
 
-COLORREF CDC::SetTextColor(COLORREF colour) {
-  const COLORREF previous = textColour_;
-  textColour_ = colour;
-  return previous;
-}
+COLORREF CDC::SetTextColor(COLORREF colour) { return std::exchange(textColour_, colour); }
 
 int CDC::TextOut(int x, int y, const std::string& text) {
-  display::Font* font = mfc::internal::UiFont();
-  if (!selected_ || !font) return x;
-  return display::DrawText(selected_->Canvas(), font, x, y, text, ToPixel(textColour_), Clip());
+  if (!dc_) return x;
+  ::SelectObject(dc_, UiFont());
+  SetBkMode(dc_, TRANSPARENT);
+  ::SetTextColor(dc_, textColour_);
+  TextOutA(dc_, x, y, text.data(), static_cast<int>(text.size()));
+  Drawn();
+  return x + GetTextExtent(text).cx;
 }
 
 int CDC::TextOutMnemonic(int x, int y, const std::string& text) {
@@ -128,18 +190,33 @@ int CDC::TextOutMnemonic(int x, int y, const std::string& text) {
     shown += text[i];
   }
   const int end = TextOut(x, y, shown);
-  if (underlined != std::string::npos) {
+  if (underlined != std::string::npos && dc_) {
     const int from = x + GetTextExtent(shown.substr(0, underlined)).cx;
     const int to = x + GetTextExtent(shown.substr(0, underlined + 1)).cx;
-    display::Font* font = mfc::internal::UiFont();
-    const int base = y + (font ? display::Ascent(font) : 12) + 1;
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc_, &metrics);
+    const int base = y + (metrics.tmAscent ? metrics.tmAscent : 12) + 1;
     FillSolidRect(CRect(from, base, to, base + 1), textColour_);
   }
   return end;
 }
 
 CSize CDC::GetTextExtent(const std::string& text) const {
-  display::Font* font = mfc::internal::UiFont();
-  if (!font) return CSize{0, 16};
-  return CSize{display::TextWidth(font, text), display::LineHeight(font)};
+  HDC dc = dc_ ? dc_ : const_cast<CDC*>(this)->Memory();
+  SIZE size{0, 16};
+  if (dc) {
+    ::SelectObject(dc, UiFont());
+    GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
+  }
+  return CSize{static_cast<int>(size.cx), static_cast<int>(size.cy)};
+}
+
+void CDC::SetClip(const CRect& rect) {
+  if (!dc_) return;
+  SelectClipRgn(dc_, nullptr);
+  IntersectClipRect(dc_, rect.left, rect.top, rect.right, rect.bottom);
+}
+
+void CDC::ClearClip() {
+  if (dc_) SelectClipRgn(dc_, nullptr);
 }

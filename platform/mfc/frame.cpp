@@ -10,7 +10,6 @@
 // Index: creation; layout and showing; messages; menus; commands and focus.
 #include "platform/mfc/internal.h"
 #include "platform/mfc/mfc.h"
-#include "platform/win32/win32_test.h"
 
 #include <algorithm>
 
@@ -122,11 +121,15 @@ bool CFrameWnd::IsShown() const { return m_hWnd && IsWindowVisible(m_hWnd); }
 
 CBitmap CFrameWnd::WindowPicture() {
   CBitmap picture;
-  picture.Canvas() = win32::test::Snapshot(m_hWnd);
+  RECT window{};
+  GetWindowRect(m_hWnd, &window);
+  picture.CreateCompatibleBitmap(nullptr, window.right - window.left, window.bottom - window.top);
+  CDC dc(&picture);
+  PrintWindow(m_hWnd, dc.GetSafeHdc(), 0);
+  picture.Touch();
   return picture;
 }
 
-uint32_t CFrameWnd::DisplayWindow() const { return win32::test::DisplayWindowOf(m_hWnd); }
 
 void CFrameWnd::SetMessageText(const char* text) {
   statusText_ = text ? text : "";

@@ -3,24 +3,21 @@
 
 #include "platform/win32/win32.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-namespace display {
-struct Font;
-}
 class CBitmap;
 class CDC;
 
 
 namespace mfc::internal {
-// The framework's user-interface font; null when no font file was found.
-display::Font* UiFont();
 // The 16 x 16 picture of a standard tool bar command at x, y (grayed when
 // disabled); nothing for other commands.
 void DrawToolIcon(CDC& dc, UINT command, int x, int y, bool enabled);
-// Shows the picture at the top-left corner of the context.
-void ShowPicture(HDC dc, const CBitmap& picture);
+// Shows the picture in a window of the display (the dialogs drawn straight
+// on the display: display_dialogs.cpp).
+void PresentOnDisplay(uint32_t window, const CBitmap& picture);
 // Modal dialogs running on the display now: frames then ignore input.
 int& ModalDepth();
 

@@ -36,7 +36,6 @@
 // PreTranslateMessage first).
 #pragma once
 
-#include "platform/display/display.h"
 #include "platform/win32/win32.h"
 
 #include <cstdint>
@@ -148,24 +147,34 @@ UINT TranslateAccelerator(const std::vector<Accelerator>& keys, BYTE modifiers, 
 
 // --- drawing ---------------------------------------------------------------
 
-// A picture of width x height RGB texels, rows top to bottom, kept as the
-// display's canvas so that frames can present it.
+// A picture of width x height RGB pixels: a bitmap of the window-system
+// stand-in, drawn through a CDC that selects it.
 class CBitmap : public CObject {
 public:
+  CBitmap() = default;
+  CBitmap(CBitmap&& other) noexcept;
+  CBitmap& operator=(CBitmap&& other) noexcept;
+  ~CBitmap() override;
   // 1 with a black picture of that size; 0 for a negative size.
   BOOL CreateCompatibleBitmap(class CDC* dc, int width, int height);
-  int Width() const { return canvas_.width; }
-  int Height() const { return canvas_.height; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // Black outside the picture.
   COLORREF Pixel(int x, int y) const;
-  void SetPixel(int x, int y, COLORREF colour);
   // A 24-bit BMP file of the picture, replacing one of that name only once
   // it is whole; false (the old file as it was) when it cannot be written.
   bool SaveBmp(const std::string& path) const;
-  display::Canvas& Canvas() { return canvas_; }
-  const display::Canvas& Canvas() const { return canvas_; }
+  HBITMAP GetSafeHandle() const { return bitmap_; }
+  // The picture's pixels (0xRRGGBB, rows top to bottom).
+  const std::vector<uint32_t>& Pixels() const;
+  // Drawing changed the picture.
+  void Touch() { cached_ = false; }
 
 private:
-  display::Canvas canvas_;
+  HBITMAP bitmap_ = nullptr;
+  int width_ = 0, height_ = 0;
+  mutable std::vector<uint32_t> pixels_;  // read from the bitmap when needed
+  mutable bool cached_ = false;
 };
 
 // The colours of the framework's own drawing.
@@ -179,21 +188,30 @@ constexpr COLORREF kHighlightColour = RGB(10, 36, 106);
 constexpr COLORREF kHighlightTextColour = RGB(255, 255, 255);
 constexpr COLORREF kWindowColour = RGB(255, 255, 255);
 
-// A device context: draws into the picture selected into it. Pixels outside
-// the picture (or outside the clip rectangle) are ignored; reads outside
-// give black. Text is drawn in the framework's one user-interface font
-// (DejaVu Sans); without a font file it draws nothing and measures 0.
+// A device context: a memory context of the window-system stand-in that
+// draws into the picture selected into it, or a window's context (a paint's)
+// that it draws on. Pixels outside the picture (or outside the clip
+// rectangle) are ignored; reads outside give black. Text is drawn in the
+// user-interface font (DejaVu Sans); without a font file it draws nothing
+// and measures 0.
 class CDC {
 public:
   CDC() = default;
-  explicit CDC(CBitmap* surface) : selected_(surface) {}
-  BOOL CreateCompatibleDC(CDC* dc) { return TRUE; }
-  // Returns the picture selected before (the caller keeps it).
+  explicit CDC(CBitmap* surface) { SelectObject(surface); }
+  // Draws on the context, which the caller keeps.
+  explicit CDC(HDC dc) : dc_(dc) {}
+  ~CDC();
+  CDC(const CDC&) = delete;
+  CDC& operator=(const CDC&) = delete;
+  BOOL CreateCompatibleDC(CDC* dc) { return Memory() ? TRUE : FALSE; }
+  // Returns the picture selected before (the caller keeps it); null when the
+  // picture is selected into another context.
   CBitmap* SelectObject(CBitmap* bitmap);
   CBitmap* SelectedBitmap() const { return selected_; }
+  HDC GetSafeHdc() const { return dc_; }
   COLORREF SetPixel(int x, int y, COLORREF colour);
   COLORREF GetPixel(int x, int y) const;
-  // A plain copy of width x height texels from (sx, sy) of src to (x, y).
+  // A plain copy of width x height pixels from (sx, sy) of src to (x, y).
   BOOL BitBlt(int x, int y, int width, int height, CDC* src, int sx, int sy, DWORD rop);
 
   void FillSolidRect(const CRect& rect, COLORREF colour);
@@ -207,16 +225,21 @@ public:
   int TextOutMnemonic(int x, int y, const std::string& text);
   CSize GetTextExtent(const std::string& text) const;
   // Drawing is limited to the rectangle until it is cleared.
-  void SetClip(const CRect& rect) { clip_ = rect; hasClip_ = true; }
-  void ClearClip() { hasClip_ = false; }
+  void SetClip(const CRect& rect);
+  void ClearClip();
 
 private:
-  display::Rect Clip() const;
+  // The memory context, made the first time.
+  HDC Memory();
+  void Drawn() {
+    if (selected_) selected_->Touch();
+  }
 
+  HDC dc_ = nullptr;
+  bool ownsDc_ = false;
+  HGDIOBJ stock_ = nullptr;  // the memory context's first bitmap
   CBitmap* selected_ = nullptr;
   COLORREF textColour_ = kTextColour;
-  CRect clip_;
-  bool hasClip_ = false;
 };
 
 // The user-interface font's line height in pixels (16 without a font).

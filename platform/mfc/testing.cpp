@@ -2,6 +2,7 @@
 // top-level frame's windows as the window-system stand-in's messages, and
 // what its window shows.
 #include "platform/mfc/mfc.h"
+#include "platform/text/latin1.h"
 #include "platform/win32/win32_test.h"
 
 namespace mfc::test {
@@ -99,7 +100,7 @@ std::vector<int> PressKeys(CFrameWnd& frame, const std::vector<KeyPress>& keys) 
 }
 
 void TypeText(CFrameWnd& frame, const std::string& utf8) {
-  for (unsigned char c : display::Utf8ToLatin1(utf8)) Deliver(frame, WM_CHAR, c, 0);
+  for (unsigned char c : velto::text::Utf8ToLatin1(utf8)) Deliver(frame, WM_CHAR, c, 0);
 }
 
 void Mouse(CFrameWnd& frame, MouseAction action, int x, int y, int clicks) {

@@ -133,7 +133,8 @@ void CWnd::PaintMessage() {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(m_hWnd, &paint);
   Render();
-  mfc::internal::ShowPicture(dc, surface_);
+  CDC window(dc), picture(&surface_);
+  window.BitBlt(0, 0, surface_.Width(), surface_.Height(), &picture, 0, 0, SRCCOPY);
   EndPaint(m_hWnd, &paint);
 }
 

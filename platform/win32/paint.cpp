@@ -625,6 +625,30 @@ int SelectClipRgn(HDC dc, HRGN region) {
   return SIMPLEREGION;
 }
 
+BOOL PrintWindow(HWND hwnd, HDC dc, UINT) {
+  std::unique_lock<std::mutex> lock(GetState().mutex);
+  auto w = FindLocked(hwnd);
+  auto top = w ? TopLocked(w) : nullptr;
+  if (!top || !top->screen) return FALSE;
+  if (top->thread == GetCurrentThreadId()) PaintDueLocked(lock, true);
+  w = FindLocked(hwnd);
+  top = w ? TopLocked(w) : nullptr;
+  if (!top || !top->screen) return FALSE;
+  int x, y;
+  display::Rect shown;
+  PlaceOnCanvasLocked(w, top, &x, &y, &shown);
+  Target t;
+  if (!ResolveLocked(dc, &t)) return FALSE;
+  const display::Canvas& from = top->screen->canvas;
+  const display::Rect part = display::Intersect(display::Rect{x, y, w->width, w->height}, from.Bounds());
+  if (!t.canvas || part.Empty()) return TRUE;
+  const display::Rect to{t.x + part.x - x, t.y + part.y - y, part.width, part.height};
+  t.canvas->Blit(to.x, to.y, from.pixels.data() + static_cast<size_t>(part.y) * from.width + part.x,
+                 part.width, part.height, from.width, t.clip);
+  PresentLaterLocked(t, to);
+  return TRUE;
+}
+
 int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sourceX, int sourceY,
                       UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info,
                       UINT) {

@@ -657,6 +657,11 @@ VELTO_WIN32_API HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 constexpr DWORD SRCCOPY = 0x00CC0020;
 VELTO_WIN32_API BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source,
                             int sourceX, int sourceY, DWORD rop);
+// Copies what the window shows, non-client area included, to (0, 0) of the
+// context: the window's top-level window is painted first when the calling
+// thread owns it. Headless too. The flags are ignored; FALSE for a dead
+// window or one that nothing shows.
+VELTO_WIN32_API BOOL PrintWindow(HWND hwnd, HDC dc, UINT flags);
 // A bitmap's description; the size it needs when out is null; 0 for what is
 // no bitmap or a size too small.
 VELTO_WIN32_API int GetObjectA(HGDIOBJ object, int size, void* out);
@@ -817,6 +822,7 @@ constexpr int SM_CYHSCROLL = 3;   // a horizontal bar's height
 constexpr int SM_CYMENU = 15;     // the menu bar's height
 constexpr int SM_CYVSCROLL = 20;  // a vertical bar's arrow height
 constexpr int SM_CXHSCROLL = 21;  // a horizontal bar's arrow width
+constexpr int SM_CMONITORS = 80;  // the screens: 1 on a display, 0 headless
 
 extern "C" {
 

@@ -29,6 +29,10 @@ TEST(MfcDrawing, BitBltCopiesTheOverlapAndSaveBmpWritesBottomUpRows) {
   EXPECT_EQ(0u, to.GetPixel(0, 0));
   EXPECT_EQ(RGB(1, 2, 3), to.GetPixel(1, 0));
   EXPECT_EQ(RGB(4, 5, 6), to.GetPixel(2, 0));
+  // A picture is selected into one context at a time.
+  EXPECT_EQ(nullptr, from.SelectObject(&b));
+  EXPECT_EQ(&a, from.SelectedBitmap());
+  EXPECT_EQ(&b, to.SelectObject(nullptr));
   EXPECT_EQ(&a, from.SelectObject(&b));
 
   ASSERT_TRUE(a.SaveBmp("a.bmp"));
