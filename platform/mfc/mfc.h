@@ -754,10 +754,10 @@ public:
   CWinApp();
   ~CWinApp() override;
   virtual BOOL InitInstance() { return TRUE; }
-  // Serves the user-interface thread (posted calls, the display's events,
-  // the main window's painting), then returns ExitInstance: headless once
-  // the application is idle (IsIdle), on a display once the main window is
-  // closed or Exit was chosen.
+  // Serves the user-interface thread (posted calls, the windows' messages
+  // and painting), then returns ExitInstance: headless once the application
+  // is idle (IsIdle), on a display once the main window is closed or Exit
+  // was chosen.
   virtual int Run();
   virtual bool IsIdle() { return true; }
   virtual int ExitInstance() { return 0; }
