@@ -30,6 +30,17 @@
 namespace win32::detail {
 namespace {
 
+// The edit control's state, made when it is first needed (only this file
+// makes a window's control state).
+EditState& Edit(Window& w) {
+  if (!w.control) w.control = std::make_unique<EditState>();
+  return static_cast<EditState&>(*w.control);
+}
+const EditState& Edit(const Window& w) {
+  static const EditState none;
+  return w.control ? static_cast<const EditState&>(*w.control) : none;
+}
+
 // --- positions and selection ----------------------------------------------------
 
 // A position given as a signed value: negative means the end of the text.
@@ -42,7 +53,7 @@ uint32_t Position(WPARAM value, size_t length) {
 // EM_SETSEL: start -1 removes the selection (the caret stays at its end);
 // (0, -1) selects everything; any other negative position is the end.
 void SetSelection(Window& w, WPARAM start, LPARAM end) {
-  EditState& e = w.edit;
+  EditState& e = Edit(w);
   if (static_cast<int32_t>(static_cast<uint32_t>(start)) == -1) {
     e.selStart = e.selEnd;
     return;
@@ -60,7 +71,7 @@ void SetSelection(Window& w, WPARAM start, LPARAM end) {
 // Makes lineStarts cover the whole text: an append at the end only scans what
 // was added.
 void IndexLines(Window& w) {
-  EditState& e = w.edit;
+  EditState& e = Edit(w);
   if (e.indexedLength > w.text.size()) {
     e.lineStarts.assign(1, 0);
     e.indexedLength = 0;
@@ -85,7 +96,7 @@ size_t LineOf(const EditState& e, uint32_t position) {
 
 // The line's text without its line end.
 std::string_view LineText(const Window& w, size_t line) {
-  const EditState& e = w.edit;
+  const EditState& e = Edit(w);
   const size_t start = e.lineStarts[line];
   size_t end = line + 1 < e.lineStarts.size() ? e.lineStarts[line + 1] - 1 : w.text.size();
   if (end > start && w.text[end - 1] == '\r') --end;
@@ -97,7 +108,7 @@ uint32_t Caret(const EditState& e) { return e.anchor == e.selEnd ? e.selStart : 
 // Keeps what undo brings back, before a change made through the control.
 // Typing keeps the state before its first character.
 void KeepForUndo(Window& w, bool typing) {
-  EditState& e = w.edit;
+  EditState& e = Edit(w);
   if (!(typing && e.typing && e.canUndo)) {
     e.undoText = w.text;
     e.undoStart = e.selStart;
@@ -109,7 +120,7 @@ void KeepForUndo(Window& w, bool typing) {
 
 // Something changed that shows: paint again, with the caret in view.
 void Changed(Window& w) {
-  w.edit.scrollToCaret = true;
+  Edit(w).scrollToCaret = true;
   InvalidateLocked(w, nullptr, true);
 }
 
@@ -119,7 +130,7 @@ void Changed(Window& w) {
 // leaves room for; the caret follows the inserted text. Returns the
 // notification to send, or 0.
 WORD ReplaceSelection(Window& w, const char* text) {
-  EditState& e = w.edit;
+  EditState& e = Edit(w);
   const size_t inserted = text ? std::strlen(text) : 0;
   const size_t kept = w.text.size() - (e.selEnd - e.selStart);
   const size_t room = e.limit > kept ? e.limit - kept : 0;
@@ -145,7 +156,7 @@ WORD ReplaceSelection(Window& w, const char* text) {
 // Read-only controls take no typing.
 WORD TypeCharacter(Window& w, char c) {
   if (w.style & ES_READONLY) return 0;
-  EditState& e = w.edit;
+  EditState& e = Edit(w);
   if (c == '\b') {
     if (e.selStart == e.selEnd) {
       if (e.selStart == 0) return 0;
@@ -165,7 +176,7 @@ WORD TypeCharacter(Window& w, char c) {
 
 // WM_UNDO: the text and selection kept swap with the present ones.
 bool Undo(Window& w) {
-  EditState& e = w.edit;
+  EditState& e = Edit(w);
   if (!e.canUndo || (w.style & ES_READONLY)) return false;
   std::swap(w.text, e.undoText);
   std::swap(e.selStart, e.undoStart);
@@ -185,7 +196,7 @@ std::string SelectedText(HWND hwnd) {
   std::lock_guard<std::mutex> lock(GetState().mutex);
   auto w = FindLocked(hwnd);
   if (!w) return {};
-  return w->text.substr(w->edit.selStart, w->edit.selEnd - w->edit.selStart);
+  return w->text.substr(Edit(*w).selStart, Edit(*w).selEnd - Edit(*w).selStart);
 }
 
 void CopyToClipboard(HWND hwnd, const std::string& text) {
@@ -220,7 +231,7 @@ void ShowContextMenu(HWND hwnd, LPARAM lParam) {
     std::lock_guard<std::mutex> lock(GetState().mutex);
     auto w = FindLocked(hwnd);
     if (!w) return;
-    const EditState& e = w->edit;
+    const EditState& e = Edit(*w);
     readOnly = (w->style & ES_READONLY) != 0;
     canUndo = e.canUndo;
     selected = e.selStart != e.selEnd;
@@ -290,7 +301,7 @@ int VisibleLines(const Window& w, int lineHeight) {
 
 // Brings the caret into view (vertically by lines, horizontally by pixels).
 void ScrollToCaret(Window& w, display::Font* font, int lineHeight) {
-  EditState& e = w.edit;
+  EditState& e = Edit(w);
   const uint32_t caret = Caret(e);
   const size_t line = LineOf(e, caret);
   const size_t visible = static_cast<size_t>(VisibleLines(w, lineHeight));
@@ -306,7 +317,7 @@ void ScrollToCaret(Window& w, display::Font* font, int lineHeight) {
 
 // Makes `widest` cover every line (an append measures only what it added).
 void MeasureLines(Window& w, display::Font* font) {
-  EditState& e = w.edit;
+  EditState& e = Edit(w);
   const size_t lines = e.lineStarts.size();
   for (size_t i = e.measuredLines ? e.measuredLines - 1 : 0; i < lines; ++i) {
     e.widest = std::max(e.widest, display::TextWidth(font, LineText(w, i)));
@@ -315,19 +326,19 @@ void MeasureLines(Window& w, display::Font* font) {
 }
 
 int TopLineLimit(const Window& w, int lineHeight) {
-  return std::max(0, static_cast<int>(w.edit.lineStarts.size()) - VisibleLines(w, lineHeight));
+  return std::max(0, static_cast<int>(Edit(w).lineStarts.size()) - VisibleLines(w, lineHeight));
 }
 
 int ScrollXLimit(const Window& w) {
   const RECT area = TextArea(w);
-  return std::max(0, w.edit.widest + 2 - static_cast<int>(area.right - area.left));
+  return std::max(0, Edit(w).widest + 2 - static_cast<int>(area.right - area.left));
 }
 
 // The control's font (null for the system's, or for a dead window).
 HFONT FontHandle(HWND hwnd) {
   std::lock_guard<std::mutex> lock(GetState().mutex);
   auto w = FindLocked(hwnd);
-  return w ? w->edit.font : nullptr;
+  return w ? Edit(*w).font : nullptr;
 }
 
 // Brings the caret into view when that is due and gives the scroll bars the
@@ -341,7 +352,7 @@ void SyncView(HWND hwnd) {
     std::lock_guard<std::mutex> lock(GetState().mutex);
     auto w = FindLocked(hwnd);
     if (!w) return;
-    EditState& e = w->edit;
+    EditState& e = Edit(*w);
     IndexLines(*w);
     MeasureLines(*w, font);
     if (e.scrollToCaret) ScrollToCaret(*w, font, lineHeight);
@@ -364,7 +375,7 @@ void SyncView(HWND hwnd) {
 
 // WM_VSCROLL and WM_HSCROLL: the view moves, the caret stays.
 void Scroll(Window& w, bool vertical, WORD code, int trackPos, display::Font* font) {
-  EditState& e = w.edit;
+  EditState& e = Edit(w);
   IndexLines(w);
   MeasureLines(w, font);
   const int lineHeight = std::max(1, display::LineHeight(font));
@@ -413,7 +424,7 @@ void Paint(HWND hwnd) {
     std::lock_guard<std::mutex> lock(GetState().mutex);
     auto w = FindLocked(hwnd);
     if (!w) return;
-    EditState& e = w->edit;
+    EditState& e = Edit(*w);
     IndexLines(*w);
     lineCount = e.lineStarts.size();
     if (e.firstLine >= lineCount) e.firstLine = static_cast<uint32_t>(lineCount - 1);
@@ -470,7 +481,7 @@ void Paint(HWND hwnd) {
 
 // The text position under the client point.
 uint32_t PositionAt(Window& w, display::Font* font, int x, int y) {
-  EditState& e = w.edit;
+  EditState& e = Edit(w);
   IndexLines(w);
   const int lineHeight = std::max(1, display::LineHeight(font));
   const RECT area = TextArea(w);
@@ -485,7 +496,7 @@ uint32_t PositionAt(Window& w, display::Font* font, int x, int y) {
 
 // Moves the caret; with extend the selection runs from the anchor to it.
 void MoveCaret(Window& w, uint32_t to, bool extend) {
-  EditState& e = w.edit;
+  EditState& e = Edit(w);
   e.typing = false;
   if (!extend) e.anchor = to;
   e.selStart = std::min(e.anchor, to);
@@ -495,7 +506,7 @@ void MoveCaret(Window& w, uint32_t to, bool extend) {
 
 // A key that moves the caret or deletes; false for others.
 bool Key(Window& w, WPARAM key, bool shift, display::Font* font) {
-  EditState& e = w.edit;
+  EditState& e = Edit(w);
   IndexLines(w);
   const std::string& t = w.text;
   const uint32_t caret = Caret(e);
@@ -621,7 +632,7 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     std::lock_guard<std::mutex> lock(GetState().mutex);
     std::shared_ptr<Window> w = FindLocked(hwnd);
     if (!w) return 0;
-    EditState& e = w->edit;
+    EditState& e = Edit(*w);
     parent = w->parent;
     id = LOWORD(reinterpret_cast<uintptr_t>(w->menu));
     switch (message) {

@@ -16,8 +16,14 @@
 
 namespace win32::detail {
 
-// Fields of the "edit" control; unused by other windows.
-struct EditState {
+// A control's own state: one pointer in every window, typed by the
+// control's class (null for other windows).
+struct ControlState {
+  virtual ~ControlState() = default;
+};
+
+// The state of an "edit" control.
+struct EditState : ControlState {
   uint32_t selStart = 0;  // selStart <= selEnd <= text length
   uint32_t selEnd = 0;
   uint32_t limit = 30000;  // the platform's default text limit
@@ -90,7 +96,7 @@ struct Window {
   DWORD thread = 0;  // the owner
   bool destroying = false;
   std::string text;  // the window text; an edit control's contents
-  EditState edit;
+  std::unique_ptr<ControlState> control;  // a control's state (edit.cpp)
   RECT invalid{0, 0, 0, 0};  // the part to paint, client coordinates; empty when none
   bool erase = false;
   DrawState draw;
