@@ -382,6 +382,20 @@ display::Font* DisplayFont(HFONT font) {
 
 namespace {
 
+// The display face of the font selected into the context, found without the
+// lock (it may ask fontconfig); false for what is no context.
+bool SelectedFont(HDC dc, display::Font** font) {
+  HFONT handle;
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    DrawState* draw = DrawStateLocked(dc);
+    if (!draw) return false;
+    handle = draw->font;
+  }
+  *font = DisplayFont(handle);
+  return true;
+}
+
 // FillRect, or FrameRect's one-pixel outline.
 int DrawRect(HDC dc, const RECT* rect, HBRUSH brush, bool outline) {
   if (!rect) return 0;
@@ -526,14 +540,8 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) { return DrawRect(dc, rect
 
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
   if (!text || length < 0) return FALSE;
-  HFONT fontHandle;
-  {
-    std::lock_guard<std::mutex> lock(GetState().mutex);
-    DrawState* draw = DrawStateLocked(dc);
-    if (!draw) return FALSE;
-    fontHandle = draw->font;
-  }
-  display::Font* font = DisplayFont(fontHandle);  // without the lock: it may ask fontconfig
+  display::Font* font;
+  if (!SelectedFont(dc, &font)) return FALSE;
   std::lock_guard<std::mutex> lock(GetState().mutex);
   Target t;
   if (!ResolveLocked(dc, &t)) return FALSE;
@@ -550,14 +558,8 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
 
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size) {
   if (!text || length < 0 || !size) return FALSE;
-  HFONT fontHandle;
-  {
-    std::lock_guard<std::mutex> lock(GetState().mutex);
-    DrawState* draw = DrawStateLocked(dc);
-    if (!draw) return FALSE;
-    fontHandle = draw->font;
-  }
-  display::Font* font = DisplayFont(fontHandle);
+  display::Font* font;
+  if (!SelectedFont(dc, &font)) return FALSE;
   size->cx = display::TextWidth(font, std::string_view(text, static_cast<size_t>(length)));
   size->cy = display::LineHeight(font);
   return TRUE;
@@ -565,14 +567,8 @@ BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size) {
 
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics) {
   if (!metrics) return FALSE;
-  HFONT fontHandle;
-  {
-    std::lock_guard<std::mutex> lock(GetState().mutex);
-    DrawState* draw = DrawStateLocked(dc);
-    if (!draw) return FALSE;
-    fontHandle = draw->font;
-  }
-  display::Font* font = DisplayFont(fontHandle);
+  display::Font* font;
+  if (!SelectedFont(dc, &font)) return FALSE;
   *metrics = TEXTMETRICA{};
   metrics->tmHeight = display::LineHeight(font);
   metrics->tmAscent = display::Ascent(font);
