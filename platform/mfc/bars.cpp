@@ -48,8 +48,6 @@ CRect FrameClient(CFrameWnd* frame) {
 
 int CToolBar::Height() { return kToolButtonHeight + 6; }
 
-CToolBar::~CToolBar() = default;
-
 BOOL CToolBar::CreateEx(CFrameWnd* parent, DWORD, DWORD style) {
   if (!parent || !parent->m_hWnd) return FALSE;
   barStyle = style;
@@ -120,7 +118,9 @@ void CToolBar::OnMouseUp(int x, int y) {
   const UINT command = under >= 0 && under == pressed_ ? buttons[static_cast<size_t>(under)] : 0;
   pressed_ = -1;
   Invalidate();
-  if (command) SendMessageA(frame_->m_hWnd, WM_COMMAND, MAKEWPARAM(command, 0), reinterpret_cast<LPARAM>(m_hWnd));
+  if (command) {
+    SendMessageA(frame_->m_hWnd, WM_COMMAND, MAKEWPARAM(command, 0), reinterpret_cast<LPARAM>(m_hWnd));
+  }
 }
 
 void CToolBar::Draw(CDC* dc) {
@@ -192,7 +192,8 @@ void CStatusBar::Draw(CDC* dc) {
   dc->SetClip(CRect(message.left + 1, message.top, message.right - 1, message.bottom));
   dc->SetTextColor(kTextColour);
   const std::string& status = frame_->StatusText();
-  dc->TextOut(message.left + 4, message.top + 1, status.empty() ? mfc::LoadString(AFX_IDS_IDLEMESSAGE) : status);
+  dc->TextOut(message.left + 4, message.top + 1,
+              status.empty() ? mfc::LoadString(AFX_IDS_IDLEMESSAGE) : status);
   dc->ClearClip();
 }
 

@@ -87,7 +87,7 @@ const std::vector<uint32_t>& CBitmap::Pixels() const {
 
 COLORREF CBitmap::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-  const uint32_t p = Pixels()[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+  const uint32_t p = Pixels()[static_cast<size_t>(y) * static_cast<size_t>(width_) + x];
   return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
 

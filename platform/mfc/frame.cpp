@@ -27,7 +27,8 @@ BOOL CFrameWnd::LoadFrame(UINT resource, CCreateContext* context, int width, int
   if (const std::vector<Accelerator>* keys = mfc::FindAccelerators(resource); keys && !keys->empty()) {
     std::vector<ACCEL> table;
     for (const Accelerator& key : *keys) {
-      table.push_back(ACCEL{static_cast<BYTE>(FVIRTKEY | key.modifiers), key.key, static_cast<WORD>(key.command)});
+      table.push_back(
+          ACCEL{static_cast<BYTE>(FVIRTKEY | key.modifiers), key.key, static_cast<WORD>(key.command)});
     }
     accelerators_ = CreateAcceleratorTableA(table.data(), static_cast<int>(table.size()));
   }

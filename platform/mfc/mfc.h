@@ -493,7 +493,6 @@ private:
 // pane area.
 class CToolBar : public CWnd {
 public:
-  ~CToolBar() override;
   BOOL CreateEx(CFrameWnd* parent, DWORD toolStyle, DWORD style);
   // The buttons of the registered tool bar (FALSE when there is none).
   BOOL LoadToolBar(UINT resource);

@@ -79,7 +79,9 @@ void PressKey(CFrameWnd& frame, UINT key, BYTE modifiers) {
   HoldModifiers(modifiers, true);
   win32::test::HoldKey(key, true);
   Deliver(frame, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, alt ? 1 << 29 : 0);
-  if (const char c = CharacterOf(key); c && !(modifiers & (FALT | FCONTROL))) Deliver(frame, WM_CHAR, static_cast<unsigned char>(c), 0);
+  if (const char c = CharacterOf(key); c && !(modifiers & (FALT | FCONTROL))) {
+    Deliver(frame, WM_CHAR, static_cast<unsigned char>(c), 0);
+  }
   win32::test::HoldKey(key, false);
   Deliver(frame, alt ? WM_SYSKEYUP : WM_KEYUP, key, alt ? 1 << 29 : 0);
   HoldModifiers(modifiers, false);
@@ -142,7 +144,8 @@ CRect RectInSnapshot(CFrameWnd& frame, const CWnd& window) {
 CRect MenuBarRect(CFrameWnd& frame) {
   RECT outer{};
   GetWindowRect(frame.m_hWnd, &outer);
-  return GetMenu(frame.m_hWnd) ? CRect(0, 0, outer.right - outer.left, GetSystemMetrics(SM_CYMENU)) : CRect();
+  if (!GetMenu(frame.m_hWnd)) return CRect();
+  return CRect(0, 0, outer.right - outer.left, GetSystemMetrics(SM_CYMENU));
 }
 
 CRect ToolButtonRect(CFrameWnd& frame, size_t index) {

@@ -179,7 +179,8 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINF
   const UINT rows = std::min(lines, static_cast<UINT>(canvas.height) - start);
   auto* out = static_cast<uint32_t*>(bits);
   for (UINT i = 0; i < rows; ++i) {
-    const int row = topDown ? static_cast<int>(start + i) : canvas.height - 1 - static_cast<int>(start + i);
+    const int at = static_cast<int>(start + i);
+    const int row = topDown ? at : canvas.height - 1 - at;
     std::copy_n(canvas.pixels.data() + static_cast<size_t>(row) * canvas.width, canvas.width,
                 out + static_cast<size_t>(i) * canvas.width);
   }
