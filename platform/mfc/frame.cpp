@@ -168,6 +168,12 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       if (TakesInput()) OnCommand(ID_APP_EXIT);
       return 0;
+    case WM_SETFOCUS:
+      if (CWnd* pane = lastFocus_ ? lastFocus_ : GetActiveView(); pane && !GetParent()) {
+        ::SetFocus(pane->m_hWnd);
+        return 0;
+      }
+      break;
     case WM_COMMAND: {
       const UINT command = LOWORD(wParam);
       if (TakesInput() && IsCommandEnabled(command)) OnCommand(command);

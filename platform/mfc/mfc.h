@@ -612,6 +612,9 @@ public:
 
   CToolBar* toolBar_ = nullptr;
   CStatusBar* statusBar_ = nullptr;
+  // The frame's window that had the focus last: the focus goes back to it
+  // when the frame itself gets the focus (the window is activated).
+  CWnd* lastFocus_ = nullptr;
 
   DWORD docking = 0;
   std::vector<CWnd*> dockedBars;

@@ -61,6 +61,9 @@ CWnd* CWnd::FromHandle(HWND hwnd) {
 }
 
 CWnd::~CWnd() {
+  if (CFrameWnd* frame = GetTopLevelFrame(); frame && frame->lastFocus_ == this) {
+    frame->lastFocus_ = nullptr;
+  }
   Forget(this);
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) delete *it;
   if (m_hWnd && IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
@@ -210,6 +213,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (TakesInput()) OnInputText(std::string(1, static_cast<char>(wParam)));
       return 0;
     case WM_SETFOCUS:
+      if (CFrameWnd* frame = GetTopLevelFrame(); frame && frame != this) frame->lastFocus_ = this;
       OnSetFocus();
       return 0;
     case WM_KILLFOCUS:

@@ -378,6 +378,18 @@ TEST_F(ViewsTest, KeysOfTheFrameSelectPickAndRenameInTheList) {
   EXPECT_EQ(2, list.GetItemCount());
 }
 
+// The frame keeps the pane that had the focus: when the frame gets the focus
+// back (the window is activated), the pane has it again.
+TEST_F(ViewsTest, AnActivatedFrameGivesTheFocusBackToItsPane) {
+  frame->SetFocus(List());
+  HWND other = CreateWindowA("edit", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  SetFocus(other);
+  EXPECT_EQ(nullptr, frame->GetFocus());
+  SetFocus(frame->m_hWnd);
+  EXPECT_EQ(List(), frame->GetFocus());
+  DestroyWindow(other);
+}
+
 // The mouse: a click selects, a second click on the selected row edits its
 // label, a double-click picks; dragging the splitter bar resizes the panes.
 TEST_F(ViewsTest, ClicksAndTheSplitterBarThroughTheFramesEvents) {
