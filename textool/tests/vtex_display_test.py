@@ -1,7 +1,8 @@
 """The program Vtex on an X display, driven with xdotool: open a texture pack
 through Archivo > Abrir... and the file dialog, pick a bitmap with the arrow
 keys and Enter, rename it by editing its label, save with Ctrl+G, open and
-close the About box, and end the tool with the window's close button.
+close the About box, and end the tool with the window's close button; and a
+list longer than its pane, scrolled with its scroll bar and the wheel.
 
 Every wait is bounded only so that a fault fails the test instead of hanging
 it."""
@@ -31,6 +32,13 @@ while Vtexxc.nBitmaps() < 2 and time.monotonic() < deadline:
 assert Vtexxc.SaveFile("in.mmp") == 1
 """
 
+
+# A start script that lists thirty bitmaps, "b00" to "b29".
+MANY_BITMAPS = vtex_scripts.RECORDS_AND_IMAGES + r"""
+solid("dot.bmp", 4, 90, 90, 200)
+assert Vtexxc.ProcessBitmaps([BitmapData("b%02d" % i, "dot.bmp", 1) for i in range(30)],
+                             "TrueColour") == 1
+"""
 
 def windows_named(pid, title):
     """The visible windows of process pid whose names match the regular
@@ -222,6 +230,59 @@ class VtexOnTheDisplay(velto_testing.ScratchTestCase):
         self.wait_for_end()
         with open("snaps/bitmaps.txt") as f:
             self.assertEqual(f.read(), "red\tTrueColour\nverde\tTrueColour\n")
+
+
+class VtexListOnTheDisplay(velto_testing.ScratchTestCase):
+    """Thirty rows in the list pane (400 x 334 at (0, 314) of the window, below
+    the menu bar, the tool bar and the top pane): a vertical scroll bar of 16
+    pixels at its right edge moves the rows shown, and so does the wheel."""
+
+    LIST_TOP, LIST_BOTTOM, BAR = 314, 648, 384
+
+    def setUp(self):
+        super().setUp()
+        os.environ["XDG_CONFIG_HOME"] = os.path.join(self.scratch, "config")
+        with open("VtexStart.py", "w") as f:
+            f.write(MANY_BITMAPS)
+        self.vtex = subprocess.Popen([VTEX], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                     text=True)
+        self.addCleanup(self.stop)
+        self.window = window_of(self.vtex.pid, "Sin t\u00edtulo - Vtex")
+        xd.activate(self.window)
+
+    def stop(self):
+        if self.vtex.poll() is None:
+            self.vtex.kill()
+        self.vtex.communicate()
+
+    def first_rows(self):
+        """The pixels of the list's first rows, below its header."""
+        return xd.screenshot(self.window).region(0, self.LIST_TOP + 30, 150, 60)
+
+    def test_the_list_scrolls_with_its_scroll_bar_and_the_wheel(self):
+        def bar_shown():
+            shot = xd.screenshot(self.window)
+            # Beside the rows the list is white; its scroll bar is not.
+            return (shot.at(self.BAR + 8, self.LIST_TOP + 100) != 0xFFFFFF
+                    and shot.at(self.BAR - 8, self.LIST_TOP + 100) == 0xFFFFFF)
+
+        xd.wait_until(bar_shown, timeout=30, what="the list's scroll bar")
+        top = xd.wait_until(self.first_rows, what="the first rows")
+        x, y, _ = client_on_screen(self.window)
+        # A click on the down arrow: the rows move up by one.
+        xd.xdotool("mousemove", x + self.BAR + 8, y + self.LIST_BOTTOM - 8)
+        xd.xdotool("click", "1")
+        moved = xd.wait_until(lambda: (lambda rows: rows != top and rows)(self.first_rows()),
+                              what="the rows moved by the arrow")
+        # The wheel, over the rows: a notch down, then two up (three rows a
+        # notch) brings the first row back.
+        xd.xdotool("mousemove", x + 100, y + self.LIST_TOP + 100)
+        xd.xdotool("click", "5")
+        xd.wait_until(lambda: self.first_rows() not in (top, moved),
+                      what="the rows moved by the wheel")
+        xd.xdotool("click", "4")
+        xd.xdotool("click", "4")
+        xd.wait_until(lambda: self.first_rows() == top, what="the first row again")
 
 
 if __name__ == "__main__":
