@@ -79,7 +79,8 @@ void CWnd::Attach(CWnd* parent, const CRect& rect) {
   rect_ = rect;
   if (!parent) return;
   parent->children_.push_back(this);
-  CreateHandle(parent->m_hWnd, rect.Offset(0, parent->PaneTop()), WS_CHILD | WS_VISIBLE | ExtraStyle());
+  CreateHandle(parent->m_hWnd, rect.Offset(0, parent->PaneTop()),
+               WS_CHILD | WS_VISIBLE | ExtraStyle());
 }
 
 void CWnd::AttachBar(CWnd* frame, const CRect& rect) {
