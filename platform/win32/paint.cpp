@@ -126,7 +126,9 @@ void PaintTreeLocked(std::unique_lock<std::mutex>& lock, const std::shared_ptr<W
   for (const Placed& p : order) {
     Window& w = *p.window;
     if (p.clip.Empty() || FindLocked(w.handle) != p.window) {
+      // Nothing of it shows: nothing of it waits to be painted.
       w.invalid = RECT{0, 0, 0, 0};
+      w.frameInvalid = false;
       continue;
     }
     bool covered = false;

@@ -96,4 +96,22 @@ TEST_F(Snapshot, AHeadlessWindowIsPaintedThroughWmPaintWithItsMenuBarAndScrollBa
   EXPECT_TRUE(win32::test::Snapshot(top).pixels.empty());
 }
 
+// A child moved where nothing of it shows (a pane closed to no height)
+// leaves nothing to paint: the thread does not wake for it again and again.
+TEST_F(Snapshot, AChildThatDoesNotShowLeavesNothingToPaint) {
+  HWND top = CreateWindowA("SnapshotTest", "", WS_OVERLAPPED, 0, 0, 120, 90, nullptr, nullptr,
+                           nullptr, nullptr);
+  ASSERT_NE(top, nullptr);
+  HWND pane = CreateWindowA("edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 40, 120, 20, top,
+                            nullptr, nullptr, nullptr);
+  ASSERT_NE(pane, nullptr);
+  ShowWindow(top, SW_SHOW);
+  UpdateWindow(top);
+  ASSERT_FALSE(win32::WaitMessageFor(30));  // all painted
+  MoveWindow(pane, 0, 90, 120, 0, TRUE);
+  UpdateWindow(top);
+  EXPECT_FALSE(win32::WaitMessageFor(30));
+  DestroyWindow(top);
+}
+
 }  // namespace
