@@ -9,6 +9,7 @@ import os
 import re
 import struct
 import subprocess
+import sys
 import time
 import unittest
 
@@ -115,9 +116,12 @@ class VtexOnTheDisplay(velto_testing.ScratchTestCase):
         xd.activate(self.window)
 
     def stop(self):
-        if self.vtex.poll() is None:
+        ended = self.vtex.poll()
+        if ended is None:
             self.vtex.kill()
-        self.vtex.communicate()
+        _out, err = self.vtex.communicate()
+        if ended:  # a tool that ended on its own with a failure says why
+            print("Vtex ended with %d before the test did:\n%s" % (ended, err), file=sys.stderr)
 
     def key(self, *keys):
         xd.xdotool("key", "--clearmodifiers", *keys)
