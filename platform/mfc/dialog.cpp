@@ -493,7 +493,9 @@ int CFileDialog::DoModal() {
         state.Key(static_cast<UINT>(wParam), GetKeyState(VK_SHIFT) < 0 ? FSHIFT : 0);
         break;
       case WM_CHAR:
-        state.Text(std::string(1, static_cast<char>(wParam)));
+        // Enter, Esc, Tab and backspace come as keys; their characters
+        // would clear a problem they just showed.
+        if (wParam >= 0x20) state.Text(std::string(1, static_cast<char>(wParam)));
         break;
       case WM_LBUTTONDOWN:
       case WM_LBUTTONDBLCLK: {

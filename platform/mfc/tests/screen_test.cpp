@@ -51,6 +51,31 @@ void Click(HWND dialog, int x, int y) {
   Post(dialog, display::EventKind::MouseUp, 0, "", x, y);
 }
 
+// The pixels in which what the window shows differs from the picture (-1
+// for another size).
+int Differences(const display::Canvas& shown, const CBitmap& picture) {
+  if (shown.width != picture.Width() || shown.height != picture.Height()) return -1;
+  int differ = 0;
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
+      const COLORREF c = picture.Pixel(x, y);
+      differ += shown.At(x, y) != display::Rgb(GetRValue(c), GetGValue(c), GetBValue(c));
+    }
+  }
+  return differ;
+}
+
+// Serves the dialog's messages until it shows the picture (5 s at most);
+// the pixels that still differ.
+int ServeUntilShown(HWND dialog, const CBitmap& picture) {
+  int differ = -1;
+  for (int i = 0; i < 250 && differ != 0; ++i) {
+    win32::test::ServeMessagesFor(20);
+    differ = Differences(win32::test::Snapshot(dialog), picture);
+  }
+  return differ;
+}
+
 class DialogOnScreen : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -110,25 +135,17 @@ TEST_F(DialogOnScreen, TheFileDialogShowsItsPictureAndTakesKeysAndText) {
     EXPECT_STREQ(title, "Abrir");
     // What the window shows is the framework's picture of the dialog.
     // (No ASSERT in here: the keys below must come, or the dialog stays up.)
-    const display::Canvas shown = win32::test::Snapshot(dialog);
-    const CBitmap drawn = mfc::test::FileDialogPicture(CFileDialogState(true, here, kFilter));
-    EXPECT_EQ(shown.width, 460);
-    EXPECT_EQ(shown.height, 364);
-    EXPECT_EQ(shown.width, drawn.Width());
-    EXPECT_EQ(shown.height, drawn.Height());
-    int differ = 0;
-    for (int y = 0; y < shown.height && y < drawn.Height(); ++y) {
-      for (int x = 0; x < shown.width && x < drawn.Width(); ++x) {
-        const COLORREF c = drawn.Pixel(x, y);
-        differ += shown.At(x, y) != display::Rgb(GetRValue(c), GetGValue(c), GetBValue(c));
-      }
-    }
-    EXPECT_EQ(differ, 0);
-    // A name that is not there is refused; a backspace and the right one,
-    // whose extension comes from the filter, are taken.
-    Post(dialog, display::EventKind::Text, 0, "b");
+    CFileDialogState expected(true, here, kFilter);
+    EXPECT_EQ(Differences(win32::test::Snapshot(dialog), mfc::test::FileDialogPicture(expected)), 0);
+    // A name that is not there is refused, with the problem in its row.
+    Post(dialog, display::EventKind::Text, 0, "nosuch");
     PressKey(dialog, VK_RETURN);
-    PressKey(dialog, VK_BACK);
+    expected.Text("nosuch");
+    expected.Accept();
+    EXPECT_EQ(expected.Problem(), "No se encuentra el archivo nosuch");
+    EXPECT_EQ(ServeUntilShown(dialog, mfc::test::FileDialogPicture(expected)), 0);
+    // Backspaces and the right name, whose extension comes from the filter.
+    for (int i = 0; i < 6; ++i) PressKey(dialog, VK_BACK);
     Post(dialog, display::EventKind::Text, 0, "a");
     PressKey(dialog, VK_RETURN);
   });
