@@ -120,6 +120,17 @@ class VtexOnTheDisplay(velto_testing.ScratchTestCase):
             self.vtex.kill()
         self.vtex.communicate()
 
+    def keyboard_layout(self, layout):
+        """Gives the test server's keyboard that layout until the test ends.
+        xdotool types a letter that the layout lacks by mapping a spare key
+        for a moment, which a slow program (a sanitizer build) reads only
+        after the mapping is gone, and the letter is lost."""
+        query = subprocess.run(["setxkbmap", "-query"], capture_output=True, text=True,
+                               check=True).stdout
+        before = re.search(r"^layout:\s*(\S+)", query, re.M).group(1)
+        subprocess.run(["setxkbmap", layout], check=True)
+        self.addCleanup(subprocess.run, ["setxkbmap", before], check=True)
+
     def key(self, *keys):
         xd.xdotool("key", "--clearmodifiers", *keys)
         time.sleep(0.15)
@@ -235,8 +246,10 @@ class VtexOnTheDisplay(velto_testing.ScratchTestCase):
         self.key("Return")
         window_of(self.vtex.pid, r"in\.mmp - Vtex")
 
-        # Archivo > Guardar como...: a name with "ñ" typed; the filter's
-        # extension is added and the file is named in UTF-8.
+        # Archivo > Guardar como...: a name with "ñ" typed (on a Spanish
+        # keyboard); the filter's extension is added and the file is named
+        # in UTF-8.
+        self.keyboard_layout("es")
         xd.activate(self.window)
         self.key("alt+a")
         self.key("o")
