@@ -131,6 +131,13 @@ class VtexOnTheDisplay(velto_testing.ScratchTestCase):
         subprocess.run(["setxkbmap", layout], check=True)
         self.addCleanup(subprocess.run, ["setxkbmap", before], check=True)
 
+    def answer_file_dialog(self, title, name):
+        """Types the name into the file dialog of that title, then Enter."""
+        dialog = window_of(self.vtex.pid, title)
+        xd.activate(dialog)
+        xd.xdotool("type", "--delay", "20", name)
+        self.key("Return")
+
     def key(self, *keys):
         xd.xdotool("key", "--clearmodifiers", *keys)
         time.sleep(0.15)
@@ -167,10 +174,7 @@ class VtexOnTheDisplay(velto_testing.ScratchTestCase):
         # Archivo > Abrir... : the file dialog, the name typed, Enter.
         self.key("alt+a")
         self.key("a")
-        dialog = window_of(self.vtex.pid, "Abrir")
-        xd.activate(dialog)
-        xd.xdotool("type", "--delay", "20", "in.mmp")
-        self.key("Return")
+        self.answer_file_dialog("Abrir", "in.mmp")
         window_of(self.vtex.pid, r"in\.mmp - Vtex")
         xd.activate(self.window)
 
@@ -240,10 +244,7 @@ class VtexOnTheDisplay(velto_testing.ScratchTestCase):
         window_of(self.vtex.pid, "Console")
         xd.activate(self.window)
         self.key("ctrl+a")
-        dialog = window_of(self.vtex.pid, "Abrir")
-        xd.activate(dialog)
-        xd.xdotool("type", "--delay", "20", "in.mmp")
-        self.key("Return")
+        self.answer_file_dialog("Abrir", "in.mmp")
         window_of(self.vtex.pid, r"in\.mmp - Vtex")
 
         # Archivo > Guardar como...: a name with "ñ" typed (on a Spanish
@@ -253,10 +254,7 @@ class VtexOnTheDisplay(velto_testing.ScratchTestCase):
         xd.activate(self.window)
         self.key("alt+a")
         self.key("o")
-        dialog = window_of(self.vtex.pid, "Guardar como")
-        xd.activate(dialog)
-        xd.xdotool("type", "--delay", "20", "mi paquete \u00f1")
-        self.key("Return")
+        self.answer_file_dialog("Guardar como", "mi paquete \u00f1")
         window_of(self.vtex.pid, "mi paquete \u00f1\\.mmp - Vtex")
         self.assertIn(b"mi paquete \xc3\xb1.mmp", os.listdir(b"."))
         self.assertEqual(pack_names("mi paquete \u00f1.mmp"), ["red", "green"])
