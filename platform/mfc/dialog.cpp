@@ -131,7 +131,8 @@ const char* DialogClass() {
 // maximised), and serves the user-interface thread (the dialog's messages,
 // posted calls, the frame's events and painting) until done() holds. The
 // frame takes no input meanwhile; afterwards it is enabled and active again.
-void RunModal(const std::string& title, int width, int height, ModalWindow& modal,
+// False when the window could not be made.
+bool RunModal(const std::string& title, int width, int height, ModalWindow& modal,
               const std::function<bool()>& done) {
   modal.picture.CreateCompatibleBitmap(nullptr, width, height);
   CWinApp* app = AfxGetApp();
@@ -140,7 +141,7 @@ void RunModal(const std::string& title, int width, int height, ModalWindow& moda
   const HWND window = CreateWindowExA(0, DialogClass(), title.c_str(),
                                       WS_POPUP | WS_CAPTION | WS_SYSMENU, 120, 120, width, height,
                                       owner, nullptr, nullptr, &modal);
-  if (!window) return;
+  if (!window) return false;
   // Both are given back only when the dialog took them: a frame disabled
   // before stays so.
   const bool frameDisabled = frame && !frame->EnableWindow(FALSE);
@@ -157,6 +158,7 @@ void RunModal(const std::string& title, int width, int height, ModalWindow& moda
   ShowWindow(window, SW_HIDE);
   if (owner) SetActiveWindow(owner);
   DestroyWindow(window);
+  return true;
 }
 
 void DrawButton(CDC& dc, const CRect& r, const std::string& text, bool focused) {
@@ -223,7 +225,9 @@ int CDialog::DoModal() {
         break;
     }
   };
-  RunModal(caption, dialog->width, dialog->height, window, [&] { return result != 0; });
+  if (!RunModal(caption, dialog->width, dialog->height, window, [&] { return result != 0; })) {
+    return -1;
+  }
   return result;
 }
 

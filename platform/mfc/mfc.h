@@ -791,7 +791,8 @@ public:
   // button IDCANCEL) ends it: that button's result. The window is one of the
   // window system's, owned by the main frame (above it; no minimise or
   // maximise button, not resizable), and the frame takes no input while it
-  // is up. Headless (or without a registered dialog): IDOK.
+  // is up; -1 when the window cannot be made. Headless (or without a
+  // registered dialog): IDOK.
   virtual int DoModal();
   UINT Resource() const { return resource_; }
 
