@@ -378,7 +378,7 @@ void CFrameWnd::HandleEvent(const display::Event& event) {
                      event.kind == display::EventKind::MouseMove ||
                      event.kind == display::EventKind::Close;
   // A modal dialog keeps the input to itself; a disabled frame takes none.
-  if (input && (mfc::internal::ModalDepth() > 0 || !IsWindowEnabled())) return;
+  if (input && !IsWindowEnabled()) return;
   const int top = MenuBarHeight() + ToolBarHeight();
   switch (event.kind) {
     case display::EventKind::Close:

@@ -18,8 +18,6 @@ display::Font* UiFont();
 // The 16 x 16 picture of a standard tool bar command at x, y (grayed when
 // disabled); nothing for other commands.
 void DrawToolIcon(CDC& dc, UINT command, int x, int y, bool enabled);
-// Modal dialogs running on the display now: frames then ignore input.
-int& ModalDepth();
 
 // Keeps an event for mfc::test::TakeEvents.
 void Record(const std::string& event);

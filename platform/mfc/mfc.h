@@ -787,9 +787,12 @@ class CDialog : public CObject {
 public:
   CDialog(UINT resource, CWnd* parent) : resource_(resource) {}
   // Recorded. On a display, the registered dialog in a modal window until
-  // one of its buttons (Enter the first, Esc or the close button IDCANCEL)
-  // ends it: that button's result. Headless (or without a registered
-  // dialog): IDOK.
+  // one of its buttons (Enter the first, Tab the next, Esc or the close
+  // button IDCANCEL) ends it: that button's result. The window is one of the
+  // window system's, owned by the main frame (above it; no minimise or
+  // maximise button, not resizable), and the frame takes no input while it
+  // is up; -1 when the window cannot be made. Headless (or without a
+  // registered dialog): IDOK.
   virtual int DoModal();
   UINT Resource() const { return resource_; }
 
@@ -867,8 +870,9 @@ private:
 
 // A file dialog: on a display, a modal window drawn by the framework (the
 // folder, its list, the file name field, the filter, OK and Cancel; usable
-// from the keyboard). Headless, DoModal gives IDOK with the path a test
-// queued, or IDCANCEL (also when nothing was queued).
+// from the keyboard), owned by the main frame as CDialog's are. Headless,
+// DoModal gives IDOK with the path a test queued, or IDCANCEL (also when
+// nothing was queued).
 class CFileDialog {
 public:
   explicit CFileDialog(BOOL openFileDialog, const std::string& filter = "")
