@@ -13,8 +13,9 @@ packages=(
   # the display back end, and the display tests under Xvfb
   pkg-config libsdl2-dev libsdl2-ttf-dev libx11-dev fonts-dejavu-core fontconfig
   xvfb xdotool openbox x11-utils imagemagick
-  # xwd: screenshots of windows in the display tests
-  x11-apps
+  # xwd: screenshots of windows in the display tests; setxkbmap: a layout
+  # with letters such as "ñ" while a display test types them
+  x11-apps x11-xkb-utils
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(imagemagick pngquant netpbm)

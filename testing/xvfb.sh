@@ -26,10 +26,11 @@ velto_start_xvfb() {
   if command -v openbox >/dev/null 2>&1; then
     DISPLAY="$VELTO_TEST_DISPLAY" openbox --sm-disable >/dev/null 2>&1 &
     VELTO_WM_PID=$!
-    # The window manager is ready once it has claimed the screen.
-    for _ in $(seq 1 100); do
-      DISPLAY="$VELTO_TEST_DISPLAY" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null \
-        | grep -q 'window id' && break
+    # The window manager is ready once it says what it supports (activating
+    # a window among it); a loaded machine may take seconds.
+    for _ in $(seq 1 400); do
+      DISPLAY="$VELTO_TEST_DISPLAY" xprop -root _NET_SUPPORTED 2>/dev/null \
+        | grep -q '_NET_ACTIVE_WINDOW' && break
       sleep 0.05
     done
   fi

@@ -83,6 +83,18 @@ std::string OpenFailure(const char* sdlError) {
 // The event that ends a wait from another thread (Wake); read and ignored.
 Uint32 g_wakeEvent = static_cast<Uint32>(-1);
 
+// X reports errors after the fact, and Xlib's own handler ends the program.
+// A window of ours that is destroyed while SDL still answers an event about
+// it (the window of a dialog that just closed) gives BadWindow or
+// BadDrawable for a request that no longer matters: those are dropped. Every
+// other error goes to the handler that was there before.
+XErrorHandler g_earlierXErrorHandler = nullptr;
+
+int DropErrorsOfGoneWindows(::Display* x, XErrorEvent* error) {
+  if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
+  return g_earlierXErrorHandler ? g_earlierXErrorHandler(x, error) : 0;
+}
+
 bool Start(std::string* error) {
   // Only a real screen counts: SDL may try only the drivers that show one, so
   // that it never falls back on its invisible "offscreen" or "dummy" driver
@@ -106,6 +118,9 @@ bool Start(std::string* error) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     if (error) *error = OpenFailure(SDL_GetError());
     return false;
+  }
+  if (std::string(SDL_GetCurrentVideoDriver()) == "x11") {
+    g_earlierXErrorHandler = XSetErrorHandler(DropErrorsOfGoneWindows);
   }
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_StartTextInput();

@@ -32,7 +32,7 @@ CWinApp::~CWinApp() {
 CWinApp* AfxGetApp() { return theApp; }
 
 int CWinApp::Run() {
-  const bool onScreen = GetSystemMetrics(SM_CMONITORS) > 0 && m_pMainWnd && m_pMainWnd->IsShown();
+  const bool onScreen = win32::OnDisplay() && m_pMainWnd && m_pMainWnd->IsShown();
   for (;;) {
     AfxPumpMessages();
     if (onScreen ? exitRequested_ : AfxPendingCalls() == 0 && IsIdle()) break;

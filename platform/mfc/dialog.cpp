@@ -1,16 +1,17 @@
-// Dialogs: the dialog resources, modal dialogs and file dialogs (real
-// windows on a display, recorded and answered by tests when headless), and
-// message boxes.
+// Dialogs: the dialog resources, modal dialogs and file dialogs (windows of
+// the window system owned by the main frame on a display, recorded and
+// answered by tests when headless), and message boxes.
 //
 // Index: resources and test answers; the modal loop; CDialog; the file
 // dialog's state; the file dialog's window; message boxes.
-#include "platform/display/display.h"
 #include "platform/mfc/internal.h"
 #include "platform/mfc/mfc.h"
 #include "platform/text/latin1.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -23,8 +24,6 @@ namespace {
 std::mutex dialogLock;
 std::vector<std::optional<std::string>> dialogAnswers;
 std::map<UINT, DialogTemplate> dialogs;
-
-bool OnScreen() { return display::CurrentMode() == display::Mode::Screen; }
 
 }  // namespace
 
@@ -44,80 +43,123 @@ const DialogTemplate* mfc::FindDialog(UINT id) {
   return found == dialogs.end() ? nullptr : &found->second;
 }
 
-int& mfc::internal::ModalDepth() {
-  static int depth = 0;
-  return depth;
-}
-
 // --- the modal loop ------------------------------------------------------------------
 
 namespace {
 
-// A modal window of the display: drawn by draw into its picture, fed by
-// handle; the loop serves the user-interface thread (posted calls, the
-// main window's painting) until done() holds.
-class ModalWindow {
-public:
-  ModalWindow(const std::string& title, int width, int height) {
-    picture.CreateCompatibleBitmap(nullptr, width, height);
-    display::WindowSpec spec;
-    spec.title = title;
-    spec.width = width;
-    spec.height = height;
-    spec.x = 120;
-    spec.y = 120;
-    spec.visible = true;
-    spec.resizable = false;
-    // Owned by the main frame: above it, and a dialog to the window manager.
-    CWinApp* app = AfxGetApp();
-    if (app && app->m_pMainWnd) spec.owner = app->m_pMainWnd->DisplayWindow();
-    window = display::CreateWindow(spec);
-    display::SetWindowHandler(window, &ModalWindow::Deliver, this);
-  }
-  ~ModalWindow() {
-    display::SetWindowHandler(window, nullptr, nullptr);
-    display::DestroyWindow(window);
-  }
-  ModalWindow(const ModalWindow&) = delete;
-  ModalWindow& operator=(const ModalWindow&) = delete;
-
-  void Run(const std::function<void(CDC&)>& drawWith,
-           const std::function<void(const display::Event&)>& handleWith,
-           const std::function<bool()>& done) {
-    draw = drawWith;
-    handle = handleWith;
-    ++mfc::internal::ModalDepth();
-    display::FocusWindow(window);
-    Present();
-    while (!done()) {
-      AfxPumpMessages();
-      if (dirty) Present();
-      if (!done()) WaitMessage();  // until an event or a posted call
-    }
-    --mfc::internal::ModalDepth();
-  }
-
-  display::WindowId window = 0;
-
-private:
-  static void Deliver(const display::Event& event, void* self) {
-    auto* modal = static_cast<ModalWindow*>(self);
-    if (modal->handle) modal->handle(event);
-    modal->dirty = true;
-  }
-  void Present() {
-    CDC dc(&picture);
-    dc.FillSolidRect(CRect(0, 0, picture.Width(), picture.Height()), kFaceColour);
-    if (draw) draw(dc);
-    mfc::internal::PresentOnDisplay(window, picture);
-    dirty = false;
-  }
-
+// A modal dialog's window: drawn by draw into its picture on each WM_PAINT,
+// its keys, characters, left clicks and close button handed to handle.
+struct ModalWindow {
   CBitmap picture;
   std::function<void(CDC&)> draw;
-  std::function<void(const display::Event&)> handle;
-  bool dirty = true;
+  std::function<void(UINT message, WPARAM wParam, LPARAM lParam)> handle;
 };
+
+// Puts the picture into the context at its top-left corner, as a top-down
+// 32-bit bitmap.
+void PutPicture(HDC dc, const CBitmap& picture) {
+  const int width = picture.Width(), height = picture.Height();
+  std::vector<uint32_t> bits(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const COLORREF c = picture.Pixel(x, y);
+      bits[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+          (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+    }
+  }
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
+                    static_cast<UINT>(height), bits.data(), &info, DIB_RGB_COLORS);
+}
+
+LRESULT CALLBACK ModalProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+    SetWindowLongA(hwnd, GWL_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    return 0;
+  }
+  auto* modal = reinterpret_cast<ModalWindow*>(GetWindowLongA(hwnd, GWL_USERDATA));
+  if (!modal) return DefWindowProcA(hwnd, message, wParam, lParam);
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;  // the picture covers the window
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      const HDC dc = BeginPaint(hwnd, &paint);
+      CDC on(&modal->picture);
+      on.FillSolidRect(CRect(0, 0, modal->picture.Width(), modal->picture.Height()), kFaceColour);
+      modal->draw(on);
+      PutPicture(dc, modal->picture);
+      EndPaint(hwnd, &paint);
+      return 0;
+    }
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_CLOSE:  // the dialog decides when it ends
+      modal->handle(message, wParam, lParam);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    default:
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+}
+
+const char* DialogClass() {
+  static const bool registered = [] {
+    WNDCLASSA wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = ModalProc;
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.lpszClassName = "VeltoMfcDialog";
+    return RegisterClassA(&wc) != 0;
+  }();
+  (void)registered;
+  return "VeltoMfcDialog";
+}
+
+// Shows the dialog's window, owned by the main frame (above it, a dialog to
+// the window manager: moved and closed, never resized, minimised or
+// maximised), and serves the user-interface thread (the dialog's messages,
+// posted calls, the frame's events and painting) until done() holds. The
+// frame takes no input meanwhile; afterwards it is enabled and active again.
+// False when the window could not be made.
+bool RunModal(const std::string& title, int width, int height, ModalWindow& modal,
+              const std::function<bool()>& done) {
+  modal.picture.CreateCompatibleBitmap(nullptr, width, height);
+  CWinApp* app = AfxGetApp();
+  CWnd* frame = app ? app->m_pMainWnd : nullptr;
+  const HWND owner = frame ? frame->m_hWnd : nullptr;
+  const HWND window = CreateWindowExA(0, DialogClass(), title.c_str(),
+                                      WS_POPUP | WS_CAPTION | WS_SYSMENU, 120, 120, width, height,
+                                      owner, nullptr, nullptr, &modal);
+  if (!window) return false;
+  // Both are given back only when the dialog took them: a frame disabled
+  // before stays so.
+  const bool frameDisabled = frame && !frame->EnableWindow(FALSE);
+  const bool ownerDisabled = owner && !EnableWindow(owner, FALSE);
+  ShowWindow(window, SW_SHOW);
+  SetActiveWindow(window);
+  UpdateWindow(window);
+  while (!done()) {
+    AfxPumpMessages();
+    if (!done()) WaitMessage();
+  }
+  if (ownerDisabled) EnableWindow(owner, TRUE);
+  if (frameDisabled) frame->EnableWindow(TRUE);
+  ShowWindow(window, SW_HIDE);
+  if (owner) SetActiveWindow(owner);
+  DestroyWindow(window);
+  return true;
+}
 
 void DrawButton(CDC& dc, const CRect& r, const std::string& text, bool focused) {
   dc.FillSolidRect(r, kFaceColour);
@@ -135,7 +177,7 @@ void DrawButton(CDC& dc, const CRect& r, const std::string& text, bool focused) 
 int CDialog::DoModal() {
   mfc::internal::Record("DoModal " + std::to_string(resource_));
   const DialogTemplate* dialog = mfc::FindDialog(resource_);
-  if (!OnScreen() || !dialog) return IDOK;
+  if (!win32::OnDisplay() || !dialog) return IDOK;
   std::vector<const DialogItem*> buttons;
   for (const DialogItem& item : dialog->items) {
     if (item.kind == DialogItem::kButton) buttons.push_back(&item);
@@ -145,46 +187,47 @@ int CDialog::DoModal() {
     if (dialog->caption[i] == '&' && i + 1 < dialog->caption.size()) ++i;
     caption += dialog->caption[i];
   }
-  ModalWindow window(caption, dialog->width, dialog->height);
   int result = 0;
   size_t focus = 0;
-  window.Run(
-      [&](CDC& dc) {
-        for (const DialogItem& item : dialog->items) {
-          if (item.kind == DialogItem::kButton) {
-            DrawButton(dc, item.rect, item.text, !buttons.empty() && buttons[focus] == &item);
-          } else if (item.kind == DialogItem::kIcon) {
-            mfc::internal::DrawToolIcon(dc, ID_APP_ABOUT, item.rect.left + 8, item.rect.top + 8, true);
-          } else {
-            dc.SetTextColor(kTextColour);
-            dc.TextOut(item.rect.left, item.rect.top, item.text);
+  ModalWindow window;
+  window.draw = [&](CDC& dc) {
+    for (const DialogItem& item : dialog->items) {
+      if (item.kind == DialogItem::kButton) {
+        DrawButton(dc, item.rect, item.text, !buttons.empty() && buttons[focus] == &item);
+      } else if (item.kind == DialogItem::kIcon) {
+        mfc::internal::DrawToolIcon(dc, ID_APP_ABOUT, item.rect.left + 8, item.rect.top + 8, true);
+      } else {
+        dc.SetTextColor(kTextColour);
+        dc.TextOut(item.rect.left, item.rect.top, item.text);
+      }
+    }
+  };
+  window.handle = [&](UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+      case WM_CLOSE:
+        result = IDCANCEL;
+        break;
+      case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE) result = IDCANCEL;
+        if ((wParam == VK_RETURN || wParam == VK_SPACE) && !buttons.empty()) {
+          result = static_cast<int>(buttons[focus]->id);
+        }
+        if (wParam == VK_TAB && !buttons.empty()) focus = (focus + 1) % buttons.size();
+        break;
+      case WM_LBUTTONUP:
+        for (const DialogItem* button : buttons) {
+          if (button->rect.Contains(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) {
+            result = static_cast<int>(button->id);
           }
         }
-      },
-      [&](const display::Event& event) {
-        switch (event.kind) {
-          case display::EventKind::Close:
-            result = IDCANCEL;
-            break;
-          case display::EventKind::KeyDown: {
-            const UINT key = static_cast<UINT>(event.vk);
-            if (key == VK_ESCAPE) result = IDCANCEL;
-            if ((key == VK_RETURN || key == VK_SPACE) && !buttons.empty()) {
-              result = static_cast<int>(buttons[focus]->id);
-            }
-            if (key == VK_TAB && !buttons.empty()) focus = (focus + 1) % buttons.size();
-            break;
-          }
-          case display::EventKind::MouseUp:
-            for (const DialogItem* button : buttons) {
-              if (button->rect.Contains(event.x, event.y)) result = static_cast<int>(button->id);
-            }
-            break;
-          default:
-            break;
-        }
-      },
-      [&] { return result != 0; });
+        break;
+      default:
+        break;
+    }
+  };
+  if (!RunModal(caption, dialog->width, dialog->height, window, [&] { return result != 0; })) {
+    return -1;
+  }
   return result;
 }
 
@@ -430,9 +473,9 @@ CBitmap mfc::test::FileDialogPicture(const CFileDialogState& state) {
 CRect mfc::test::FileDialogOkButton() { return OkButton(); }
 
 int CFileDialog::DoModal() {
-  if (!OnScreen()) {
+  mfc::internal::Record(open_ ? "FileDialog open" : "FileDialog save");
+  if (!win32::OnDisplay()) {
     std::lock_guard<std::mutex> lock(dialogLock);
-    mfc::internal::Record(open_ ? "FileDialog open" : "FileDialog save");
     if (dialogAnswers.empty()) return IDCANCEL;
     std::optional<std::string> answer = std::move(dialogAnswers.front());
     dialogAnswers.erase(dialogAnswers.begin());
@@ -440,51 +483,51 @@ int CFileDialog::DoModal() {
     path_ = *answer;
     return IDOK;
   }
-  mfc::internal::Record(open_ ? "FileDialog open" : "FileDialog save");
   std::error_code error;
   CFileDialogState state(open_, std::filesystem::current_path(error).string(), filter_);
-  ModalWindow window(open_ ? "Abrir" : "Guardar como", kFileDialogWidth, kFileDialogHeight);
   int top = 0;
-  window.Run([&](CDC& dc) { DrawFileDialog(dc, state, top); },
-             [&](const display::Event& event) {
-               switch (event.kind) {
-                 case display::EventKind::Close:
-                   state.Cancel();
-                   break;
-                 case display::EventKind::KeyDown: {
-                   BYTE modifiers = 0;
-                   if (event.modifiers & display::kShift) modifiers |= FSHIFT;
-                   state.Key(static_cast<UINT>(event.vk), modifiers);
-                   break;
-                 }
-                 case display::EventKind::Text:
-                   state.Text(display::Utf8ToLatin1(event.text));
-                   break;
-                 case display::EventKind::MouseDown: {
-                   const int rowHeight = AfxLineHeight() + 2;
-                   if (event.y >= kListTop + 2 && event.y < kListTop + kListHeight && event.x >= 10 &&
-                       event.x < kFileDialogWidth - 10) {
-                     state.SetFocus(CFileDialogState::kList);
-                     const int row = top + (event.y - kListTop - 2) / rowHeight;
-                     if (row < static_cast<int>(state.Entries().size())) {
-                       state.Select(row);
-                       if (event.clicks >= 2) state.Accept();
-                     }
-                   } else if (NameField().Contains(event.x, event.y)) {
-                     state.SetFocus(CFileDialogState::kName);
-                   } else if (OkButton().Contains(event.x, event.y)) {
-                     state.SetFocus(CFileDialogState::kName);
-                     state.Accept();
-                   } else if (CancelButton().Contains(event.x, event.y)) {
-                     state.Cancel();
-                   }
-                   break;
-                 }
-                 default:
-                   break;
-               }
-             },
-             [&] { return state.GetResult() != CFileDialogState::kPending; });
+  ModalWindow window;
+  window.draw = [&](CDC& dc) { DrawFileDialog(dc, state, top); };
+  window.handle = [&](UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+      case WM_CLOSE:
+        state.Cancel();
+        break;
+      case WM_KEYDOWN:
+        state.Key(static_cast<UINT>(wParam), GetKeyState(VK_SHIFT) < 0 ? FSHIFT : 0);
+        break;
+      case WM_CHAR:
+        // Enter, Esc, Tab and backspace come as keys; their characters
+        // would clear a problem they just showed.
+        if (wParam >= 0x20) state.Text(std::string(1, static_cast<char>(wParam)));
+        break;
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONDBLCLK: {
+        const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+        const int rowHeight = AfxLineHeight() + 2;
+        if (y >= kListTop + 2 && y < kListTop + kListHeight && x >= 10 && x < kFileDialogWidth - 10) {
+          state.SetFocus(CFileDialogState::kList);
+          const int row = top + (y - kListTop - 2) / rowHeight;
+          if (row < static_cast<int>(state.Entries().size())) {
+            state.Select(row);
+            if (message == WM_LBUTTONDBLCLK) state.Accept();
+          }
+        } else if (NameField().Contains(x, y)) {
+          state.SetFocus(CFileDialogState::kName);
+        } else if (OkButton().Contains(x, y)) {
+          state.SetFocus(CFileDialogState::kName);
+          state.Accept();
+        } else if (CancelButton().Contains(x, y)) {
+          state.Cancel();
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  };
+  RunModal(open_ ? "Abrir" : "Guardar como", kFileDialogWidth, kFileDialogHeight, window,
+           [&] { return state.GetResult() != CFileDialogState::kPending; });
   if (state.GetResult() != CFileDialogState::kChosen) return IDCANCEL;
   path_ = state.Path();
   return IDOK;

@@ -15,11 +15,6 @@ namespace mfc::internal {
 // The 16 x 16 picture of a standard tool bar command at x, y (grayed when
 // disabled); nothing for other commands.
 void DrawToolIcon(CDC& dc, UINT command, int x, int y, bool enabled);
-// Shows the picture in a window of the display (the dialogs drawn straight
-// on the display: display_dialogs.cpp).
-void PresentOnDisplay(uint32_t window, const CBitmap& picture);
-// Modal dialogs running on the display now: frames then ignore input.
-int& ModalDepth();
 
 // Keeps an event for mfc::test::TakeEvents.
 void Record(const std::string& event);

@@ -309,12 +309,12 @@ public:
   virtual bool WantsAllKeys() const { return false; }
   virtual void OnSetFocus() {}
   virtual void OnKillFocus() {}
-  // A disabled window takes no keyboard or mouse input (nor its children);
-  // returns whether it was disabled before.
+  // A disabled window takes no keyboard or mouse input (nor its children),
+  // its handle disabled too; returns whether it was disabled before.
   BOOL EnableWindow(BOOL enable = TRUE);
   BOOL IsWindowEnabled() const { return enabled_ ? TRUE : FALSE; }
-  // Whether input reaches the window now: it and its parents are enabled and
-  // no modal dialog runs.
+  // Whether input reaches the window now: it and its parents are enabled (a
+  // modal dialog disables the main frame).
   bool TakesInput() const;
 
   // The framework's messages of the window; the rest goes to DefWindowProcA.
@@ -600,9 +600,6 @@ public:
   // The status bar's message pane shows the text (empty: the idle message)
   // until the next prompt replaces it.
   void SetMessageText(const char* text);
-  // The display window that shows the frame (owner of the dialogs drawn by
-  // the framework).
-  uint32_t DisplayWindow() const;
   // The menu bar's pop-up open or highlighted now (-1: the menu is closed).
   int OpenPopup() const { return openPopup_; }
   // The items of a pop-up as shown (the recent files in place of their
@@ -875,9 +872,12 @@ class CDialog : public CObject {
 public:
   CDialog(UINT resource, CWnd* parent) : resource_(resource) {}
   // Recorded. On a display, the registered dialog in a modal window until
-  // one of its buttons (Enter the first, Esc or the close button IDCANCEL)
-  // ends it: that button's result. Headless (or without a registered
-  // dialog): IDOK.
+  // one of its buttons (Enter the first, Tab the next, Esc or the close
+  // button IDCANCEL) ends it: that button's result. The window is one of the
+  // window system's, owned by the main frame (above it; no minimise or
+  // maximise button, not resizable), and the frame takes no input while it
+  // is up; -1 when the window cannot be made. Headless (or without a
+  // registered dialog): IDOK.
   virtual int DoModal();
   UINT Resource() const { return resource_; }
 
@@ -955,8 +955,9 @@ private:
 
 // A file dialog: on a display, a modal window drawn by the framework (the
 // folder, its list, the file name field, the filter, OK and Cancel; usable
-// from the keyboard). Headless, DoModal gives IDOK with the path a test
-// queued, or IDCANCEL (also when nothing was queued).
+// from the keyboard), owned by the main frame as CDialog's are. Headless,
+// DoModal gives IDOK with the path a test queued, or IDCANCEL (also when
+// nothing was queued).
 class CFileDialog {
 public:
   explicit CFileDialog(BOOL openFileDialog, const std::string& filter = "")

@@ -143,7 +143,6 @@ void CWnd::PaintMessage() {
 }
 
 bool CWnd::TakesInput() const {
-  if (mfc::internal::ModalDepth() > 0) return false;
   for (const CWnd* w = this; w; w = w->parent_) {
     if (!w->enabled_) return false;
   }
@@ -235,6 +234,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL CWnd::EnableWindow(BOOL enable) {
   const bool wasDisabled = !enabled_;
   enabled_ = enable != FALSE;
+  if (m_hWnd) ::EnableWindow(m_hWnd, enable);
   Invalidate();
   return wasDisabled ? TRUE : FALSE;
 }

@@ -220,6 +220,11 @@ void InvalidateLocked(Window& w, const RECT* rect, bool erase);
 std::shared_ptr<Window> TopLocked(const std::shared_ptr<Window>& w);
 // Shows the cursor on the display (never with the lock).
 void ShowCursorOnScreen(HCURSOR cursor);
+// Whether inner is top or lies in it (as a child of a child...); without the lock.
+bool IsInside(HWND inner, HWND top);
+// On a display, the top-level window's display window is raised and given
+// the keyboard; headless nothing (never with the lock).
+void RaiseOnScreen(HWND top);
 // The font's display face (the default face for null).
 display::Font* DisplayFont(HFONT font);
 // DrawFrameControl's push button, and WM_ERASEBKGND's class brush (paint.cpp).

@@ -533,7 +533,6 @@ int GetSystemMetrics(int index) {
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
     case SM_CXHSCROLL: return kScrollBarSize;
-    case SM_CMONITORS: return OnScreen() ? 1 : 0;
   }
   return 0;
 }

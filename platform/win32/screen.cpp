@@ -31,6 +31,16 @@ void Route(const display::Event& event, void* context);
 
 // --- display windows ------------------------------------------------------------
 
+// The display window that shows the window; 0 for none.
+display::WindowId DisplayIdLocked(const Window& w) { return w.screen ? w.screen->id : 0; }
+
+// The display window of the window's owner (for a top-level window), or 0.
+display::WindowId OwnerDisplayIdLocked(const Window& w) {
+  if (w.style & WS_CHILD) return 0;
+  auto owner = FindLocked(w.parent);
+  return owner ? DisplayIdLocked(*owner) : 0;
+}
+
 display::WindowSpec SpecLocked(const Window& w) {
   display::WindowSpec spec;
   spec.title = w.text;
@@ -43,17 +53,10 @@ display::WindowSpec SpecLocked(const Window& w) {
   spec.decorated = (w.style & (WS_CAPTION | WS_DLGFRAME | WS_THICKFRAME)) != 0;
   spec.popup = !spec.decorated && (w.exStyle & WS_EX_TOPMOST) != 0;
   spec.acceptsDrops = true;
+  // An owned window without minimise and maximise boxes is a dialog, made
+  // one on the display from the start (its window type, no such buttons).
+  if (!(w.style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX))) spec.owner = OwnerDisplayIdLocked(w);
   return spec;
-}
-
-// The display window that shows the window; 0 for none.
-display::WindowId DisplayIdLocked(const Window& w) { return w.screen ? w.screen->id : 0; }
-
-// The display window of the window's owner (for a top-level window), or 0.
-display::WindowId OwnerDisplayIdLocked(const Window& w) {
-  if (w.style & WS_CHILD) return 0;
-  auto owner = FindLocked(w.parent);
-  return owner ? DisplayIdLocked(*owner) : 0;
 }
 
 }  // namespace
@@ -120,7 +123,7 @@ void AttachScreen(HWND hwnd) {
     display::DestroyWindow(id);  // the window went while its display window was made
     return;
   }
-  if (owner) display::SetOwner(id, owner);
+  if (owner && owner != spec.owner) display::SetOwner(id, owner);
 }
 
 void DetachScreen(HWND hwnd) {
@@ -190,13 +193,38 @@ void PumpDisplay() {
 
 // --- translation ----------------------------------------------------------------
 
-namespace {
-
 bool IsInside(HWND inner, HWND top) {
   std::lock_guard<std::mutex> lock(GetState().mutex);
   for (auto w = FindLocked(inner); w; w = FindLocked(w->parent)) {
     if (w->handle == top) return true;
     if (!(w->style & WS_CHILD)) return false;
+  }
+  return false;
+}
+
+void RaiseOnScreen(HWND top) {
+  if (!OnScreen()) return;
+  display::WindowId id = 0;
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    auto w = FindLocked(top);
+    if (!w || (w->style & WS_CHILD)) return;
+    id = DisplayIdLocked(*w);
+  }
+  if (!id) return;
+  display::RaiseWindow(id);
+  display::FocusWindow(id);
+}
+
+namespace {
+
+// Whether the window and the parents it is a child of are enabled: a
+// disabled window's input from the display is dropped.
+bool TakesInput(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  for (auto w = FindLocked(hwnd); w; w = FindLocked(w->parent)) {
+    if (w->style & WS_DISABLED) return false;
+    if (!(w->style & WS_CHILD)) return true;
   }
   return false;
 }
@@ -231,6 +259,7 @@ void Key(HWND top, const display::Event& e, ThreadQueue& mine) {
   const bool alt = (e.modifiers & display::kAlt) != 0;
   const bool control = (e.modifiers & display::kControl) != 0;
   const HWND target = KeyTarget(top);
+  if (!TakesInput(target)) return;
   // The key's hardware code in bits 16 to 23, bit 24 for an extended key.
   LPARAM lParam = 1 | (static_cast<LPARAM>(e.dik & 0x7f) << 16);
   if (e.dik & 0x80) lParam |= 1 << 24;
@@ -274,7 +303,7 @@ void Mouse(HWND top, const display::Event& e) {
     }
   }
   if (!target) target = ScrollBarDragWindow();  // a drag goes on outside the window
-  if (!target) return;
+  if (!target || !TakesInput(target)) return;
   UINT message = WM_MOUSEMOVE;
   WPARAM wParam = MouseKeys(e);
   using display::EventKind;
@@ -337,7 +366,7 @@ void Drop(HWND top, const display::Event& e) {
     if (AcceptsFiles(focus)) target = focus;
   }
   if (!target && AcceptsFiles(top)) target = top;
-  if (!target) return;
+  if (!target || !TakesInput(target)) return;
   PostMessageA(target, WM_DROPFILES, reinterpret_cast<WPARAM>(NewDrop({e.text})), 0);
 }
 
@@ -347,7 +376,7 @@ void Translate(const Input& input, ThreadQueue& mine) {
   using display::EventKind;
   switch (e.kind) {
     case EventKind::Close:
-      SendMessageA(top, WM_CLOSE, 0, 0);
+      if (TakesInput(top)) SendMessageA(top, WM_CLOSE, 0, 0);
       break;
     case EventKind::Moved: {
       {
@@ -400,6 +429,7 @@ void Translate(const Input& input, ThreadQueue& mine) {
       break;
     case EventKind::Text: {
       const HWND target = KeyTarget(top);
+      if (!TakesInput(target)) break;
       for (unsigned char c : display::Utf8ToLatin1(e.text)) {
         PostMessageA(target, WM_CHAR, c, 1);
       }
@@ -577,3 +607,5 @@ display::Canvas win32::test::Snapshot(HWND hwnd) {
            out.Bounds());
   return out;
 }
+
+bool win32::OnDisplay() { return win32::detail::OnScreen(); }

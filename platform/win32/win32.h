@@ -204,6 +204,7 @@ constexpr UINT WM_MOVE = 0x0003;
 constexpr UINT WM_SIZE = 0x0005;
 constexpr UINT WM_SETFOCUS = 0x0007;
 constexpr UINT WM_KILLFOCUS = 0x0008;
+constexpr UINT WM_ENABLE = 0x000A;  // wParam: enabled now
 constexpr UINT WM_SETTEXT = 0x000C;
 constexpr UINT WM_GETTEXT = 0x000D;
 constexpr UINT WM_GETTEXTLENGTH = 0x000E;
@@ -477,6 +478,9 @@ VELTO_WIN32_API BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
 // Creation sends WM_CREATE (lParam: the CREATESTRUCTA; -1 from the procedure
 // destroys the window and fails the call), then WM_SIZE with the client size.
 // A parent (or owner) is destroyed with its windows. Handles are never reused.
+// On a display a top-level window with an owner stays above it; without
+// WS_MINIMIZEBOX and WS_MAXIMIZEBOX it is a dialog to the window manager
+// (which then offers no such buttons), and WS_THICKFRAME makes it resizable.
 VELTO_WIN32_API HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName,
                                      DWORD style, int x, int y, int width, int height,
                                      HWND parent, HMENU menu, HINSTANCE instance, void* param);
@@ -505,6 +509,17 @@ VELTO_WIN32_API HWND GetFocus();
 // The stand-in keeps no activation state: the calling thread's focus window,
 // or null when it has none.
 VELTO_WIN32_API HWND GetActiveWindow();
+// Activates the calling thread's top-level window: it takes the focus unless
+// the focus already lies in it, and on a display its window is raised and
+// given the keyboard (the window manager permitting). Returns what
+// GetActiveWindow gave before; null for a child or a dead handle.
+VELTO_WIN32_API HWND SetActiveWindow(HWND hwnd);
+// A disabled window (WS_DISABLED) takes no keyboard or mouse input from the
+// display, nor do its children, and its close button does nothing (a modal
+// dialog disables its owner). EnableWindow sends WM_ENABLE when the state
+// changes and returns whether the window was disabled before.
+VELTO_WIN32_API BOOL EnableWindow(HWND hwnd, BOOL enable);
+VELTO_WIN32_API BOOL IsWindowEnabled(HWND hwnd);
 // Prepares the common controls; the stand-in only counts the calls.
 VELTO_WIN32_API void InitCommonControls();
 
@@ -735,6 +750,10 @@ VELTO_WIN32_API void WaitServingSends(bool (*done)(void* context), void* context
 // Wakes every thread inside WaitServingSends to look at its done again.
 VELTO_WIN32_API void WakeServingWaits();
 
+// Whether top-level windows are shown on a display; false headless, where
+// no person sees them (and MessageBoxA answers at once).
+VELTO_WIN32_API bool OnDisplay();
+
 // WaitMessage with a limit: returns after at most `milliseconds` (what
 // MsgWaitForMultipleObjects without handles does). True unless the time was
 // up with nothing arrived.
@@ -822,7 +841,6 @@ constexpr int SM_CYHSCROLL = 3;   // a horizontal bar's height
 constexpr int SM_CYMENU = 15;     // the menu bar's height
 constexpr int SM_CYVSCROLL = 20;  // a vertical bar's arrow height
 constexpr int SM_CXHSCROLL = 21;  // a horizontal bar's arrow width
-constexpr int SM_CMONITORS = 80;  // the screens: 1 on a display, 0 headless
 
 extern "C" {
 

@@ -493,6 +493,47 @@ HWND GetFocus() {
 
 HWND GetActiveWindow() { return GetFocus(); }
 
+HWND SetActiveWindow(HWND hwnd) {
+  const HWND before = GetActiveWindow();
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    auto w = FindLocked(hwnd);
+    if (!w || (w->style & WS_CHILD)) {
+      SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+      return nullptr;
+    }
+  }
+  if (!before || !IsInside(before, hwnd)) SetFocus(hwnd);
+  RaiseOnScreen(hwnd);
+  return before;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+  bool wasDisabled;
+  {
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    auto w = FindLocked(hwnd);
+    if (!w) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return FALSE;
+    }
+    wasDisabled = (w->style & WS_DISABLED) != 0;
+    if (enable) {
+      w->style &= ~WS_DISABLED;
+    } else {
+      w->style |= WS_DISABLED;
+    }
+  }
+  if (wasDisabled != !enable) SendMessageA(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+  return wasDisabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto w = FindLocked(hwnd);
+  return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
+}
+
 LONG_PTR GetWindowLongA(HWND hwnd, int index) {
   std::lock_guard<std::mutex> lock(GetState().mutex);
   auto w = FindLocked(hwnd);

@@ -1,8 +1,9 @@
 """The program Vtex on an X display, driven with xdotool: open a texture pack
 through Archivo > Abrir... and the file dialog, pick a bitmap with the arrow
 keys and Enter, rename it by editing its label, save with Ctrl+G, open and
-close the About box, and end the tool with the window's close button; and a
-list longer than its pane, scrolled with its scroll bar and the wheel.
+close the About box, and end the tool with the window's close button; save a
+pack under a name typed with "ñ" and open it again; and a list longer than
+its pane, scrolled with its scroll bar and the wheel.
 
 Every wait is bounded only so that a fault fails the test instead of hanging
 it."""
@@ -10,6 +11,7 @@ import os
 import re
 import struct
 import subprocess
+import sys
 import time
 import unittest
 
@@ -123,9 +125,30 @@ class VtexOnTheDisplay(velto_testing.ScratchTestCase):
         xd.activate(self.window)
 
     def stop(self):
-        if self.vtex.poll() is None:
+        ended = self.vtex.poll()
+        if ended is None:
             self.vtex.kill()
-        self.vtex.communicate()
+        _out, err = self.vtex.communicate()
+        if ended:  # a tool that ended on its own with a failure says why
+            print("Vtex ended with %d before the test did:\n%s" % (ended, err), file=sys.stderr)
+
+    def keyboard_layout(self, layout):
+        """Gives the test server's keyboard that layout until the test ends.
+        xdotool types a letter that the layout lacks by mapping a spare key
+        for a moment, which a slow program (a sanitizer build) reads only
+        after the mapping is gone, and the letter is lost."""
+        query = subprocess.run(["setxkbmap", "-query"], capture_output=True, text=True,
+                               check=True).stdout
+        before = re.search(r"^layout:\s*(\S+)", query, re.M).group(1)
+        subprocess.run(["setxkbmap", layout], check=True)
+        self.addCleanup(subprocess.run, ["setxkbmap", before], check=True)
+
+    def answer_file_dialog(self, title, name):
+        """Types the name into the file dialog of that title, then Enter."""
+        dialog = window_of(self.vtex.pid, title)
+        xd.activate(dialog)
+        xd.xdotool("type", "--delay", "20", name)
+        self.key("Return")
 
     def key(self, *keys):
         xd.xdotool("key", "--clearmodifiers", *keys)
@@ -163,10 +186,7 @@ class VtexOnTheDisplay(velto_testing.ScratchTestCase):
         # Archivo > Abrir... : the file dialog, the name typed, Enter.
         self.key("alt+a")
         self.key("a")
-        dialog = window_of(self.vtex.pid, "Abrir")
-        xd.activate(dialog)
-        xd.xdotool("type", "--delay", "20", "in.mmp")
-        self.key("Return")
+        self.answer_file_dialog("Abrir", "in.mmp")
         window_of(self.vtex.pid, r"in\.mmp - Vtex")
         xd.activate(self.window)
 
@@ -230,6 +250,48 @@ class VtexOnTheDisplay(velto_testing.ScratchTestCase):
         self.wait_for_end()
         with open("snaps/bitmaps.txt") as f:
             self.assertEqual(f.read(), "red\tTrueColour\nverde\tTrueColour\n")
+
+    def test_a_utf8_file_name_through_save_as_and_open(self):
+        # Archivo > Abrir... (Ctrl+A) opens in.mmp.
+        window_of(self.vtex.pid, "Console")
+        xd.activate(self.window)
+        self.key("ctrl+a")
+        self.answer_file_dialog("Abrir", "in.mmp")
+        window_of(self.vtex.pid, r"in\.mmp - Vtex")
+
+        # Archivo > Guardar como...: a name with "ñ" typed (on a Spanish
+        # keyboard); the filter's extension is added and the file is named
+        # in UTF-8.
+        self.keyboard_layout("es")
+        xd.activate(self.window)
+        self.key("alt+a")
+        self.key("o")
+        self.answer_file_dialog("Guardar como", "mi paquete \u00f1")
+        window_of(self.vtex.pid, "mi paquete \u00f1\\.mmp - Vtex")
+        self.assertIn(b"mi paquete \xc3\xb1.mmp", os.listdir(b"."))
+        self.assertEqual(pack_names("mi paquete \u00f1.mmp"), ["red", "green"])
+
+        # A new document (which keeps its bitmaps), then Archivo > Abrir...
+        # again: the list shows the name (after "..", the folders and in.mmp:
+        # the last row), and the file opens by its own bytes, adding its two
+        # bitmaps once more.
+        xd.activate(self.window)
+        self.key("ctrl+n")
+        window_of(self.vtex.pid, "Sin t\u00edtulo - Vtex")
+        self.key("ctrl+a")
+        dialog = window_of(self.vtex.pid, "Abrir")
+        xd.activate(dialog)
+        self.key("shift+Tab")  # from the name field back to the list
+        self.key("End")
+        self.key("Return")
+        window_of(self.vtex.pid, "mi paquete \u00f1\\.mmp - Vtex")
+        self.assertEqual(xd.window_name(self.window), "mi paquete \u00f1.mmp - Vtex")
+
+        xd.activate(self.window)
+        self.key("alt+F4")
+        self.wait_for_end()
+        with open("snaps/bitmaps.txt") as f:
+            self.assertEqual(f.read(), "red\tTrueColour\ngreen\tTrueColour\n" * 2)
 
 
 class VtexListOnTheDisplay(velto_testing.ScratchTestCase):

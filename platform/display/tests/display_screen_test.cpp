@@ -10,6 +10,11 @@
 #include <string>
 #include <thread>
 
+// Last: X's macros would clash with the test framework's names.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+
 namespace {
 
 using display::Event;
@@ -77,6 +82,45 @@ TEST_F(ScreenTest, ShowsWhatWasPresentedAndItsTitle) {
   // What the X server holds, read from outside.
   EXPECT_EQ(Shell("xdotool getwindowname " + xid + " | grep -qx 'Prüfung'"), 0);
   EXPECT_EQ(Shell("xwd -silent -id " + xid + " | convert xwd:- -crop 1x1+15+25 txt:- | grep -q '#FF0000'"), 0);
+}
+
+// The connection SDL holds to the X server, found through the window's id.
+::Display* ConnectionOf(uint64_t xid) {
+  for (Uint32 id = 1; id < 1000; ++id) {
+    SDL_Window* w = SDL_GetWindowFromID(id);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (w && SDL_GetWindowWMInfo(w, &info) && info.info.x11.window == xid) {
+      return info.info.x11.display;
+    }
+  }
+  return nullptr;
+}
+
+// A request about a window that was destroyed meanwhile fails on the server
+// some time later; the program goes on (Xlib's own handler would end it).
+TEST_F(ScreenTest, ARequestAboutAWindowDestroyedMeanwhileIsHarmless) {
+  ::Display* x = ConnectionOf(display::NativeId(window));
+  ASSERT_NE(x, nullptr);
+  display::WindowSpec spec;
+  spec.width = spec.height = 50;
+  const display::WindowId dialog = display::CreateWindow(spec);
+  const Window gone = display::NativeId(dialog);
+  ASSERT_NE(gone, 0u);
+  display::DestroyWindow(dialog);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = gone;
+  event.xclient.format = 32;
+  XSendEvent(x, gone, False, NoEventMask, &event);
+  XSync(x, False);
+
+  display::Canvas c;
+  c.Resize(200, 100, 0x00ff00);
+  display::Present(window, c, c.Bounds());
+  display::Canvas shot;
+  ASSERT_TRUE(display::Screenshot(window, &shot));
+  EXPECT_EQ(shot.At(100, 50), 0x00ff00u);
 }
 
 TEST_F(ScreenTest, KeysTextMouseAndTheCloseButtonArriveAsEvents) {

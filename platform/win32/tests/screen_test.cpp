@@ -292,6 +292,51 @@ TEST_F(ScreenTest, TheCloseButtonSendsWmClose) {
   EXPECT_FALSE(IsWindow(top));  // DefWindowProcA destroyed it
 }
 
+TEST_F(ScreenTest, ADisabledWindowTakesNoInputFromTheDisplay) {
+  Activate();
+  SetFocus(above);
+  auto post = [this](display::EventKind kind) {
+    display::Event e;
+    e.kind = kind;
+    e.window = id;
+    e.x = 40;
+    e.y = 45;
+    e.button = 1;
+    e.clicks = 1;
+    e.vk = 'A';
+    e.text = "a";
+    display::PostEvent(e);
+  };
+  auto postAll = [&] {
+    for (auto kind : {display::EventKind::KeyDown, display::EventKind::Text,
+                      display::EventKind::KeyUp, display::EventKind::MouseDown,
+                      display::EventKind::MouseUp, display::EventKind::Close}) {
+      post(kind);
+    }
+  };
+  auto seen = [] {
+    std::vector<UINT> messages;
+    for (const Received& r : g_received) {
+      if (r.message != WM_SETCURSOR) messages.push_back(r.message);
+    }
+    return messages;
+  };
+  // The top-level window disabled: nothing reaches it or its children.
+  EXPECT_EQ(EnableWindow(top, FALSE), FALSE);
+  g_received.clear();
+  postAll();
+  Serve(300);
+  EXPECT_EQ(seen(), std::vector<UINT>{});
+  EXPECT_TRUE(IsWindow(top));
+  // Enabled again: keys and text go to the focus, the click to the child under it.
+  EXPECT_EQ(EnableWindow(top, TRUE), TRUE);
+  g_received.clear();
+  postAll();
+  ASSERT_NE(ServeUntil(WM_CLOSE), nullptr);
+  EXPECT_EQ(seen(), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_LBUTTONDOWN,
+                                       WM_LBUTTONUP, WM_CLOSE}));
+}
+
 TEST_F(ScreenTest, EventsReachTheThreadThatOwnsTheWindow) {
   std::atomic<HWND> window{nullptr};
   std::atomic<DWORD> owner{0};

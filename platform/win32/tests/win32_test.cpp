@@ -223,6 +223,46 @@ TEST_F(Win32, FocusMovesWithMessages) {
   DestroyWindow(a);
 }
 
+TEST_F(Win32, EnablingSendsWmEnableOnChangeAndActivatingTakesTheFocus) {
+  HWND owner = MakeWindow("owner");
+  HWND child = MakeWindow("child", WS_CHILD, owner);
+  HWND dialog = MakeWindow("dialog", WS_POPUP | WS_CAPTION, owner);
+  TakeLog();
+  struct Step {
+    BOOL enable;
+    BOOL wasDisabled;  // what EnableWindow returns
+    bool notified;     // WM_ENABLE sent
+  };
+  for (const Step& step : {Step{FALSE, FALSE, true}, Step{FALSE, TRUE, false},
+                           Step{TRUE, TRUE, true}, Step{TRUE, FALSE, false}}) {
+    EXPECT_EQ(EnableWindow(owner, step.enable), step.wasDisabled);
+    EXPECT_EQ(IsWindowEnabled(owner), step.enable);
+    EXPECT_EQ((GetWindowLongA(owner, GWL_STYLE) & WS_DISABLED) != 0, !step.enable);
+    const auto log = TakeLog();
+    ASSERT_EQ(log.size(), step.notified ? 1u : 0u);
+    if (step.notified) {
+      EXPECT_EQ(log[0].hwnd, owner);
+      EXPECT_EQ(log[0].message, WM_ENABLE);
+      EXPECT_EQ(log[0].wParam, static_cast<WPARAM>(step.enable));
+    }
+  }
+  EXPECT_EQ(EnableWindow(reinterpret_cast<HWND>(0x1), FALSE), FALSE);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+  EXPECT_EQ(IsWindowEnabled(reinterpret_cast<HWND>(0x1)), FALSE);
+
+  // Activation gives a top-level window the focus, unless the focus lies in it.
+  SetFocus(child);
+  EXPECT_EQ(SetActiveWindow(owner), child);
+  EXPECT_EQ(GetFocus(), child);
+  EXPECT_EQ(SetActiveWindow(dialog), child);
+  EXPECT_EQ(GetFocus(), dialog);
+  EXPECT_EQ(SetActiveWindow(owner), dialog);
+  EXPECT_EQ(GetFocus(), owner);
+  EXPECT_EQ(SetActiveWindow(child), nullptr);  // a child is never active itself
+  EXPECT_EQ(GetFocus(), owner);
+  DestroyWindow(owner);
+}
+
 // --- the edit control --------------------------------------------------------------
 
 class Edit : public Win32 {
