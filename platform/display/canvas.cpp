@@ -5,7 +5,6 @@
 #include "platform/text/latin1.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace display {
 
