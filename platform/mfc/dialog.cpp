@@ -55,29 +55,6 @@ struct ModalWindow {
   std::function<void(UINT message, WPARAM wParam, LPARAM lParam)> handle;
 };
 
-// Puts the picture into the context at its top-left corner, as a top-down
-// 32-bit bitmap.
-void PutPicture(HDC dc, const CBitmap& picture) {
-  const int width = picture.Width(), height = picture.Height();
-  std::vector<uint32_t> bits(static_cast<size_t>(width) * static_cast<size_t>(height));
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const COLORREF c = picture.Pixel(x, y);
-      bits[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
-          (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-    }
-  }
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
-                    static_cast<UINT>(height), bits.data(), &info, DIB_RGB_COLORS);
-}
-
 LRESULT CALLBACK ModalProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
@@ -92,10 +69,13 @@ LRESULT CALLBACK ModalProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_PAINT: {
       PAINTSTRUCT paint;
       const HDC dc = BeginPaint(hwnd, &paint);
-      CDC on(&modal->picture);
-      on.FillSolidRect(CRect(0, 0, modal->picture.Width(), modal->picture.Height()), kFaceColour);
-      modal->draw(on);
-      PutPicture(dc, modal->picture);
+      {
+        CDC on(&modal->picture);
+        on.FillSolidRect(CRect(0, 0, modal->picture.Width(), modal->picture.Height()), kFaceColour);
+        modal->draw(on);
+        CDC window(dc);
+        window.BitBlt(0, 0, modal->picture.Width(), modal->picture.Height(), &on, 0, 0, SRCCOPY);
+      }
       EndPaint(hwnd, &paint);
       return 0;
     }
@@ -113,17 +93,12 @@ LRESULT CALLBACK ModalProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
   }
 }
 
+constexpr char kDialogClass[] = "VeltoMfcDialog";
+
 const char* DialogClass() {
-  static const bool registered = [] {
-    WNDCLASSA wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = ModalProc;
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = "VeltoMfcDialog";
-    return RegisterClassA(&wc) != 0;
-  }();
+  static const bool registered = mfc::internal::RegisterWindowClass(kDialogClass, ModalProc);
   (void)registered;
-  return "VeltoMfcDialog";
+  return kDialogClass;
 }
 
 // Shows the dialog's window, owned by the main frame (above it, a dialog to

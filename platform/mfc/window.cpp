@@ -24,14 +24,7 @@ LRESULT CALLBACK FrameworkProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 }
 
 const char* WindowClass() {
-  static const bool registered = [] {
-    WNDCLASSA wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = FrameworkProc;
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = kWindowClass;
-    return RegisterClassA(&wc) != 0;
-  }();
+  static const bool registered = mfc::internal::RegisterWindowClass(kWindowClass, FrameworkProc);
   (void)registered;
   return kWindowClass;
 }
@@ -52,6 +45,15 @@ void Forget(CWnd* wnd) {
 }
 
 }  // namespace
+
+bool mfc::internal::RegisterWindowClass(const char* name, WNDPROC procedure) {
+  WNDCLASSA wc{};
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = procedure;
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.lpszClassName = name;
+  return RegisterClassA(&wc) != 0;
+}
 
 CWnd* CWnd::FromHandle(HWND hwnd) {
   if (!hwnd || GetWindowLongA(hwnd, GWL_WNDPROC) != reinterpret_cast<LONG_PTR>(&FrameworkProc)) {
