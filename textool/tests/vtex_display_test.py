@@ -203,7 +203,13 @@ class VtexOnTheDisplay(velto_testing.ScratchTestCase):
             return shot.at(430, 340) == green and shot
 
         shot = xd.wait_until(shows_green, what="the picked bitmap in the right pane")
-        self.assertNotEqual(shot.at(430, 340), 0xC81E28)
+        # The whole 64 x 64 bitmap shows, from the right pane's first column
+        # (x 406, after the splitter bar): no bar covers any of it.
+        at = [(x, y) for y in range(shot.height) for x in range(shot.width)
+              if shot.at(x, y) == green]
+        xs, ys = [x for x, _ in at], [y for _, y in at]
+        self.assertEqual((len(at), min(xs), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1),
+                         (64 * 64, 406, 64, 64))
 
         # F2 edits the label: the old name erased, a new one typed, Enter.
         self.key("F2")
