@@ -41,6 +41,15 @@ const EditState& Edit(const Window& w) {
   return w.control ? static_cast<const EditState&>(*w.control) : none;
 }
 
+// The place one character before and after at: a line break ("\r\n") is
+// one character to the caret, to backspace and to Delete.
+uint32_t CharacterBefore(const std::string& t, uint32_t at) {
+  return at >= 2 && t[at - 1] == '\n' && t[at - 2] == '\r' ? at - 2 : at - 1;
+}
+uint32_t CharacterAfter(const std::string& t, uint32_t at) {
+  return at + 1 < t.size() && t[at] == '\r' && t[at + 1] == '\n' ? at + 2 : at + 1;
+}
+
 // --- positions and selection ----------------------------------------------------
 
 // A position given as a signed value: negative means the end of the text.
@@ -160,7 +169,7 @@ WORD TypeCharacter(Window& w, char c) {
   if (c == '\b') {
     if (e.selStart == e.selEnd) {
       if (e.selStart == 0) return 0;
-      --e.selStart;
+      e.selStart = CharacterBefore(w.text, e.selStart);
     }
     KeepForUndo(w, true);
     return ReplaceSelection(w, "");
@@ -519,7 +528,7 @@ bool Key(Window& w, WPARAM key, bool shift, display::Font* font) {
       if (!shift && e.selStart != e.selEnd) {
         to = e.selStart;
       } else if (to > 0) {
-        to -= (to >= 2 && t[to - 1] == '\n' && t[to - 2] == '\r') ? 2 : 1;
+        to = CharacterBefore(t, to);
       }
       MoveCaret(w, to, shift);
       return true;
@@ -529,7 +538,7 @@ bool Key(Window& w, WPARAM key, bool shift, display::Font* font) {
       if (!shift && e.selStart != e.selEnd) {
         to = e.selEnd;
       } else if (to < t.size()) {
-        to += (to + 1 < t.size() && t[to] == '\r' && t[to + 1] == '\n') ? 2 : 1;
+        to = CharacterAfter(t, to);
       }
       MoveCaret(w, to, shift);
       return true;
@@ -556,7 +565,7 @@ bool Key(Window& w, WPARAM key, bool shift, display::Font* font) {
     case VK_DELETE:
       if (w.style & ES_READONLY) return true;
       if (e.selStart == e.selEnd && e.selEnd < t.size()) {
-        e.selEnd += (e.selEnd + 1 < t.size() && t[e.selEnd] == '\r' && t[e.selEnd + 1] == '\n') ? 2 : 1;
+        e.selEnd = CharacterAfter(t, e.selEnd);
       }
       KeepForUndo(w, false);
       return true;  // the caller replaces the selection

@@ -353,6 +353,17 @@ TEST_F(Edit, ReplaceSelAppendsVerbatim) {
   EXPECT_TRUE(Notifications().empty());
 }
 
+// Backspace takes a line break ("\r\n") whole, as Delete and the arrows do.
+TEST_F(Edit, BackspaceTakesALineBreakWhole) {
+  SetText("a\r\nb");
+  SendMessageA(edit, EM_SETSEL, 3, 3);
+  SendMessageA(edit, WM_CHAR, '\b', 0);
+  EXPECT_EQ(Text(), "ab");
+  EXPECT_EQ(Selection(), std::make_pair(DWORD{1}, DWORD{1}));
+  SendMessageA(edit, WM_CHAR, '\b', 0);
+  EXPECT_EQ(Text(), "b");
+}
+
 TEST_F(Edit, ReadOnlyStopsClearButNotReplace) {
   SetText("hello");
   SendMessageA(edit, EM_SETREADONLY, TRUE, 0);
