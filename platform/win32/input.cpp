@@ -101,10 +101,7 @@ BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
 
 HWND SetCapture(HWND hwnd) {
   std::lock_guard<std::mutex> lock(GetState().mutex);
-  if (!FindLocked(hwnd)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
-  }
+  if (!FindOrFailLocked(hwnd)) return nullptr;
   auto mine = MyQueueLocked();
   return std::exchange(mine->capture, hwnd);
 }

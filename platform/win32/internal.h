@@ -165,6 +165,8 @@ State& GetState();
 
 // With the state's mutex held: the window, or null for a dead handle.
 std::shared_ptr<Window> FindLocked(HWND hwnd);
+// The same, setting ERROR_INVALID_WINDOW_HANDLE for a dead handle.
+std::shared_ptr<Window> FindOrFailLocked(HWND hwnd);
 
 // With the state's mutex held: the calling thread's queue, made on first use.
 std::shared_ptr<ThreadQueue> MyQueueLocked();

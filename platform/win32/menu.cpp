@@ -845,8 +845,8 @@ int TranslateAcceleratorA(HWND hwnd, HACCEL table, MSG* msg) {
   for (const ACCEL& a : entries) {
     if (a.fVirt & FVIRTKEY) {
       if (!key || a.key != msg->wParam) continue;
-      if (((a.fVirt & 0x04) != 0) != shift || ((a.fVirt & 0x08) != 0) != control ||
-          ((a.fVirt & 0x10) != 0) != alt) {  // FSHIFT, FCONTROL, FALT
+      if (((a.fVirt & FSHIFT) != 0) != shift || ((a.fVirt & FCONTROL) != 0) != control ||
+          ((a.fVirt & FALT) != 0) != alt) {
         continue;
       }
     } else if (msg->message != WM_CHAR || a.key != msg->wParam) {

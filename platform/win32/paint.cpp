@@ -426,11 +426,8 @@ extern "C" {
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   std::lock_guard<std::mutex> lock(GetState().mutex);
-  auto w = FindLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  auto w = FindOrFailLocked(hwnd);
+  if (!w) return FALSE;
   InvalidateLocked(*w, rect, erase != FALSE);
   return TRUE;
 }
@@ -457,11 +454,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
   bool erase;
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
-    auto w = FindLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return nullptr;
-    }
+    auto w = FindOrFailLocked(hwnd);
+    if (!w) return nullptr;
     *paint = PAINTSTRUCT{};
     paint->hdc = reinterpret_cast<HDC>(hwnd);
     paint->rcPaint = w->invalid;

@@ -38,6 +38,12 @@ std::shared_ptr<Window> FindLocked(HWND hwnd) {
   return it == windows.end() ? nullptr : it->second;
 }
 
+std::shared_ptr<Window> FindOrFailLocked(HWND hwnd) {
+  auto w = FindLocked(hwnd);
+  if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return w;
+}
+
 namespace {
 
 // --- state and threads --------------------------------------------------------
@@ -315,11 +321,8 @@ BOOL DestroyWindow(HWND hwnd) {
   std::shared_ptr<Window> w;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
-    w = FindLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
+    w = FindOrFailLocked(hwnd);
+    if (!w) return FALSE;
     if (w->thread != GetCurrentThreadId()) {
       SetLastError(ERROR_ACCESS_DENIED);
       return FALSE;
@@ -366,11 +369,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
   BOOL wasVisible;
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
-    auto w = FindLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
+    auto w = FindOrFailLocked(hwnd);
+    if (!w) return FALSE;
     wasVisible = (w->style & WS_VISIBLE) ? TRUE : FALSE;
     if (command == SW_HIDE) {
       w->style &= ~WS_VISIBLE;
@@ -409,11 +409,8 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
   LPARAM size;
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
-    auto w = FindLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
+    auto w = FindOrFailLocked(hwnd);
+    if (!w) return FALSE;
     w->x = x;
     w->y = y;
     w->width = width;
@@ -432,11 +429,8 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int width, int height, UINT fla
   RECT r{};
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
-    auto w = FindLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
+    auto w = FindOrFailLocked(hwnd);
+    if (!w) return FALSE;
     r = RECT{w->x, w->y, w->width, w->height};
   }
   if (!(flags & SWP_NOMOVE)) {
@@ -472,10 +466,7 @@ HWND SetFocus(HWND hwnd) {
   HWND old;
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
-    if (hwnd && !FindLocked(hwnd)) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return nullptr;
-    }
+    if (hwnd && !FindOrFailLocked(hwnd)) return nullptr;
     auto mine = MyQueueLocked();
     old = mine->focus;
     mine->focus = hwnd;
@@ -512,11 +503,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   bool wasDisabled;
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
-    auto w = FindLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
+    auto w = FindOrFailLocked(hwnd);
+    if (!w) return FALSE;
     wasDisabled = (w->style & WS_DISABLED) != 0;
     if (enable) {
       w->style &= ~WS_DISABLED;
@@ -536,11 +524,8 @@ BOOL IsWindowEnabled(HWND hwnd) {
 
 LONG_PTR GetWindowLongA(HWND hwnd, int index) {
   std::lock_guard<std::mutex> lock(GetState().mutex);
-  auto w = FindLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  auto w = FindOrFailLocked(hwnd);
+  if (!w) return 0;
   switch (index) {
     case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
     case GWL_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
@@ -556,11 +541,8 @@ LONG_PTR GetWindowLongA(HWND hwnd, int index) {
 
 LONG_PTR SetWindowLongA(HWND hwnd, int index, LONG_PTR value) {
   std::lock_guard<std::mutex> lock(GetState().mutex);
-  auto w = FindLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  auto w = FindOrFailLocked(hwnd);
+  if (!w) return 0;
   LONG_PTR old = 0;
   switch (index) {
     case GWL_WNDPROC:
@@ -597,11 +579,8 @@ LONG_PTR SetWindowLongA(HWND hwnd, int index, LONG_PTR value) {
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   State& s = GetState();
   std::unique_lock<std::mutex> lock(s.mutex);
-  std::shared_ptr<Window> w = FindLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  std::shared_ptr<Window> w = FindOrFailLocked(hwnd);
+  if (!w) return 0;
   if (w->thread == GetCurrentThreadId()) {
     lock.unlock();
     return Invoke(w, message, wParam, lParam);
@@ -693,10 +672,7 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
       ServeOneLocked(lock, *mine);
       continue;
     }
-    if (hwnd && !FindLocked(hwnd)) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return -1;
-    }
+    if (hwnd && !FindOrFailLocked(hwnd)) return -1;
     if (TakePostedLocked(*mine, msg, hwnd, filterMin, filterMax, true)) {
       return msg->message == WM_QUIT ? FALSE : TRUE;
     }

@@ -3,6 +3,7 @@
 #include "platform/display/display.h"
 #include "platform/win32/win32.h"
 #include "platform/win32/win32_test.h"
+#include "platform/win32/tests/test_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -67,9 +68,7 @@ protected:
     win32::test::HoldKey(VK_CONTROL, false);
     win32::test::HoldKey(VK_SHIFT, false);
     DestroyWindow(parent);
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    win32_test::DrainQueue();
   }
   HWND Make(DWORD style) {
     return CreateWindowA("edit", "", WS_CHILD | WS_VISIBLE | style, 0, 0, 200, 100, parent,

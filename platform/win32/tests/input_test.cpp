@@ -3,6 +3,7 @@
 // recorded frames, and waiting while serving sends.
 #include "platform/win32/win32.h"
 #include "platform/win32/win32_test.h"
+#include "platform/win32/tests/test_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -48,13 +49,8 @@ LRESULT CALLBACK InputProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 const char* InputClass() {
-  static const bool registered = [] {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = InputProc;
-    wc.lpszClassName = "InputTest";
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    return RegisterClassA(&wc) != 0;
-  }();
+  static const bool registered =
+      win32_test::RegisterTestClass("InputTest", InputProc, nullptr, LoadCursorA(nullptr, IDC_ARROW));
   EXPECT_TRUE(registered);
   return "InputTest";
 }

@@ -3,6 +3,7 @@
 // owner gets, TrackPopupMenu, and accelerator tables.
 #include "platform/win32/win32.h"
 #include "platform/win32/win32_test.h"
+#include "platform/win32/tests/test_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -53,12 +54,7 @@ std::string ItemText(HMENU menu, UINT item, UINT flags = MF_BYPOSITION) {
 class Menus : public ::testing::Test {
 protected:
   void SetUp() override {
-    static const bool registered = [] {
-      WNDCLASSA wc{};
-      wc.lpfnWndProc = OwnerProc;
-      wc.lpszClassName = "MenuOwner";
-      return RegisterClassA(&wc) != 0;
-    }();
+    static const bool registered = win32_test::RegisterTestClass("MenuOwner", OwnerProc);
     ASSERT_TRUE(registered);
     file = CreatePopupMenu();
     AppendMenuA(file, MF_STRING, 101, "&Abrir...\tCtrl+O");
@@ -84,9 +80,7 @@ protected:
     win32::test::SetMenuLoopHook(nullptr, nullptr);
     g_onInitPopup = nullptr;
     DestroyWindow(window);
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    win32_test::DrainQueue();
   }
 
   // The commands posted to the window since the last call.

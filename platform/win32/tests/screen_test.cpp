@@ -6,6 +6,7 @@
 #include "platform/win32/win32.h"
 #include "platform/win32/win32_test.h"
 #include "platform/win32/tests/colour_child.h"
+#include "platform/win32/tests/test_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -84,15 +85,9 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(display::Start()) << display::StartError();
     ASSERT_EQ(display::CurrentMode(), display::Mode::Screen) << display::StartError();
-    static bool registered = false;
-    if (!registered) {
-      WNDCLASSA wc{};
-      wc.lpfnWndProc = Proc;
-      wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-      wc.lpszClassName = "ScreenTest";
-      ASSERT_NE(RegisterClassA(&wc), 0);
-      registered = true;
-    }
+    static const bool registered = win32_test::RegisterTestClass(
+        "ScreenTest", Proc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ASSERT_TRUE(registered);
     g_received.clear();
     top = CreateWindowA("ScreenTest", "Fen\xEAtre", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 60,
                         70, 160, 120, nullptr, nullptr, nullptr, nullptr);

@@ -3,6 +3,7 @@
 // thumb's drag, and the edit control scrolled by them.
 #include "platform/win32/win32.h"
 #include "platform/win32/win32_test.h"
+#include "platform/win32/tests/test_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -41,12 +42,7 @@ LRESULT CALLBACK BarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 const char* BarClass() {
-  static const bool registered = [] {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = BarProc;
-    wc.lpszClassName = "Bars";
-    return RegisterClassA(&wc) != 0;
-  }();
+  static const bool registered = win32_test::RegisterTestClass("Bars", BarProc);
   EXPECT_TRUE(registered);
   return "Bars";
 }
@@ -60,9 +56,7 @@ protected:
   }
   void TearDown() override {
     for (HWND w : made) DestroyWindow(w);
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    win32_test::DrainQueue();
   }
   HWND Make(DWORD style, int x, int y, int w, int h, HWND parent = nullptr) {
     HWND hwnd = CreateWindowA(BarClass(), "", style, x, y, w, h, parent,

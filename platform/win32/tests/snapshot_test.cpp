@@ -6,6 +6,7 @@
 #include "platform/win32/win32.h"
 #include "platform/win32/win32_test.h"
 #include "platform/win32/tests/colour_child.h"
+#include "platform/win32/tests/test_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -30,13 +31,8 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 class Snapshot : public ::testing::Test {
 protected:
   void SetUp() override {
-    static const bool registered = [] {
-      WNDCLASSA wc{};
-      wc.lpfnWndProc = Proc;
-      wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-      wc.lpszClassName = "SnapshotTest";
-      return RegisterClassA(&wc) != 0;
-    }();
+    static const bool registered = win32_test::RegisterTestClass(
+        "SnapshotTest", Proc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     ASSERT_TRUE(registered);
     g_messages.clear();
   }

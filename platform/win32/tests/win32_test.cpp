@@ -1,5 +1,6 @@
 #include "platform/win32/win32.h"
 #include "platform/win32/win32_test.h"
+#include "platform/win32/tests/test_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -49,12 +50,7 @@ LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 }
 
 const char* RecordingClass() {
-  static const bool registered = [] {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = RecordingProc;
-    wc.lpszClassName = "Recording";
-    return RegisterClassA(&wc) != 0;
-  }();
+  static const bool registered = win32_test::RegisterTestClass("Recording", RecordingProc);
   EXPECT_TRUE(registered);
   return "Recording";
 }
@@ -65,21 +61,13 @@ HWND MakeWindow(const char* title = "w", DWORD style = WS_POPUP, HWND parent = n
                        nullptr);
 }
 
-// Takes every message left on this thread's queue (a destroyed recording
-// window leaves a quit message).
-void DrainQueue() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-  }
-}
-
 class Win32 : public ::testing::Test {
 protected:
   void SetUp() override {
     TakeLog();
     win32::test::SetMessageBoxEcho(false);
   }
-  void TearDown() override { DrainQueue(); }
+  void TearDown() override { win32_test::DrainQueue(); }
 };
 
 // --- classes and windows -----------------------------------------------------------
