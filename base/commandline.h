@@ -8,11 +8,13 @@
 
 #include "base/version.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velto {
@@ -68,6 +70,29 @@ inline std::optional<Arguments> SplitArguments(int argc, char** argv, const char
     }
   }
   return split;
+}
+
+// The command line of a program with no options of its own: answers --help or
+// --version, refuses an unknown option, and refuses fewer than `fewest` or more
+// than `most` operands by printing the first line of the usage text on
+// standard error. Returns the exit status when the program ends here (0
+// after an answer, 2 for a bad command line), or -1 with the operands in
+// *operands.
+inline int ReadOperands(int argc, char** argv, const char* program, const char* usage,
+                        std::size_t fewest, std::size_t most,
+                        std::vector<std::string>* operands) {
+  if (const int answered = AnswerHelpOrVersion(argc, argv, program, usage); answered >= 0) {
+    return answered;
+  }
+  auto arguments = SplitArguments(argc, argv, program);
+  if (!arguments) return 2;
+  if (arguments->operands.size() < fewest || arguments->operands.size() > most) {
+    std::fwrite(usage, 1, std::strcspn(usage, "\n"), stderr);
+    std::fputc('\n', stderr);
+    return 2;
+  }
+  *operands = std::move(arguments->operands);
+  return -1;
 }
 
 }  // namespace velto

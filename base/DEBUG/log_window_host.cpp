@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,15 +31,11 @@ const char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const int answered = velto::AnswerHelpOrVersion(argc, argv, "log_window_host", kUsage);
-      answered >= 0) {
-    return answered;
-  }
-  const auto arguments = velto::SplitArguments(argc, argv, "log_window_host");
-  if (!arguments) return 2;
-  if (arguments->operands.size() > 1) {
-    std::fprintf(stderr, "usage: log_window_host [LINES]\n");
-    return 2;
+  std::vector<std::string> operands;
+  if (const int status =
+          velto::ReadOperands(argc, argv, "log_window_host", kUsage, 0, 1, &operands);
+      status >= 0) {
+    return status;
   }
   if (display::CurrentMode() != display::Mode::Screen) {
     std::fprintf(stderr, "log_window_host: the log window needs a display: %s\n",
@@ -46,11 +43,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::ifstream file;
-  const bool fromFile = !arguments->operands.empty();
+  const bool fromFile = !operands.empty();
   if (fromFile) {
-    file.open(arguments->operands[0], std::ios::binary);
+    file.open(operands[0], std::ios::binary);
     if (!file) {
-      std::fprintf(stderr, "log_window_host: cannot read %s\n", arguments->operands[0].c_str());
+      std::fprintf(stderr, "log_window_host: cannot read %s\n", operands[0].c_str());
       return 2;
     }
   }

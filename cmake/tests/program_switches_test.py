@@ -49,6 +49,7 @@ class ProgramSwitches(velto_testing.ScratchTestCase):
             ("max_host", ["a", "b", "c"], 2, "usage: max_host [PLUGIN [FOLDER]]\n"),
             ("carto_host", [], 2, "usage: carto_host SCRIPT [MODULE_FOLDER]\n"),
             ("carto_host", ["a", "b", "c"], 2, "usage: carto_host SCRIPT [MODULE_FOLDER]\n"),
+            ("log_window_host", ["a", "b"], 2, "usage: log_window_host [LINES]\n"),
             ("console_host", ["a", "b"], 2,
              "usage: console_host [LINES]\n       console_host --window\n"),
             ("console_host", [missing], 2, f"console_host: cannot read {missing}\n"),

@@ -124,16 +124,10 @@ const char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const int answered = velto::AnswerHelpOrVersion(argc, argv, "carto_host", kUsage);
-      answered >= 0) {
-    return answered;
-  }
-  const auto arguments = velto::SplitArguments(argc, argv, "carto_host");
-  if (!arguments) return 2;
-  const std::vector<std::string>& operands = arguments->operands;
-  if (operands.empty() || operands.size() > 2) {
-    std::fprintf(stderr, "usage: carto_host SCRIPT [MODULE_FOLDER]\n");
-    return 2;
+  std::vector<std::string> operands;
+  if (const int status = velto::ReadOperands(argc, argv, "carto_host", kUsage, 1, 2, &operands);
+      status >= 0) {
+    return status;
   }
   const std::filesystem::path folder =
       operands.size() == 2 ? std::filesystem::path(operands[1]) : DefaultModuleFolder();

@@ -1,10 +1,11 @@
 #include "platform/carto/editor.h"
 
+#include "base/runtimefolder.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <system_error>
 
 namespace carto {
 namespace {
@@ -519,10 +520,9 @@ const char* Editor::DocumentPath() const { return Active().path.c_str(); }
 
 // The folder of the program the editor runs in.
 const char* Editor::InitialDirectory() {
-  std::error_code error;
-  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return nullptr;
-  initial_directory_ = program.parent_path().string();
+  const std::filesystem::path program = velto::ProgramFolder();
+  if (program.empty()) return nullptr;
+  initial_directory_ = program.string();
   return initial_directory_.c_str();
 }
 

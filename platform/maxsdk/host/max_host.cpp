@@ -74,16 +74,10 @@ const char kUsage[] =
     "  --version  show the version and exit\n";
 
 int main(int argc, char** argv) {
-  if (const int answered = velto::AnswerHelpOrVersion(argc, argv, "max_host", kUsage);
-      answered >= 0) {
-    return answered;
-  }
-  const auto arguments = velto::SplitArguments(argc, argv, "max_host");
-  if (!arguments) return 2;
-  const std::vector<std::string>& operands = arguments->operands;
-  if (operands.size() > 2) {
-    std::fprintf(stderr, "usage: max_host [PLUGIN [FOLDER]]\n");
-    return 2;
+  std::vector<std::string> operands;
+  if (const int status = velto::ReadOperands(argc, argv, "max_host", kUsage, 0, 2, &operands);
+      status >= 0) {
+    return status;
   }
   const std::filesystem::path pluginFile =
       !operands.empty() ? std::filesystem::path(operands[0]) : DefaultPlugin();
