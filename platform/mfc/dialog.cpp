@@ -117,10 +117,9 @@ bool RunModal(const std::string& title, int width, int height, ModalWindow& moda
                                       WS_POPUP | WS_CAPTION | WS_SYSMENU, 120, 120, width, height,
                                       owner, nullptr, nullptr, &modal);
   if (!window) return false;
-  // Both are given back only when the dialog took them: a frame disabled
-  // before stays so.
+  // The frame (its handle with it) is given back only when the dialog took
+  // it: a frame disabled before stays so.
   const bool frameDisabled = frame && !frame->EnableWindow(FALSE);
-  const bool ownerDisabled = owner && !EnableWindow(owner, FALSE);
   ShowWindow(window, SW_SHOW);
   SetActiveWindow(window);
   UpdateWindow(window);
@@ -128,7 +127,6 @@ bool RunModal(const std::string& title, int width, int height, ModalWindow& moda
     AfxPumpMessages();
     if (!done()) WaitMessage();
   }
-  if (ownerDisabled) EnableWindow(owner, TRUE);
   if (frameDisabled) frame->EnableWindow(TRUE);
   ShowWindow(window, SW_HIDE);
   if (owner) SetActiveWindow(owner);
