@@ -146,7 +146,7 @@ void CWnd::PaintMessage() {
 
 bool CWnd::TakesInput() const {
   for (const CWnd* w = this; w; w = w->parent_) {
-    if (!w->enabled_) return false;
+    if (!::IsWindowEnabled(w->m_hWnd)) return false;
   }
   return true;
 }
@@ -234,11 +234,9 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CWnd::EnableWindow(BOOL enable) {
-  const bool wasDisabled = !enabled_;
-  enabled_ = enable != FALSE;
-  if (m_hWnd) ::EnableWindow(m_hWnd, enable);
+  const BOOL wasDisabled = ::EnableWindow(m_hWnd, enable);
   Invalidate();
-  return wasDisabled ? TRUE : FALSE;
+  return wasDisabled;
 }
 
 void CWnd::SetWindowRect(const CRect& rect) {
