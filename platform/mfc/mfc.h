@@ -525,7 +525,6 @@ private:
   int ButtonAt(int x, int y) const;
   void SetHover(int button, int x);
 
-  CFrameWnd* frame_ = nullptr;
   int hover_ = -1;
   int pressed_ = -1;
   std::unique_ptr<CWnd> tip_;  // the hot button's tip, while it shows
@@ -541,9 +540,6 @@ public:
 
 protected:
   void Draw(CDC* dc) override;
-
-private:
-  CFrameWnd* frame_ = nullptr;
 };
 constexpr DWORD CBRS_TOOLTIPS = 0x0010;
 constexpr DWORD CBRS_FLYBY = 0x0800;
