@@ -36,6 +36,9 @@ private:
   std::string text_;
 };
 
+// A bar's parent is the frame it was made for.
+CFrameWnd* FrameOf(const CWnd* bar) { return static_cast<CFrameWnd*>(bar->GetParent()); }
+
 CRect FrameClient(CFrameWnd* frame) {
   RECT client{};
   ::GetClientRect(frame->m_hWnd, &client);
@@ -51,7 +54,6 @@ int CToolBar::Height() { return kToolButtonHeight + 6; }
 BOOL CToolBar::CreateEx(CFrameWnd* parent, DWORD, DWORD style) {
   if (!parent || !parent->m_hWnd) return FALSE;
   barStyle = style;
-  frame_ = parent;
   parent->toolBar_ = this;
   AttachBar(parent, CRect(0, 0, FrameClient(parent).Width(), Height()));
   return m_hWnd ? TRUE : FALSE;
@@ -88,14 +90,15 @@ void CToolBar::SetHover(int button, int x) {
   if (button == hover_) return;
   hover_ = button;
   tip_.reset();
-  frame_->SetMessageText(button >= 0 ? mfc::PromptOf(buttons[static_cast<size_t>(button)]).c_str() : "");
+  CFrameWnd* frame = FrameOf(this);
+  frame->SetMessageText(button >= 0 ? mfc::PromptOf(buttons[static_cast<size_t>(button)]).c_str() : "");
   if (button >= 0 && (barStyle & CBRS_TOOLTIPS)) {
     const std::string tip = mfc::ToolTipOf(buttons[static_cast<size_t>(button)]);
     if (!tip.empty()) {
       CDC measure;
-      const int width = FrameClient(frame_).Width();
+      const int width = FrameClient(frame).Width();
       const int left = std::max(0, std::min(x, width - measure.GetTextExtent(tip).cx - 10));
-      tip_ = std::make_unique<ToolTip>(frame_, tip, left, Height() + 2);
+      tip_ = std::make_unique<ToolTip>(frame, tip, left, Height() + 2);
     }
   }
   Invalidate();
@@ -119,7 +122,7 @@ void CToolBar::OnMouseUp(int x, int y) {
   pressed_ = -1;
   Invalidate();
   if (command) {
-    SendMessageA(frame_->m_hWnd, WM_COMMAND, MAKEWPARAM(command, 0), reinterpret_cast<LPARAM>(m_hWnd));
+    SendMessageA(FrameOf(this)->m_hWnd, WM_COMMAND, MAKEWPARAM(command, 0), reinterpret_cast<LPARAM>(m_hWnd));
   }
 }
 
@@ -136,7 +139,7 @@ void CToolBar::Draw(CDC* dc) {
       dc->FillSolidRect(CRect(mid, r.top + 2, mid + 1, r.bottom - 2), kLightColour);
       continue;
     }
-    const bool enabled = frame_->IsCommandEnabled(command);
+    const bool enabled = FrameOf(this)->IsCommandEnabled(command);
     if (enabled && static_cast<int>(i) == pressed_) {
       dc->Draw3dRect(r, kShadowColour, kLightColour);
     } else if (enabled && static_cast<int>(i) == hover_) {
@@ -152,7 +155,6 @@ int CStatusBar::Height() { return AfxLineHeight() + 8; }
 
 BOOL CStatusBar::Create(CFrameWnd* parent) {
   if (!parent || !parent->m_hWnd) return FALSE;
-  frame_ = parent;
   parent->statusBar_ = this;
   const CRect client = FrameClient(parent);
   AttachBar(parent, CRect(0, client.bottom - Height(), client.right, client.bottom));
@@ -191,7 +193,7 @@ void CStatusBar::Draw(CDC* dc) {
   dc->Draw3dRect(message, kShadowColour, kLightColour);
   dc->SetClip(CRect(message.left + 1, message.top, message.right - 1, message.bottom));
   dc->SetTextColor(kTextColour);
-  const std::string& status = frame_->StatusText();
+  const std::string& status = FrameOf(this)->StatusText();
   dc->TextOut(message.left + 4, message.top + 1,
               status.empty() ? mfc::LoadString(AFX_IDS_IDLEMESSAGE) : status);
   dc->ClearClip();

@@ -47,59 +47,47 @@ const DialogTemplate* mfc::FindDialog(UINT id) {
 
 namespace {
 
-// A modal dialog's window: drawn by draw into its picture on each WM_PAINT,
-// its keys, characters, left clicks and close button handed to handle.
-struct ModalWindow {
-  CBitmap picture;
+// A modal dialog's window: a framework window drawn by draw on the face
+// colour, its keys, characters, left clicks and close button handed to
+// handle.
+class ModalWindow : public CWnd {
+public:
   std::function<void(CDC&)> draw;
   std::function<void(UINT message, WPARAM wParam, LPARAM lParam)> handle;
-};
 
-LRESULT CALLBACK ModalProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-    SetWindowLongA(hwnd, GWL_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    return 0;
-  }
-  auto* modal = reinterpret_cast<ModalWindow*>(GetWindowLongA(hwnd, GWL_USERDATA));
-  if (!modal) return DefWindowProcA(hwnd, message, wParam, lParam);
-  switch (message) {
-    case WM_ERASEBKGND:
-      return 1;  // the picture covers the window
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      const HDC dc = BeginPaint(hwnd, &paint);
-      {
-        CDC on(&modal->picture);
-        on.FillSolidRect(CRect(0, 0, modal->picture.Width(), modal->picture.Height()), kFaceColour);
-        modal->draw(on);
-        CDC window(dc);
-        window.BitBlt(0, 0, modal->picture.Width(), modal->picture.Height(), &on, 0, 0, SRCCOPY);
-      }
-      EndPaint(hwnd, &paint);
-      return 0;
+  // A pop-up with a caption, owned by owner (null: none).
+  bool Create(const std::string& title, int width, int height, HWND owner) {
+    Attach(nullptr, CRect(0, 0, width, height));
+    if (!CreateHandle(owner, CRect(120, 120, 120 + width, 120 + height),
+                      WS_POPUP | WS_CAPTION | WS_SYSMENU)) {
+      return false;
     }
-    case WM_KEYDOWN:
-    case WM_CHAR:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_LBUTTONUP:
-    case WM_CLOSE:  // the dialog decides when it ends
-      modal->handle(message, wParam, lParam);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    default:
-      return DefWindowProcA(hwnd, message, wParam, lParam);
+    SetWindowTextA(m_hWnd, title.c_str());
+    return true;
   }
-}
 
-constexpr char kDialogClass[] = "VeltoMfcDialog";
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    switch (message) {
+      case WM_KEYDOWN:
+      case WM_CHAR:
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONDBLCLK:
+      case WM_LBUTTONUP:
+      case WM_CLOSE:  // the dialog decides when it ends
+        handle(message, wParam, lParam);
+        Invalidate();
+        return 0;
+      default:
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+  }
 
-const char* DialogClass() {
-  static const bool registered = mfc::internal::RegisterWindowClass(kDialogClass, ModalProc);
-  (void)registered;
-  return kDialogClass;
-}
+protected:
+  void Draw(CDC* dc) override {
+    CWnd::Draw(dc);
+    draw(*dc);
+  }
+};
 
 // Shows the dialog's window, owned by the main frame (above it, a dialog to
 // the window manager: moved and closed, never resized, minimised or
@@ -109,18 +97,14 @@ const char* DialogClass() {
 // False when the window could not be made.
 bool RunModal(const std::string& title, int width, int height, ModalWindow& modal,
               const std::function<bool()>& done) {
-  modal.picture.CreateCompatibleBitmap(nullptr, width, height);
   CWinApp* app = AfxGetApp();
   CWnd* frame = app ? app->m_pMainWnd : nullptr;
   const HWND owner = frame ? frame->m_hWnd : nullptr;
-  const HWND window = CreateWindowExA(0, DialogClass(), title.c_str(),
-                                      WS_POPUP | WS_CAPTION | WS_SYSMENU, 120, 120, width, height,
-                                      owner, nullptr, nullptr, &modal);
-  if (!window) return false;
-  // Both are given back only when the dialog took them: a frame disabled
-  // before stays so.
+  if (!modal.Create(title, width, height, owner)) return false;
+  const HWND window = modal.m_hWnd;
+  // The frame (its handle with it) is given back only when the dialog took
+  // it: a frame disabled before stays so.
   const bool frameDisabled = frame && !frame->EnableWindow(FALSE);
-  const bool ownerDisabled = owner && !EnableWindow(owner, FALSE);
   ShowWindow(window, SW_SHOW);
   SetActiveWindow(window);
   UpdateWindow(window);
@@ -128,7 +112,6 @@ bool RunModal(const std::string& title, int width, int height, ModalWindow& moda
     AfxPumpMessages();
     if (!done()) WaitMessage();
   }
-  if (ownerDisabled) EnableWindow(owner, TRUE);
   if (frameDisabled) frame->EnableWindow(TRUE);
   ShowWindow(window, SW_HIDE);
   if (owner) SetActiveWindow(owner);

@@ -16,10 +16,6 @@ namespace mfc::internal {
 // disabled); nothing for other commands.
 void DrawToolIcon(CDC& dc, UINT command, int x, int y, bool enabled);
 
-// Registers a window class of the framework (double-clicks reported, the
-// arrow cursor) with its procedure; false when the window stand-in refused.
-bool RegisterWindowClass(const char* name, WNDPROC procedure);
-
 // Keeps an event for mfc::test::TakeEvents.
 void Record(const std::string& event);
 

@@ -309,10 +309,10 @@ public:
   virtual bool WantsAllKeys() const { return false; }
   virtual void OnSetFocus() {}
   virtual void OnKillFocus() {}
-  // A disabled window takes no keyboard or mouse input (nor its children),
-  // its handle disabled too; returns whether it was disabled before.
+  // A disabled window (its handle disabled) takes no keyboard or mouse
+  // input, nor do its children; returns whether it was disabled before.
   BOOL EnableWindow(BOOL enable = TRUE);
-  BOOL IsWindowEnabled() const { return enabled_ ? TRUE : FALSE; }
+  BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
   // Whether input reaches the window now: it and its parents are enabled (a
   // modal dialog disables the main frame).
   bool TakesInput() const;
@@ -340,7 +340,6 @@ protected:
   // Where the children's pane area starts in the client area.
   virtual int PaneTop() const { return 0; }
   bool invalidated_ = true;
-  bool enabled_ = true;
 
 private:
   void Render();
@@ -526,7 +525,6 @@ private:
   int ButtonAt(int x, int y) const;
   void SetHover(int button, int x);
 
-  CFrameWnd* frame_ = nullptr;
   int hover_ = -1;
   int pressed_ = -1;
   std::unique_ptr<CWnd> tip_;  // the hot button's tip, while it shows
@@ -542,9 +540,6 @@ public:
 
 protected:
   void Draw(CDC* dc) override;
-
-private:
-  CFrameWnd* frame_ = nullptr;
 };
 constexpr DWORD CBRS_TOOLTIPS = 0x0010;
 constexpr DWORD CBRS_FLYBY = 0x0800;

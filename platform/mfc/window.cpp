@@ -23,8 +23,17 @@ LRESULT CALLBACK FrameworkProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
   return wnd ? wnd->WindowProc(message, wParam, lParam) : DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+// The class is registered the first time (double-clicks reported, the arrow
+// cursor).
 const char* WindowClass() {
-  static const bool registered = mfc::internal::RegisterWindowClass(kWindowClass, FrameworkProc);
+  static const bool registered = [] {
+    WNDCLASSA wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = FrameworkProc;
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.lpszClassName = kWindowClass;
+    return RegisterClassA(&wc) != 0;
+  }();
   (void)registered;
   return kWindowClass;
 }
@@ -45,15 +54,6 @@ void Forget(CWnd* wnd) {
 }
 
 }  // namespace
-
-bool mfc::internal::RegisterWindowClass(const char* name, WNDPROC procedure) {
-  WNDCLASSA wc{};
-  wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = procedure;
-  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  wc.lpszClassName = name;
-  return RegisterClassA(&wc) != 0;
-}
 
 CWnd* CWnd::FromHandle(HWND hwnd) {
   if (!hwnd || GetWindowLongA(hwnd, GWL_WNDPROC) != reinterpret_cast<LONG_PTR>(&FrameworkProc)) {
@@ -146,7 +146,7 @@ void CWnd::PaintMessage() {
 
 bool CWnd::TakesInput() const {
   for (const CWnd* w = this; w; w = w->parent_) {
-    if (!w->enabled_) return false;
+    if (!::IsWindowEnabled(w->m_hWnd)) return false;
   }
   return true;
 }
@@ -234,11 +234,9 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CWnd::EnableWindow(BOOL enable) {
-  const bool wasDisabled = !enabled_;
-  enabled_ = enable != FALSE;
-  if (m_hWnd) ::EnableWindow(m_hWnd, enable);
+  const BOOL wasDisabled = ::EnableWindow(m_hWnd, enable);
   Invalidate();
-  return wasDisabled ? TRUE : FALSE;
+  return wasDisabled;
 }
 
 void CWnd::SetWindowRect(const CRect& rect) {

@@ -20,10 +20,12 @@ namespace {
 
 constexpr char kFilter[] = "Paquetes (*.mmp)|*.mmp||";
 
-// The dialog window up now, or null.
+// The dialog window up now (the framework's one pop-up), or null.
 HWND DialogWindow() {
   for (HWND hwnd : win32::test::LiveWindows()) {
-    if (win32::test::ClassName(hwnd) == "VeltoMfcDialog" && IsWindowVisible(hwnd)) return hwnd;
+    if (CWnd::FromHandle(hwnd) && (GetWindowLongA(hwnd, GWL_STYLE) & WS_POPUP) && IsWindowVisible(hwnd)) {
+      return hwnd;
+    }
   }
   return nullptr;
 }
