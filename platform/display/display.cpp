@@ -100,17 +100,20 @@ struct EventThreadGuard {
   }
 };
 
+// With the lock held: the calling thread takes the role of reading the
+// screen's events, until it ends.
+void TakeEventThread(State& s) {
+  s.eventThread = std::this_thread::get_id();
+  thread_local EventThreadGuard guard;
+  (void)guard;
+}
+
 // With the lock held: whether the calling thread reads the screen's events
 // (taking the role when no thread has it).
 bool IsEventThreadLocked() {
   State& s = S();
-  const std::thread::id me = std::this_thread::get_id();
-  if (s.eventThread == std::thread::id()) {
-    s.eventThread = me;
-    thread_local EventThreadGuard guard;
-    (void)guard;
-  }
-  return s.eventThread == me;
+  if (s.eventThread == std::thread::id()) TakeEventThread(s);
+  return s.eventThread == std::this_thread::get_id();
 }
 
 }  // namespace
@@ -123,9 +126,7 @@ bool Start() {
       std::string error;
       if (detail::kScreenDriver.start(&error)) {
         s.driver = &detail::kScreenDriver;
-        s.eventThread = std::this_thread::get_id();  // the thread that opened the screen
-        thread_local EventThreadGuard guard;
-        (void)guard;
+        TakeEventThread(s);  // the thread that opened the screen
         return;
       }
       s.error = error.empty() ? "the display could not be opened" : error;
