@@ -58,9 +58,16 @@ State& S() {
   return *state;
 }
 
-bool WantsScreen() {
+constexpr char kNoDisplayVariables[] = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+
+// VELTO_DISPLAY=none: never the screen.
+bool RefusesScreen() {
   const char* choice = std::getenv("VELTO_DISPLAY");
-  if (choice && std::strcmp(choice, "none") == 0) return false;
+  return choice && std::strcmp(choice, "none") == 0;
+}
+
+bool WantsScreen() {
+  if (RefusesScreen()) return false;
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (wayland && *wayland);
@@ -132,7 +139,7 @@ bool Start() {
       s.error = error.empty() ? "the display could not be opened" : error;
       s.ok = !DemandsScreen();
     } else if (DemandsScreen()) {
-      s.error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+      s.error = kNoDisplayVariables;
       s.ok = false;
     }
     detail::kHeadlessDriver.start(nullptr);
@@ -159,9 +166,8 @@ std::string StartError() {
 std::string NoScreenReason() {
   if (CurrentMode() == Mode::Screen) return "";
   if (std::string error = StartError(); !error.empty()) return error;
-  const char* choice = std::getenv("VELTO_DISPLAY");
-  if (choice && std::strcmp(choice, "none") == 0) return "no display: VELTO_DISPLAY is \"none\"";
-  return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+  if (RefusesScreen()) return "no display: VELTO_DISPLAY is \"none\"";
+  return kNoDisplayVariables;
 }
 
 // --- windows ------------------------------------------------------------------
