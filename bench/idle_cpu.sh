@@ -7,7 +7,6 @@
 #   bench/idle_cpu.sh [BUILD_DIR] [SECONDS]     (default: build/default, 10)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
 build=$(cd "${1:-build/default}" && pwd)
 seconds=${2:-10}
 for program in console_host log_window_host Vtex; do

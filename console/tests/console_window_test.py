@@ -44,15 +44,9 @@ class ConsoleWindow(velto_testing.ScratchTestCase):
         self.assertEqual(vd.window_name(window), "Console")
         self.assertEqual(vd.geometry(window)[2:], (WIDTH, HEIGHT))
         # The input pane starts closed: the splitter bar is the bottom 8 rows.
-        before = vd.wait_until(lambda: (lambda s: s.at(320, 476) == FACE and s)(self.shot(window)),
-                               what="the first paint")
-        self.assertEqual(before.at(320, 300), WHITE)
-
         # Dragging the bar up opens the input pane: the bar now lies around y 300.
-        vd.xdotool("mousemove", "--window", window, 320, 476, "mousedown", 1)
-        vd.xdotool("mousemove", "--window", window, 320, 300, "mouseup", 1)
-        dragged = vd.wait_until(lambda: (lambda s: s.at(320, 300) == FACE and s)(self.shot(window)),
-                                what="the splitter to move")
+        before, dragged = self.open_input_pane(window)
+        self.assertEqual(before.at(320, 300), WHITE)
         self.assertEqual(dragged.at(320, 400), WHITE)   # the input pane below it
         self.assertEqual(dragged.at(320, 250), WHITE)   # the output pane above it
 
@@ -98,16 +92,15 @@ class ConsoleWindow(velto_testing.ScratchTestCase):
         self.assertEqual(out.split(b"\n\n\n", 1)[1], b"42\n42\n")
 
     def open_input_pane(self, window):
-        """Drags the splitter up to y 300; returns the output pane's height."""
-        vd.wait_until(lambda: self.shot(window).at(320, 476) == FACE, what="the first paint")
+        """Drags the splitter bar from the bottom of the first paint up to
+        y 300; returns the screenshots before and after."""
+        before = vd.wait_until(lambda: (lambda s: s.at(320, 476) == FACE and s)(self.shot(window)),
+                               what="the first paint")
         vd.xdotool("mousemove", "--window", window, 320, 476, "mousedown", 1)
         vd.xdotool("mousemove", "--window", window, 320, 300, "mouseup", 1)
-        shot = vd.wait_until(lambda: (lambda s: s.at(320, 300) == FACE and s)(self.shot(window)),
-                             what="the splitter to move")
-        bottom = 250
-        while shot.at(320, bottom) != FACE:
-            bottom += 1
-        return bottom
+        dragged = vd.wait_until(lambda: (lambda s: s.at(320, 300) == FACE and s)(self.shot(window)),
+                                what="the splitter to move")
+        return before, dragged
 
     def run_line(self, window, line):
         vd.xdotool("mousemove", "--window", window, 100, 400, "click", 1)
@@ -116,7 +109,10 @@ class ConsoleWindow(velto_testing.ScratchTestCase):
 
     def test_clipboard_context_menu_and_scroll_bars(self):
         host, window = self.start()
-        pane = self.open_input_pane(window)
+        _, dragged = self.open_input_pane(window)
+        pane = 250  # the output pane's height: where the bar starts
+        while dragged.at(320, pane) != FACE:
+            pane += 1
         text = (2, 2, WIDTH - 20, pane - 20)  # the output pane's text area
         self.run_line(window, 'print("print(6*7)")')
         vd.wait_until(lambda: self.shot(window).count(10, 306, 600, 160, dark) == 0,
@@ -203,7 +199,8 @@ class ConsoleWindow(velto_testing.ScratchTestCase):
         done = subprocess.run([HOST, "--window"], capture_output=True, env=env, timeout=60)
         self.assertEqual(done.returncode, 2)
         self.assertEqual(done.stdout, b"")
-        self.assertIn(b"--window needs a display", done.stderr)
+        self.assertEqual(done.stderr, b'console_host: --window needs a display: '
+                                      b'no display: VELTO_DISPLAY is "none"\n')
 
 
 if __name__ == "__main__":

@@ -58,9 +58,16 @@ State& S() {
   return *state;
 }
 
-bool WantsScreen() {
+constexpr char kNoDisplayVariables[] = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+
+// VELTO_DISPLAY=none: never the screen.
+bool RefusesScreen() {
   const char* choice = std::getenv("VELTO_DISPLAY");
-  if (choice && std::strcmp(choice, "none") == 0) return false;
+  return choice && std::strcmp(choice, "none") == 0;
+}
+
+bool WantsScreen() {
+  if (RefusesScreen()) return false;
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (wayland && *wayland);
@@ -100,17 +107,20 @@ struct EventThreadGuard {
   }
 };
 
+// With the lock held: the calling thread takes the role of reading the
+// screen's events, until it ends.
+void TakeEventThread(State& s) {
+  s.eventThread = std::this_thread::get_id();
+  thread_local EventThreadGuard guard;
+  (void)guard;
+}
+
 // With the lock held: whether the calling thread reads the screen's events
 // (taking the role when no thread has it).
 bool IsEventThreadLocked() {
   State& s = S();
-  const std::thread::id me = std::this_thread::get_id();
-  if (s.eventThread == std::thread::id()) {
-    s.eventThread = me;
-    thread_local EventThreadGuard guard;
-    (void)guard;
-  }
-  return s.eventThread == me;
+  if (s.eventThread == std::thread::id()) TakeEventThread(s);
+  return s.eventThread == std::this_thread::get_id();
 }
 
 }  // namespace
@@ -123,15 +133,13 @@ bool Start() {
       std::string error;
       if (detail::kScreenDriver.start(&error)) {
         s.driver = &detail::kScreenDriver;
-        s.eventThread = std::this_thread::get_id();  // the thread that opened the screen
-        thread_local EventThreadGuard guard;
-        (void)guard;
+        TakeEventThread(s);  // the thread that opened the screen
         return;
       }
       s.error = error.empty() ? "the display could not be opened" : error;
       s.ok = !DemandsScreen();
     } else if (DemandsScreen()) {
-      s.error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+      s.error = kNoDisplayVariables;
       s.ok = false;
     }
     detail::kHeadlessDriver.start(nullptr);
@@ -158,9 +166,8 @@ std::string StartError() {
 std::string NoScreenReason() {
   if (CurrentMode() == Mode::Screen) return "";
   if (std::string error = StartError(); !error.empty()) return error;
-  const char* choice = std::getenv("VELTO_DISPLAY");
-  if (choice && std::strcmp(choice, "none") == 0) return "no display: VELTO_DISPLAY is \"none\"";
-  return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+  if (RefusesScreen()) return "no display: VELTO_DISPLAY is \"none\"";
+  return kNoDisplayVariables;
 }
 
 // --- windows ------------------------------------------------------------------
