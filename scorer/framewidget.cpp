@@ -45,9 +45,19 @@ void V_FrameWidget::ReleaseHolder(V_Widget* child) {
   }
 }
 
+// The focus stays on its child, as RemoveAt keeps it (a deleted child used
+// to pass the index on to the next one while the old holder kept the flag).
 void V_FrameWidget::ForgetWidget(const V_Widget* w) {
   for (uint32_t i = slots.nelements; i > 0; --i)
-    if (slots[i - 1]->widget == w) slots.Remove(i - 1, 1);
+    if (slots[i - 1]->widget == w) DropSlot(static_cast<int>(i - 1));
+}
+
+void V_FrameWidget::DropSlot(int i) {
+  slots.Remove(static_cast<unsigned>(i), 1);
+#ifdef VELTO_EARLIER_HUD
+  if (focus == i) focus = -1;
+  else if (focus > i) --focus;
+#endif
 }
 
 unsigned V_FrameWidget::AddWidget(V_Widget* w, float gx, float gy, PosHIndicator hi,
@@ -148,11 +158,7 @@ unsigned V_FrameWidget::RemoveWidget(const char* name, unsigned) { return Remove
 unsigned V_FrameWidget::RemoveAt(int i) {
   if (i < 0 || static_cast<uint32_t>(i) >= slots.nelements) return 0;
   ReleaseHolder(slots[i]->widget);
-  slots.Remove(static_cast<unsigned>(i), 1);
-#ifdef VELTO_EARLIER_HUD
-  if (focus == i) focus = -1;
-  else if (focus > i) --focus;
-#endif
+  DropSlot(i);
   return 1;
 }
 

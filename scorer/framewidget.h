@@ -99,6 +99,8 @@ protected:
   unsigned Place(int i);
   void ReleaseHolder(V_Widget* child);
   unsigned RemoveAt(int i);
+  // Slot i and its record go; the focus index follows the slots.
+  void DropSlot(int i);
   V_Widget* WidgetAt(int i) const;
 #ifdef VELTO_EARLIER_HUD
   unsigned MoveFocus(int step);
