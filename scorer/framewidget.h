@@ -84,8 +84,8 @@ public:
     return i >= 0 && static_cast<uint32_t>(i) < slots.nelements ? slots[i] : nullptr;
   }
 
-  // Drops every slot of w without calling into it (w is going).
-  void ForgetWidget(const V_Widget* w);
+  // Drops the count slots of w without calling into it (w is going).
+  void ForgetWidget(const V_Widget* w, uint32_t count);
 
 protected:
   friend class V_Widget;

@@ -9,6 +9,7 @@
 #include "scorer/scriptcall.h"
 #include "scorer/widgetwalk.h"
 
+#include <algorithm>
 #include <string>
 #include <type_traits>
 #include <unordered_set>
@@ -321,7 +322,14 @@ void ReportTooDeep(const char* operation, const char* widget) {
 void V_Widget::LeaveContainers() {
   std::vector<V_FrameWidget*> frames;
   frames.swap(holders);
-  for (V_FrameWidget* frame : frames) frame->ForgetWidget(this);
+  // A frame holds it once per slot: each frame is told how many.
+  std::sort(frames.begin(), frames.end());
+  for (size_t i = 0; i < frames.size();) {
+    size_t next = i + 1;
+    while (next < frames.size() && frames[next] == frames[i]) ++next;
+    frames[i]->ForgetWidget(this, static_cast<uint32_t>(next - i));
+    i = next;
+  }
   if (auto* bar = dynamic_cast<V_BarWidget*>(this); bar && bar->stack)
     bar->stack->ForgetBar(bar);
 }
