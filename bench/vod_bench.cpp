@@ -52,14 +52,7 @@ void MakeSphere(V_ObjDscr& d, uint32_t slices, uint32_t rings, bool bumpy) {
   }
   const uint32_t bottom = vertex(pi, 0);
   auto at = [&](uint32_t ring, uint32_t j) { return 1 + (ring - 1) * slices + j % slices; };
-  auto face = [&](uint32_t a, uint32_t b, uint32_t c) {
-    V_ObjFace f;
-    f.V0 = a;
-    f.V1 = b;
-    f.V2 = c;
-    d.Faces.Add(f);
-    d.Smoothing.Add(1);
-  };
+  auto face = [&](uint32_t a, uint32_t b, uint32_t c) { velto::model_testing::AddFace(d, a, b, c); };
   for (uint32_t j = 0; j < slices; ++j) {
     face(top, at(1, j), at(1, j + 1));
     face(bottom, at(rings - 1, j + 1), at(rings - 1, j));
@@ -255,14 +248,7 @@ void FlatFacesLoad(benchmark::State& state) {
   if (model == 0) velto::model_testing::MakePoleQuadSphere(d, 16, 8, 100.0);
   if (model == 1) velto::model_testing::MakePoleQuadSphere(d, 128, 80, 100.0);
   if (model >= 2) velto::model_testing::MakeIcosphere(d, 5, 100000.0);
-  if (model == 2) {
-    V_ObjFace f;
-    f.V0 = 0;
-    f.V1 = 0;
-    f.V2 = 1;
-    d.Faces.Add(f);
-    d.Smoothing.Add(1);
-  }
+  if (model == 2) velto::model_testing::AddFace(d, 0, 0, 1);
   const std::string path =
       velto::bench::BenchFile(("vod_bench_flat_" + std::to_string(model) + ".vod").c_str());
   {

@@ -22,6 +22,16 @@
 
 namespace velto::model_testing {
 
+// Appends the face (a, b, c) with smoothing group 1.
+inline void AddFace(V_ObjDscr& d, uint32_t a, uint32_t b, uint32_t c) {
+  V_ObjFace f;
+  f.V0 = a;
+  f.V1 = b;
+  f.V2 = c;
+  d.Faces.Add(f);
+  d.Smoothing.Add(1);
+}
+
 inline void MakeIcosphere(V_ObjDscr& d, int splits, double radius) {
   const double t = (1.0 + std::sqrt(5.0)) / 2.0;
   std::vector<V_Vector> points = {{-1, t, 0}, {1, t, 0},   {-1, -t, 0}, {1, -t, 0},
@@ -56,14 +66,7 @@ inline void MakeIcosphere(V_ObjDscr& d, int splits, double radius) {
     vertex.Position = p * radius;
     d.Vertices.Add(vertex);
   }
-  for (const auto& [a, b, c] : faces) {
-    V_ObjFace face;
-    face.V0 = a;
-    face.V1 = b;
-    face.V2 = c;
-    d.Faces.Add(face);
-    d.Smoothing.Add(1);
-  }
+  for (const auto& [a, b, c] : faces) AddFace(d, a, b, c);
   V_ObjPart* part = new V_ObjPart;
   part->FirstVertex = 0;
   part->VertexCount = d.Vertices.count;
@@ -89,21 +92,13 @@ inline void MakePoleQuadSphere(V_ObjDscr& d, uint32_t slices, uint32_t rings, do
   const auto at = [&](uint32_t ring, uint32_t j) {
     return ring == 0 ? 0u : ring == rings ? south : 1 + (ring - 1) * slices + j % slices;
   };
-  const auto face = [&](uint32_t a, uint32_t b, uint32_t c) {
-    V_ObjFace f;
-    f.V0 = a;
-    f.V1 = b;
-    f.V2 = c;
-    d.Faces.Add(f);
-    d.Smoothing.Add(1);
-  };
   // The quad (a, b, c, e) as (a, b, c) and (a, c, e), corners counter-clockwise
   // seen from outside.
   for (uint32_t i = 0; i < rings; ++i) {
     for (uint32_t j = 0; j < slices; ++j) {
       const uint32_t a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), e = at(i, j + 1);
-      face(a, b, c);
-      face(a, c, e);
+      AddFace(d, a, b, c);
+      AddFace(d, a, c, e);
     }
   }
   V_ObjPart* part = new V_ObjPart;

@@ -778,31 +778,24 @@ void MakeIcosphereWithTwin(V_ObjDscr& d, int splits, int twin) {
 // single corner, and one whose three corners lie on a line (the middle of
 // an edge between its ends).
 void MakeIcosphereWithFacesOfNoArea(V_ObjDscr& d, int splits, int at) {
+  using velto::model_testing::AddFace;
   velto::model_testing::MakeIcosphere(d, splits, 100000.0);
-  const V_ObjFace first = d.Faces[0];
-  std::vector<V_ObjFace> faces(d.Faces.items, d.Faces.items + d.Faces.count);
-  const auto flat = [](uint32_t a, uint32_t b, uint32_t c) {
-    V_ObjFace f;
-    f.V0 = a;
-    f.V1 = b;
-    f.V2 = c;
-    return f;
-  };
+  const std::vector<V_ObjFace> faces(d.Faces.items, d.Faces.items + d.Faces.count);
+  const V_ObjFace& first = faces[0];
+  d.Faces.Free();
+  d.Smoothing.Free();
   const size_t place = at < 0 ? faces.size() : static_cast<size_t>(at) + 1;
-  faces.insert(faces.begin() + static_cast<std::ptrdiff_t>(place), flat(0, 0, 1));
-  faces.push_back(flat(first.V1, first.V1, first.V1));
+  for (size_t i = 0; i <= faces.size(); ++i) {
+    if (i == place) AddFace(d, 0, 0, 1);
+    if (i < faces.size()) AddFace(d, faces[i].V0, faces[i].V1, faces[i].V2);
+  }
+  AddFace(d, first.V1, first.V1, first.V1);
   // On the line between two corners of the first face, through the inside.
   V_ObjVertex middle;
   middle.Position = (d.Vertices[first.V0].Position + d.Vertices[first.V1].Position) * 0.5;
   const uint32_t m = d.Vertices.Add(middle);
   d.Parts[0]->VertexCount = d.Vertices.count;
-  faces.push_back(flat(first.V0, m, first.V1));
-  d.Faces.Free();
-  d.Smoothing.Free();
-  for (const V_ObjFace& f : faces) {
-    d.Faces.Add(f);
-    d.Smoothing.Add(1);
-  }
+  AddFace(d, first.V0, m, first.V1);
 }
 
 TEST(BuildBsp, TreesMatchThePlainRecursiveBuilder) {

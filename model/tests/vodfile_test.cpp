@@ -249,12 +249,7 @@ TEST_F(VodReader, ConvexModelsWithFacesOfNoAreaLoadWithTheirTree) {
       {"icosphere of 20,480 faces and {0, 0, 1}",
        [](V_ObjDscr& d) {
          velto::model_testing::MakeIcosphere(d, 5, 100000.0);
-         V_ObjFace f;
-         f.V0 = 0;
-         f.V1 = 0;
-         f.V2 = 1;
-         d.Faces.Add(f);
-         d.Smoothing.Add(1);
+         velto::model_testing::AddFace(d, 0, 0, 1);
        },
        20481},
   };
