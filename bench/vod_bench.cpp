@@ -7,7 +7,11 @@
 // depth. Figures per face: the "ns_per_face" counter. IcosphereBsp: the BSP
 // tree of an icosahedron split 4, 5 and 6 times (5,120, 20,480 and 81,920
 // faces, radius 100000), a chain as deep as its faces, and whether it was
-// built within the work allowance.
+// built within the work allowance. FlatFacesLoad: the whole load of convex
+// models with faces of no area (a corner named twice): the 16 x 8 sphere
+// whose pole bands are quads (arg model=0, 256 faces, 32 without area), its
+// 128 x 80 form (model=1, 20,480 faces), and the icosphere of 20,480 faces
+// with and without the face {0, 0, 1} (model=2 and 3).
 //
 // The files live in $VELTO_BENCH_DIR (default: the current directory).
 #include "base/DEBUG/message.h"
@@ -48,14 +52,7 @@ void MakeSphere(V_ObjDscr& d, uint32_t slices, uint32_t rings, bool bumpy) {
   }
   const uint32_t bottom = vertex(pi, 0);
   auto at = [&](uint32_t ring, uint32_t j) { return 1 + (ring - 1) * slices + j % slices; };
-  auto face = [&](uint32_t a, uint32_t b, uint32_t c) {
-    V_ObjFace f;
-    f.V0 = a;
-    f.V1 = b;
-    f.V2 = c;
-    d.Faces.Add(f);
-    d.Smoothing.Add(1);
-  };
+  auto face = [&](uint32_t a, uint32_t b, uint32_t c) { velto::model_testing::AddFace(d, a, b, c); };
   for (uint32_t j = 0; j < slices; ++j) {
     face(top, at(1, j), at(1, j + 1));
     face(bottom, at(rings - 1, j + 1), at(rings - 1, j));
@@ -244,6 +241,35 @@ void IcosphereBsp(benchmark::State& state) {
   state.counters["built"] = built;
 }
 
+void FlatFacesLoad(benchmark::State& state) {
+  Quiet();
+  const int64_t model = state.range(0);
+  V_ObjDscr d("Ball");
+  if (model == 0) velto::model_testing::MakePoleQuadSphere(d, 16, 8, 100.0);
+  if (model == 1) velto::model_testing::MakePoleQuadSphere(d, 128, 80, 100.0);
+  if (model >= 2) velto::model_testing::MakeIcosphere(d, 5, 100000.0);
+  if (model == 2) velto::model_testing::AddFace(d, 0, 0, 1);
+  const std::string path =
+      velto::bench::BenchFile(("vod_bench_flat_" + std::to_string(model) + ".vod").c_str());
+  {
+    V_ODataFile out(path.c_str(), 0x8000);
+    out << d;
+  }
+  uint64_t nodes = 0, depth = 0, failed = 0;
+  for (auto _ : state) {
+    V_ObjDscr back;
+    V_IDataFile in(path.c_str(), 0x8000);
+    in >> back;
+    failed += back.ReadFailed();
+    state.PauseTiming();
+    TreeFigures(back.Bsp, nodes, depth);
+    state.ResumeTiming();
+  }
+  PerFace(state, d.Faces.count);
+  state.counters["bsp_nodes"] = static_cast<double>(nodes);
+  state.counters["failed"] = static_cast<double>(failed);
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   for (int64_t shape : {kConvex, kUnstructured}) {
     for (int64_t faces : {1000, 5000, 20000}) b->Args({shape, faces});
@@ -257,6 +283,7 @@ BENCHMARK(LoadNoBsp)->Apply(Sizes);
 BENCHMARK(Edges)->Apply(Sizes);
 BENCHMARK(PlainEdges)->Apply(Sizes);
 BENCHMARK(Bsp)->Apply(Sizes);
+BENCHMARK(FlatFacesLoad)->DenseRange(0, 3)->ArgName("model")->Unit(benchmark::kMillisecond);
 BENCHMARK(IcosphereBsp)->DenseRange(4, 6)->ArgName("splits")->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace

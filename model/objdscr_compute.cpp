@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -494,25 +495,44 @@ public:
   }
 
   // Per face: true when its three corners are distinct vertices and no
-  // other face is made of them alone (the same three, or fewer). Every face
-  // is false when some face has fewer than three distinct corners.
+  // other face is made of them alone (the same three, or fewer: a face
+  // without area that names a corner twice, as welding leaves them). Such a
+  // face only costs the shortcut to the faces whose corners hold its own.
   std::vector<bool> UniqueFaces() const {
     const size_t faces = corners.size() / 3;
     std::vector<bool> unique(faces, false);
-    std::vector<std::array<uint32_t, 4>> sorted(faces);  // three corners and the face
+    std::vector<std::array<uint32_t, 4>> sorted;  // three corners and the face
+    sorted.reserve(faces);
+    std::unordered_set<uint64_t> twoCorners;  // the corners of faces that repeat one
+    std::unordered_set<uint32_t> oneCorner;
+    const auto pair = [](uint32_t a, uint32_t b) { return uint64_t{a} << 32 | b; };
     for (size_t f = 0; f < faces; ++f) {
-      std::array<uint32_t, 4>& t = sorted[f];
-      t = {corners[3 * f], corners[3 * f + 1], corners[3 * f + 2], static_cast<uint32_t>(f)};
+      std::array<uint32_t, 4> t = {corners[3 * f], corners[3 * f + 1], corners[3 * f + 2],
+                                   static_cast<uint32_t>(f)};
       std::sort(t.begin(), t.begin() + 3);
-      if (t[0] == t[1] || t[1] == t[2]) return unique;
+      if (t[0] == t[2]) {
+        oneCorner.insert(t[0]);
+      } else if (t[0] == t[1] || t[1] == t[2]) {
+        twoCorners.insert(pair(t[0], t[2]));
+      } else {
+        sorted.push_back(t);
+      }
     }
+    const auto holdsAFaceWithoutArea = [&](const std::array<uint32_t, 4>& t) {
+      for (int k = 0; k < 3; ++k)
+        if (oneCorner.count(t[k])) return true;
+      return twoCorners.count(pair(t[0], t[1])) || twoCorners.count(pair(t[0], t[2])) ||
+             twoCorners.count(pair(t[1], t[2]));
+    };
     std::sort(sorted.begin(), sorted.end());
     const auto sameCorners = [&](size_t a, size_t b) {
       return std::equal(sorted[a].begin(), sorted[a].begin() + 3, sorted[b].begin());
     };
-    for (size_t i = 0; i < faces; ++i) {
+    const size_t n = sorted.size();
+    for (size_t i = 0; i < n; ++i) {
       unique[sorted[i][3]] = (i == 0 || !sameCorners(i - 1, i)) &&
-                             (i + 1 == faces || !sameCorners(i, i + 1));
+                             (i + 1 == n || !sameCorners(i, i + 1)) &&
+                             !holdsAFaceWithoutArea(sorted[i]);
     }
     return unique;
   }
@@ -538,6 +558,11 @@ namespace {
 // no area), so the product can be 0 and is never divided by itself.
 double Facing(const V_Vector& faceNormal, const V_Vector& splitterNormal) {
   return faceNormal.Dot(splitterNormal) < 0.0 ? -1.0 : 1.0;
+}
+
+bool FinitePlane(const V_Plane& p) {
+  return std::isfinite(p.n.x) && std::isfinite(p.n.y) && std::isfinite(p.n.z) &&
+         std::isfinite(p.d);
 }
 
 uint32_t ChooseFrom(const uint32_t* candidates, uint32_t n) {
@@ -606,25 +631,31 @@ TreeGrowth GrowTree(const V_ObjDscr& d, const V_IndexArray& candidates,
     at.InvArea2 = 1.0 / splitterNormal.Length();
     ++records;
 
-    const bool measured = distances.WorthFor(work.faces.size());
+    // A face without area (corners on one line, or a corner named twice)
+    // has a plane that is not a number: every face would span it and be
+    // copied into both subtrees. It splits nothing; the others lie behind it.
+    const bool noArea = !FinitePlane(planes[splitter]);
+    const bool measured = !noArea && distances.WorthFor(work.faces.size());
+    bool chainLink = noArea && distinct;
     if (measured) {
       workDone += d.Vertices.count;
       if (workDone > workBudget) return TreeGrowth::kTooMuchWork;
       const VertexDistances::Spread spread = distances.Measure(planes[splitter]);
-      if (distinct && distances.AllBehindBut(splitter, spread, unique)) {
-        // A link of a chain (a convex model gives nothing else): the list
-        // without the splitter, in its order, is the back list. Only moving
-        // the entries costs, far less than classifying them.
-        workDone += work.faces.size() / kMovesPerClassification;
-        if (workDone > workBudget) return TreeGrowth::kTooMuchWork;
-        work.faces.erase(work.faces.begin() + static_cast<std::ptrdiff_t>(splitterAt));
-        waiting += work.faces.size();
-        if (!work.faces.empty()) {
-          at.Back = new V_ObjBspNode;
-          stack.push_back({std::move(work.faces), at.Back});
-        }
-        continue;
+      chainLink = distinct && distances.AllBehindBut(splitter, spread, unique);
+    }
+    if (chainLink) {
+      // A link of a chain (a convex model gives nothing else): the list
+      // without the splitter, in its order, is the back list. Only moving
+      // the entries costs, far less than classifying them.
+      workDone += work.faces.size() / kMovesPerClassification;
+      if (workDone > workBudget) return TreeGrowth::kTooMuchWork;
+      work.faces.erase(work.faces.begin() + static_cast<std::ptrdiff_t>(splitterAt));
+      waiting += work.faces.size();
+      if (!work.faces.empty()) {
+        at.Back = new V_ObjBspNode;
+        stack.push_back({std::move(work.faces), at.Back});
       }
+      continue;
     }
 
     // Sides first, so that each list is allocated once at its final size.
@@ -635,6 +666,7 @@ TreeGrowth GrowTree(const V_ObjDscr& d, const V_IndexArray& candidates,
     for (size_t k = 0; k < work.faces.size(); ++k) {
       const uint32_t c = work.faces[k];
       const int side = c == splitter ? kSplitter
+                       : noArea      ? kBehind
                        : measured    ? distances.SideOfFace(c)
                                      : distances.SideOfFace(c, planes[splitter]);
       sides[k] = static_cast<int8_t>(side);

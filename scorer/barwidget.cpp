@@ -307,7 +307,10 @@ int V_StackBarWidget::GetPosition() const { return position; }
 unsigned V_StackBarWidget::SetPositionPercentage(float f) {
   if (!(f >= 0.0f && f <= 1.0f)) return 0;
   percentage = f;
-  SetPosition(static_cast<int>(static_cast<float>(total) * f));
+  // Formed in float as before, held within the stack's range: a total near
+  // the int limit rounds up past it (1.0 of 2147483647 is 2147483648.0f).
+  const float p = static_cast<float>(total) * f;
+  SetPosition(p >= static_cast<float>(total) ? total : velto::scorer::ClampToInt(p));
   return 1;
 }
 

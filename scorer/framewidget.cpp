@@ -6,7 +6,9 @@
 #include "scorer/rasterdevice.h"
 #include "scorer/widgetwalk.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 constexpr float kEpsilon = 0.000001f;
@@ -45,9 +47,31 @@ void V_FrameWidget::ReleaseHolder(V_Widget* child) {
   }
 }
 
-void V_FrameWidget::ForgetWidget(const V_Widget* w) {
-  for (uint32_t i = slots.nelements; i > 0; --i)
-    if (slots[i - 1]->widget == w) slots.Remove(i - 1, 1);
+// The focus stays on its child, as RemoveAt keeps it (a deleted child used
+// to pass the index on to the next one while the old holder kept the flag).
+//
+// The slots are searched from both ends at once and only until the count
+// is found, so a child deleted near either end costs little: the children
+// of a large frame deleted one by one, first or last added first, used to
+// cost a look at every slot each.
+void V_FrameWidget::ForgetWidget(const V_Widget* w, uint32_t count) {
+  std::vector<uint32_t> found;
+  for (uint32_t front = 0, back = slots.nelements; front < back && found.size() < count;) {
+    if (slots[--back]->widget == w) found.push_back(back);
+    if (front < back && found.size() < count && slots[front]->widget == w)
+      found.push_back(front);
+    ++front;
+  }
+  std::sort(found.begin(), found.end());
+  for (auto i = found.rbegin(); i != found.rend(); ++i) DropSlot(static_cast<int>(*i));
+}
+
+void V_FrameWidget::DropSlot(int i) {
+  slots.Remove(static_cast<unsigned>(i), 1);
+#ifdef VELTO_EARLIER_HUD
+  if (focus == i) focus = -1;
+  else if (focus > i) --focus;
+#endif
 }
 
 unsigned V_FrameWidget::AddWidget(V_Widget* w, float gx, float gy, PosHIndicator hi,
@@ -148,11 +172,7 @@ unsigned V_FrameWidget::RemoveWidget(const char* name, unsigned) { return Remove
 unsigned V_FrameWidget::RemoveAt(int i) {
   if (i < 0 || static_cast<uint32_t>(i) >= slots.nelements) return 0;
   ReleaseHolder(slots[i]->widget);
-  slots.Remove(static_cast<unsigned>(i), 1);
-#ifdef VELTO_EARLIER_HUD
-  if (focus == i) focus = -1;
-  else if (focus > i) --focus;
-#endif
+  DropSlot(i);
   return 1;
 }
 

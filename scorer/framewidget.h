@@ -84,8 +84,8 @@ public:
     return i >= 0 && static_cast<uint32_t>(i) < slots.nelements ? slots[i] : nullptr;
   }
 
-  // Drops every slot of w without calling into it (w is going).
-  void ForgetWidget(const V_Widget* w);
+  // Drops the count slots of w without calling into it (w is going).
+  void ForgetWidget(const V_Widget* w, uint32_t count);
 
 protected:
   friend class V_Widget;
@@ -99,6 +99,8 @@ protected:
   unsigned Place(int i);
   void ReleaseHolder(V_Widget* child);
   unsigned RemoveAt(int i);
+  // Slot i and its record go; the focus index follows the slots.
+  void DropSlot(int i);
   V_Widget* WidgetAt(int i) const;
 #ifdef VELTO_EARLIER_HUD
   unsigned MoveFocus(int step);

@@ -37,6 +37,9 @@ void ReportScriptError() {
   Py_XDECREF(traceback);
 }
 
+// Script calls running on this thread, the outermost first.
+thread_local int callsRunning = 0;
+
 }  // namespace
 
 void ReplaceScriptRef(PyObject*& slot, PyObject* value) {
@@ -57,6 +60,8 @@ void ReplaceScriptRef(PyObject*& slot, PyObject* value) {
 void CallScript(PyObject* function, const char* format, ...) {
   if (!function || !Py_IsInitialized()) return;
   InterpreterLock lock;
+  // An error left for a calling script: no script runs until it is raised.
+  if (PyErr_Occurred()) return;
   // The function may drop the widget's own reference to itself (by setting
   // another one); it stays alive for the call.
   Py_INCREF(function);
@@ -65,9 +70,19 @@ void CallScript(PyObject* function, const char* format, ...) {
   PyObject* arguments = Py_VaBuildValue(format, values);
   va_end(values);
   if (arguments) {
+    ++callsRunning;
     PyObject* result = PyObject_CallObject(function, arguments);
+    --callsRunning;
     Py_XDECREF(result);
     Py_DECREF(arguments);
+  }
+  // A script that calls back into its own widget without end runs out of
+  // recursion depth far from where it began, too deep even to print the
+  // error. The error is left to the calling script, whose call into the
+  // module raises it, up to the outermost call, which prints it once.
+  if (callsRunning > 0 && PyErr_Occurred() && PyErr_ExceptionMatches(PyExc_RecursionError)) {
+    Py_DECREF(function);
+    return;
   }
   ReportScriptError();
   Py_DECREF(function);

@@ -19,7 +19,10 @@ void ReplaceScriptRef(PyObject*& slot, PyObject* value);
 // Calls function with the argument tuple that Py_BuildValue makes of format
 // and the values. The result is released. An error raised by the script is
 // printed with the interpreter's traceback and cleared; SystemExit too, which
-// must not end the host.
+// must not end the host. A recursion error inside a call that another
+// script call made (through the module) stays set instead, for the module
+// function to raise in that script; the outermost call prints it. No script
+// is called while an error is set.
 void CallScript(PyObject* function, const char* format, ...);
 
 }  // namespace velto::scorer

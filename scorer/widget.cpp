@@ -9,6 +9,7 @@
 #include "scorer/scriptcall.h"
 #include "scorer/widgetwalk.h"
 
+#include <algorithm>
 #include <string>
 #include <type_traits>
 #include <unordered_set>
@@ -132,27 +133,55 @@ unsigned V_Widget::SetHasFocus(unsigned f) {
 unsigned V_Widget::GetHasFocus() { return HasFocus; }
 unsigned V_Widget::AcceptsFocus() { return 1; }
 
-bool V_Widget::Holds(const V_Widget* w) const {
-  // Every widget that drawing reaches from here: the label frames, a frame's
-  // children and a stacked bar's bars. Each is visited once, however many
-  // frames share it (a walk per holder doubled with every level of sharing).
-  std::vector<const V_Widget*> pending{this};
-  std::unordered_set<const V_Widget*> seen{this};
-  const auto reach = [&](const V_Widget* next) {
+namespace {
+
+// One side of the search of V_Widget::Holds: the widgets found so far, each
+// once however many paths lead to it (a walk per path doubled with every
+// level of sharing), and those whose neighbours are still to be looked at.
+struct Reach {
+  explicit Reach(const V_Widget* start) : pending{start}, seen{start} {}
+  void Add(const V_Widget* next) {
     if (next && seen.insert(next).second) pending.push_back(next);
-  };
-  while (!pending.empty()) {
-    const V_Widget* at = pending.back();
-    pending.pop_back();
-    if (at == w) return true;
-    for (const V_FrameWidget* label : at->Labels) reach(label);
-    if (const auto* frame = dynamic_cast<const V_FrameWidget*>(at)) {
-      for (uint32_t i = 0; i < frame->slots.nelements; ++i) reach(frame->slots[i]->widget);
-    } else if (const auto* stack = dynamic_cast<const V_StackBarWidget*>(at)) {
-      for (uint32_t i = 0; i < stack->bars.nelements; ++i) reach(stack->bars[i]);
-    }
   }
-  return false;
+  std::vector<const V_Widget*> pending;
+  std::unordered_set<const V_Widget*> seen;
+};
+
+}  // namespace
+
+bool V_Widget::Holds(const V_Widget* w) const {
+  // Every widget that drawing reaches from here (the label frames, a frame's
+  // children, a stacked bar's bars), searched from both ends a step at a
+  // time: down from here and up from w (the frames holding it, the widget
+  // whose label frame it is, a bar's stack). The search ends with the side
+  // that runs out first, so adding a widget to a new frame or a new widget
+  // to a deep tree costs little, however large the other side (a chain of
+  // frames built either way used to be walked whole at every addition).
+  if (!w) return false;
+  Reach down(this), up(w);
+  for (;;) {
+    if (down.pending.empty()) return false;
+    const V_Widget* at = down.pending.back();
+    down.pending.pop_back();
+    if (at == w || up.seen.count(at)) return true;
+    for (const V_FrameWidget* label : at->Labels) down.Add(label);
+    if (const auto* frame = dynamic_cast<const V_FrameWidget*>(at)) {
+      for (uint32_t i = 0; i < frame->slots.nelements; ++i) down.Add(frame->slots[i]->widget);
+    } else if (const auto* stack = dynamic_cast<const V_StackBarWidget*>(at)) {
+      for (uint32_t i = 0; i < stack->bars.nelements; ++i) down.Add(stack->bars[i]);
+    }
+
+    if (up.pending.empty()) return false;
+    at = up.pending.back();
+    up.pending.pop_back();
+    if (at == this || down.seen.count(at)) return true;
+    for (const V_FrameWidget* frame : at->holders) up.Add(frame);
+    if (const V_Widget* owner = at->parent) {
+      for (const V_FrameWidget* label : owner->Labels)
+        if (label == at) up.Add(owner);
+    }
+    if (const auto* bar = dynamic_cast<const V_BarWidget*>(at)) up.Add(bar->stack);
+  }
 }
 
 int V_Widget::LabelSlot(LabelHPos hp, LabelVPos vp) {
@@ -247,6 +276,7 @@ V_Widget* CreateNULLWidget() { return nullptr; }
 namespace {
 
 int walkDepth = 0;      // walks running
+int nesting = 0;        // drawing and size-change calls running
 bool deleting = false;  // the outermost walk is deleting the widgets below
 std::vector<V_Widget*> doomed;  // given up, waiting for the walk to end
 
@@ -264,9 +294,26 @@ WidgetWalk::~WidgetWalk() {
   while (!doomed.empty()) {
     std::vector<V_Widget*> round;
     round.swap(doomed);
+    // The script objects go while every widget of the round is whole: a
+    // data object's clean-up may call its own widget, which used to be half
+    // destroyed by then. A clean-up may hand a widget another object; the
+    // round is gone over until none holds any.
+    for (bool released = true; released;) {
+      released = false;
+      for (V_Widget* w : round) released |= w->ReleaseScripts();
+    }
     for (V_Widget* w : round) delete w;
   }
   deleting = false;
+}
+
+Nesting::Nesting() { ++nesting; }
+Nesting::~Nesting() { --nesting; }
+bool Nesting::TooDeep() const { return nesting > kMaxNesting; }
+
+void ReportTooDeep(const char* operation, const char* widget) {
+  mout << vararg("%s -> Error: widget %s is nested more than %d levels deep; not reached.\n",
+                 operation, widget, kMaxNesting);
 }
 
 }  // namespace velto::scorer
@@ -275,9 +322,28 @@ WidgetWalk::~WidgetWalk() {
 void V_Widget::LeaveContainers() {
   std::vector<V_FrameWidget*> frames;
   frames.swap(holders);
-  for (V_FrameWidget* frame : frames) frame->ForgetWidget(this);
+  // A frame holds it once per slot: each frame is told how many.
+  std::sort(frames.begin(), frames.end());
+  for (size_t i = 0; i < frames.size();) {
+    size_t next = i + 1;
+    while (next < frames.size() && frames[next] == frames[i]) ++next;
+    frames[i]->ForgetWidget(this, static_cast<uint32_t>(next - i));
+    i = next;
+  }
   if (auto* bar = dynamic_cast<V_BarWidget*>(this); bar && bar->stack)
     bar->stack->ForgetBar(bar);
+}
+
+bool V_Widget::ReleaseScripts() {
+  bool released = false;
+  for (PyObject** slot : {&DrawFunc, &SizeChangedFunc, &Data}) {
+    if (!*slot) continue;
+    ReplaceScriptRef(*slot, nullptr);
+    released = true;
+  }
+  for (V_FrameWidget* label : Labels)
+    if (label) released |= label->ReleaseScripts();
+  return released;
 }
 
 void V_Widget::GiveUp() {

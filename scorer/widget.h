@@ -27,6 +27,9 @@ struct _object;
 typedef _object PyObject;
 
 class V_FrameWidget;
+namespace velto::scorer {
+class WidgetWalk;
+}
 
 // Sizes are floats in the later build and whole pixels in the earlier one
 // (VELTO_EARLIER_HUD), which also passes sizes, not ratios, on a size change.
@@ -173,9 +176,13 @@ protected:
 
 private:
   friend void DeleteWidget(V_Widget* w);
+  friend class velto::scorer::WidgetWalk;  // frees the widgets given up
   // Out of every frame and stack, marked and listed for deletion; a stacked
   // bar gives up its bars with it. Nothing for a widget given up before.
   void GiveUp();
+  // Releases the script objects of the widget and of its label frames;
+  // true when there were any.
+  bool ReleaseScripts();
 
   // The frames whose slots hold this widget (once per slot): a widget that
   // goes takes itself out of them, so no frame keeps a dangling child.

@@ -20,6 +20,11 @@ unsigned V_Widget::SetVResolution(int r) {
 
 void V_Widget::Draw(int px, int py, float t) {
   velto::scorer::WidgetWalk walk;
+  const velto::scorer::Nesting level;
+  if (level.TooDeep()) {
+    velto::scorer::ReportTooDeep("V_Widget::Draw()", Id().String());
+    return;
+  }
   if (DrawFunc) {
     CallScript(DrawFunc, "(iid)", px, py, static_cast<double>(t));
     return;
@@ -31,6 +36,11 @@ void V_Widget::DefDraw(int px, int py, float t) { DrawLabels(px, py, t); }
 
 void V_Widget::SizeChanged(int w, int h) {
   velto::scorer::WidgetWalk walk;
+  const velto::scorer::Nesting level;
+  if (level.TooDeep()) {
+    velto::scorer::ReportTooDeep("V_Widget::SizeChanged()", Id().String());
+    return;
+  }
   if (SizeChangedFunc) {
     CallScript(SizeChangedFunc, "(ii)", w, h);
     return;

@@ -39,6 +39,11 @@ constexpr float kEpsilon = 0.000001f;
 void V_Widget::Draw(int px, int py, float t) {
   if (!Visible) return;
   velto::scorer::WidgetWalk walk;
+  const velto::scorer::Nesting level;
+  if (level.TooDeep()) {
+    velto::scorer::ReportTooDeep("V_Widget::Draw()", Id().String());
+    return;
+  }
   if (DrawFunc) {
     // The script takes over the widget's drawing, labels and children.
     CallScript(DrawFunc, "(iid)", px, py, static_cast<double>(t));
@@ -68,6 +73,11 @@ void V_Widget::DefDraw(int px, int py, float t) {
 
 void V_Widget::SizeChanged(float sx, float sy) {
   velto::scorer::WidgetWalk walk;
+  const velto::scorer::Nesting level;
+  if (level.TooDeep()) {
+    velto::scorer::ReportTooDeep("V_Widget::SizeChanged()", Id().String());
+    return;
+  }
   if (SizeChangedFunc) {
     CallScript(SizeChangedFunc, "(dd)", static_cast<double>(sx), static_cast<double>(sy));
     return;

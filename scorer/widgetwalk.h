@@ -22,4 +22,24 @@ public:
   WidgetWalk& operator=(const WidgetWalk&) = delete;
 };
 
+// Drawing and size changes follow the tree down by recursion, a few frames
+// of the stack per level. A widget nested more than kMaxNesting levels below
+// the outermost call is neither drawn nor resized (with a message) where the
+// stack would run out.
+constexpr int kMaxNesting = 10000;
+
+class Nesting {
+public:
+  Nesting();
+  ~Nesting();
+  Nesting(const Nesting&) = delete;
+  Nesting& operator=(const Nesting&) = delete;
+  // True for a call below kMaxNesting levels: the caller reports and returns.
+  bool TooDeep() const;
+};
+
+// The message for a widget below kMaxNesting levels, e.g.
+// "V_Widget::Draw() -> Error: widget F is nested more than 10000 levels deep; not reached.\n".
+void ReportTooDeep(const char* operation, const char* widget);
+
 }  // namespace velto::scorer

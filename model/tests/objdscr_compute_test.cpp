@@ -651,10 +651,14 @@ void PlainBspNode(V_ObjDscr& d, const std::vector<uint32_t>& list,
   const V_Vector n = (d.Vertices[s.V1].Position - p0).Cross(d.Vertices[s.V2].Position - p0);
   node.Splitter = splitter;
   node.InvArea2 = 1.0 / n.Length();
+  // A face without area splits nothing: the others lie behind it.
+  const V_Plane& plane = planes[splitter];
+  const bool noArea = !(std::isfinite(plane.n.x) && std::isfinite(plane.n.y) &&
+                        std::isfinite(plane.n.z) && std::isfinite(plane.d));
   std::vector<uint32_t> front, back;
   for (uint32_t c : list) {
     if (c == splitter) continue;
-    const int side = d.ClassifyFace(d.Faces[c], planes[splitter]);
+    const int side = noArea ? -1 : d.ClassifyFace(d.Faces[c], planes[splitter]);
     if (side == 1 || side == 0) front.push_back(c);
     if (side == -1 || side == 0) back.push_back(c);
     if (side == 2) {
@@ -769,6 +773,31 @@ void MakeIcosphereWithTwin(V_ObjDscr& d, int splits, int twin) {
   }
 }
 
+// An icosphere split `splits` times with faces of no area added: one that
+// names a corner twice (after face `at`, or at the end for -1), one of a
+// single corner, and one whose three corners lie on a line (the middle of
+// an edge between its ends).
+void MakeIcosphereWithFacesOfNoArea(V_ObjDscr& d, int splits, int at) {
+  using velto::model_testing::AddFace;
+  velto::model_testing::MakeIcosphere(d, splits, 100000.0);
+  const std::vector<V_ObjFace> faces(d.Faces.items, d.Faces.items + d.Faces.count);
+  const V_ObjFace& first = faces[0];
+  d.Faces.Free();
+  d.Smoothing.Free();
+  const size_t place = at < 0 ? faces.size() : static_cast<size_t>(at) + 1;
+  for (size_t i = 0; i <= faces.size(); ++i) {
+    if (i == place) AddFace(d, 0, 0, 1);
+    if (i < faces.size()) AddFace(d, faces[i].V0, faces[i].V1, faces[i].V2);
+  }
+  AddFace(d, first.V1, first.V1, first.V1);
+  // On the line between two corners of the first face, through the inside.
+  V_ObjVertex middle;
+  middle.Position = (d.Vertices[first.V0].Position + d.Vertices[first.V1].Position) * 0.5;
+  const uint32_t m = d.Vertices.Add(middle);
+  d.Parts[0]->VertexCount = d.Vertices.count;
+  AddFace(d, first.V0, m, first.V1);
+}
+
 TEST(BuildBsp, TreesMatchThePlainRecursiveBuilder) {
   struct Case {
     const char* what;
@@ -780,6 +809,12 @@ TEST(BuildBsp, TreesMatchThePlainRecursiveBuilder) {
   };
   const auto icosphere = [](int splits, int twin) {
     return [=](V_ObjDscr& d) { MakeIcosphereWithTwin(d, splits, twin); };
+  };
+  const auto withFacesOfNoArea = [](int splits, int at) {
+    return [=](V_ObjDscr& d) { MakeIcosphereWithFacesOfNoArea(d, splits, at); };
+  };
+  const auto poleQuads = [](V_ObjDscr& d) {
+    velto::model_testing::MakePoleQuadSphere(d, 16, 8, 100.0);
   };
   const Case cases[] = {
       {"convex", sphere(24, 12, 0.0, false), 0},
@@ -794,6 +829,11 @@ TEST(BuildBsp, TreesMatchThePlainRecursiveBuilder) {
       // A face given twice lies in its twin's plane: one coplanar record.
       {"icosphere with a face twice", icosphere(2, 17), 0},
       {"icosphere with a face twice, another start", icosphere(2, 17), 100},
+      // Faces without area split nothing and keep the chain's shortcut.
+      {"icosphere with faces of no area", withFacesOfNoArea(2, -1), 0},
+      {"icosphere with faces of no area, one early", withFacesOfNoArea(2, 40), 7},
+      {"sphere whose pole quads name the pole twice", poleQuads, 0},
+      {"sphere whose pole quads name the pole twice, another start", poleQuads, 77},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,48 @@ TEST_F(VodReader, AConvexModelOf20480FacesLoadsWithItsChain) {
     splitters.push_back(node->Splitter);
   }
   EXPECT_EQ(splitters, expected);
+}
+
+TEST_F(VodReader, ConvexModelsWithFacesOfNoAreaLoadWithTheirTree) {
+  // Faces that name a corner twice, as welding leaves them, have no plane:
+  // they once made every face span them (the sphere split too often) and
+  // turned the shortcut for convex chains off for the whole model (the
+  // icosphere took too long). Now each lands once in the tree, and a convex
+  // model's tree stays a chain of back nodes.
+  struct Case {
+    const char* what;
+    void (*make)(V_ObjDscr&);
+    uint32_t faces;
+  };
+  const Case cases[] = {
+      {"16 x 8 sphere, pole bands as quads",
+       [](V_ObjDscr& d) { velto::model_testing::MakePoleQuadSphere(d, 16, 8, 100.0); }, 256},
+      {"icosphere of 20,480 faces and {0, 0, 1}",
+       [](V_ObjDscr& d) {
+         velto::model_testing::MakeIcosphere(d, 5, 100000.0);
+         velto::model_testing::AddFace(d, 0, 0, 1);
+       },
+       20481},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    V_ObjDscr d("Ball");
+    c.make(d);
+    ASSERT_EQ(d.Faces.count, c.faces);
+    V_ObjDscr back;
+    velto::testing::CapturedMessages log;
+    V_bsp_counter = 0;
+    ReadFromBytes(WrittenBytes(d), back);
+    EXPECT_EQ(log.Take(), "");
+    ASSERT_EQ(back.ReadFailed(), 0u);
+    std::vector<int> seen(c.faces, 0);
+    for (const V_ObjBspNode* node = &back.Bsp; node; node = node->Back) {
+      ASSERT_EQ(node->Front, nullptr);
+      ++seen[node->Splitter];
+      for (const V_ObjBspFace* f = node->Coplanar; f; f = f->Next) ++seen[f->FaceIndex];
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<long>(c.faces));
+  }
 }
 
 TEST_F(VodReader, AWrittenFileReadsBackWithVNegatedAndPointsLifted) {

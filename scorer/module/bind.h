@@ -202,11 +202,16 @@ template <class Fn, class... A, std::size_t... I>
 PyObject* CallAndReturn(const Fn& call, std::tuple<typename Param<A>::Stored...>& stored,
                         std::index_sequence<I...>) {
   using R = decltype(call(std::get<I>(stored)...));
+  // A script that the call ran may leave an error for the calling script to
+  // raise (a runaway recursion, scriptcall.h): the call then raises it.
   if constexpr (std::is_void_v<R>) {
     call(std::get<I>(stored)...);
+    if (PyErr_Occurred()) return nullptr;
     Py_RETURN_NONE;
   } else {
-    return Result<R>(call(std::get<I>(stored)...));
+    R r = call(std::get<I>(stored)...);
+    if (PyErr_Occurred()) return nullptr;
+    return Result<R>(r);
   }
 }
 

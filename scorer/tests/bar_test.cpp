@@ -273,6 +273,30 @@ TEST_F(BarTest, StackedBar) {
   EXPECT_EQ(B::V_BAR_Expand, health->GetMovementMode());
 }
 
+TEST_F(BarTest, APercentageOfAStackUpToTheIntLimitStaysInItsRange) {
+  // A total of 2147483647 is 2147483648.0 in float: 1.0 of it used to be
+  // converted to an int that cannot hold it, and the stack went to 0.
+  struct Case {
+    float percentage;
+    int position;
+    float back;
+    int current;
+  };
+  const Case cases[] = {{1.0f, 2147483647, 1.0f, 0}, {0.5f, 1073741824, 0.5f, 0},
+                        {0.0f, 0, 0.0f, 0}, {0.999999f, 2147481472, 0.999999f, 0}};
+  V_StackBarWidget stack(nullptr, "Stack", 60, 8);
+  auto* whole = new B(nullptr, "Whole", 1, 1);
+  whole->SetLimits(0, 2147483647);
+  stack.AddBar(whole);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.percentage);
+    EXPECT_EQ(1u, stack.SetPositionPercentage(c.percentage));
+    EXPECT_EQ(c.position, stack.GetPosition());
+    EXPECT_EQ(c.back, stack.GetPositionPercentage());
+    EXPECT_EQ(c.current, stack.GetCurrentBar());
+  }
+}
+
 TEST_F(BarTest, AStackFilledAgainShowsItsLastLayer) {
   V_StackBarWidget stack(nullptr, "Stack", 60, 8);
   auto [health, shield] = AddTwoBars(stack, "Health", "Shield");

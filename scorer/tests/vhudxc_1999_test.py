@@ -72,6 +72,30 @@ class Earlier(ScratchTestCase):
         self.assertEqual(1, V.V_FrameWidget_PrevFocus(f))
         self.assertEqual("A", V.V_Widget_Name(V.V_FrameWidget_GetFocus(f)))
 
+    def test_the_focus_stays_where_it_is_when_a_child_is_deleted(self):
+        # Deleting a child before the focused one passed the focus index on
+        # to the next child, while the focused one kept its flag; removing
+        # the child keeps it where it is, and deleting now does the same.
+        for deleted in (True, False):
+            with self.subTest(deleted=deleted):
+                f = self.make("V_FrameWidget", "NULL", "F", 10, 10)
+                a = V.new_V_RectWidget("NULL", "A", 5, 5)
+                b = self.make("V_RectWidget", "NULL", "B", 5, 5)
+                c = self.make("V_RectWidget", "NULL", "C", 5, 5)
+                for child in (a, b, c):
+                    V.V_FrameWidget_AddWidget(f, child, 0.0, 0.0)
+                self.assertEqual(1, V.V_FrameWidget_SetFocus(f, "B"))
+                if deleted:
+                    V.delete_V_RectWidget(a)
+                else:
+                    self.addCleanup(V.delete_V_RectWidget, a)
+                    self.assertEqual(1, V.V_FrameWidget_RemoveWidget(f, "A"))
+                self.assertEqual("B", V.V_Widget_Name(V.V_FrameWidget_GetFocus(f)))
+                self.assertEqual((1, 0), (V.V_Widget_GetHasFocus(b), V.V_Widget_GetHasFocus(c)))
+                self.assertEqual(1, V.V_FrameWidget_NextFocus(f))
+                self.assertEqual("C", V.V_Widget_Name(V.V_FrameWidget_GetFocus(f)))
+                self.assertEqual((0, 1), (V.V_Widget_GetHasFocus(b), V.V_Widget_GetHasFocus(c)))
+
     def test_lists(self):
         lst = self.make("V_ListWidget", "NULL", "L")
         self.assertEqual(0, V.V_ListWidget_GetOrientation(lst))

@@ -7,6 +7,8 @@ The family is the one on PYTHONPATH, named by VELTO_FAMILY ("later" or
 Both(later, earlier). The test classes at the end run in both families'
 test files.
 """
+import contextlib
+import io
 import os
 import re
 import unittest
@@ -752,6 +754,106 @@ class ScriptsCannotBreakTheHost(ScratchTestCase):
         self.deleting_an_ancestor(lambda root: V.V_Widget_DefSizeChanged(root, 2, 3),
                                   V.V_Widget_SetSizeChangedFunc)
         self.deleting_an_ancestor(V.V_FrameWidget_RecalcLayout, V.V_Widget_SetSizeChangedFunc)
+
+    def test_data_released_on_deletion_may_call_its_own_widget(self):
+        # The widget's script objects were released after its own parts had
+        # gone: calling it from there was a member call on no frame, text or
+        # stack any more. They now go while it is whole, out of every frame
+        # (a stack has given up its bars by then).
+        f = self.make("V_FrameWidget", "NULL", "F", 10, 10)
+        c = self.make("V_RectWidget", "NULL", "C", 5, 5)
+        self.addCleanup(V.delete_V_RectWidget, c)
+        V.V_FrameWidget_AddWidget(f, c, 0.0, 0.0)
+        outer = self.make("V_FrameWidget", "NULL", "Outer", 10, 10)
+        self.addCleanup(V.delete_V_FrameWidget, outer)
+        V.V_FrameWidget_AddWidget(outer, f, 0.0, 0.0)
+        hud_demo.write_font("font.bmp")
+        server = V.new_V_FontServer()
+        self.addCleanup(V.delete_V_FontServer, server)
+        t = self.make("V_TextWidget", "NULL", "T", "abc", server, "font.bmp")
+        s, _ = self.stack(60, 8, "B1", "B2")
+        seen = []
+
+        class Calls:
+            def __init__(self, call):
+                self.call = call
+
+            def __del__(self):
+                seen.append(self.call())
+
+        cases = [
+            (f, V.delete_V_FrameWidget, lambda: (V.V_FrameWidget_GetWidget(f, "C"),
+                                                 V.V_FrameWidget_GetWidget(outer, "F"))),
+            (t, V.delete_V_TextWidget, lambda: (V.V_TextWidget_SetText(t, "xyz"),
+                                                V.V_TextWidget_GetTextData(t))),
+            (s, V.delete_V_StackBarWidget, lambda: V.V_StackBarWidget_GetnBars(s)),
+        ]
+        for widget, delete, call in cases:
+            V.V_Widget_SetData(widget, Calls(call))
+            delete(widget)
+        self.assertEqual([(c.replace("_V_RectWidget_p", "_V_Widget_p"), "NULL"),
+                          (None, "xyz"), 0], seen)
+
+    def test_a_stack_of_bars_up_to_the_int_limit_takes_a_percentage(self):
+        # 1.0 of 2147483647 rounds to 2147483648.0 in float, which no int
+        # holds: the stack went to 0. It is held at the stack's range.
+        s2 = self.make("V_StackBarWidget", "NULL", "S2", 60, 8)
+        self.addCleanup(V.delete_V_StackBarWidget, s2)  # deletes the bar
+        whole = self.make("V_BarWidget", "NULL", "Whole", 60, 8)
+        V.V_BarWidget_SetLimits(whole, 0, 2147483647)
+        V.V_StackBarWidget_AddBar(s2, whole)
+        for percentage, position, back in [(1.0, 2147483647, 1.0), (0.0, 0, 0.0),
+                                           (0.5, 1073741824, 0.5)]:
+            with self.subTest(percentage=percentage):
+                self.assertEqual(1, V.V_StackBarWidget_SetPositionPercentage(s2, percentage))
+                self.assertEqual(position, V.V_StackBarWidget_GetPosition(s2))
+                self.assertEqual(back, V.V_StackBarWidget_GetPositionPercentage(s2))
+
+    def test_a_tree_nested_too_deep_is_drawn_to_the_limit(self):
+        # Each level of drawing takes stack: 50,000 nested frames ran out of
+        # it. Below 10,000 levels nothing is drawn, with one message.
+        frames = [V.new_V_FrameWidget("NULL", "F%d" % i, 10, 10) for i in range(50000)]
+        self.addCleanup(lambda: [V.delete_V_FrameWidget(f) for f in frames])
+        for upper, lower in zip(frames, frames[1:]):
+            V.V_FrameWidget_AddWidget(upper, lower, 0.0, 0.0)
+        reached = []
+        V.V_Widget_SetDrawFunc(frames[9999], lambda *args: reached.append(args))
+        before = len(log_text())
+        self.assertIsNone(V.Draw(frames[0], 0, 0, 0.0))
+        self.assertEqual([(0, 0, 0.0)], reached)
+        V.V_Widget_SetDrawFunc(frames[9999], None)
+        self.assertIsNone(V.Draw(frames[0], 0, 0, 0.0))
+        line = b"V_Widget::Draw() -> Error: widget F10000 is nested more than 10000 levels deep; not reached.\r\n"
+        self.assertEqual(line, log_text()[before:])
+
+    def test_a_draw_function_that_draws_its_own_widget(self):
+        # The recursion ran out far down, too deep even to print the error
+        # ("Error in sys.excepthook", "lost sys.stderr"). It now rises
+        # through every call to the first, which prints it once; the host
+        # goes on.
+        w = self.make("V_Widget", "NULL", "W", 10, 10)
+        self.addCleanup(V.delete_V_Widget, w)
+        calls = []
+
+        def draw_again(x, y, t):
+            calls.append(x)
+            V.Draw(w, x + 1, y, t)
+
+        V.V_Widget_SetDrawFunc(w, draw_again)
+        err = io.StringIO()
+        with contextlib.redirect_stderr(err):
+            self.assertIsNone(V.Draw(w, 0, 0, 0.0))
+        text = err.getvalue()
+        self.assertEqual(1, text.count("Traceback (most recent call last):"), text[-2000:])
+        self.assertTrue(text.splitlines()[-1].startswith(
+            "RecursionError: maximum recursion depth exceeded"), text[-500:])
+        self.assertNotIn("sys.excepthook", text)
+        self.assertNotIn("lost sys.stderr", text)
+        self.assertEqual(list(range(len(calls))), calls)
+        # The host goes on: the next drawing runs the function again.
+        V.V_Widget_SetDrawFunc(w, lambda x, y, t: calls.append("again"))
+        V.Draw(w, 0, 0, 0.0)
+        self.assertEqual("again", calls[-1])
 
     def test_grids_too_large_are_refused(self):
         for columns, rows in [(100000, 100000), (2147483647, 2147483647), (46341, 46341)]:

@@ -9,7 +9,8 @@ from velto_testing import ScratchTestCase, main
 import Vhudxc as V
 import hud_demo
 from vhudxc_tables import (EveryFunction, Equivalences, FontOwnership,  # noqa: F401 (run here too)
-                           ModuleTables, NullArguments, Objects, ScriptsCannotBreakTheHost)
+                           ModuleTables, NullArguments, Objects, ScriptsCannotBreakTheHost,
+                           log_text)
 
 
 class Shapes(Objects):
@@ -106,6 +107,23 @@ class Shapes(Objects):
             self.assertIsNone(V.Draw(t, 0, 0, 0.0))
         width, height = V.V_Widget_GetSize(t)
         self.assertGreater(height, 1e28)
+
+    def test_a_size_change_nested_too_deep_stops_at_the_limit(self):
+        # Each level of an automatic size change takes stack: 100,000 nested
+        # frames ran out of it. Below 10,000 levels no size changes, with
+        # one message.
+        frames = [V.new_V_FrameWidget("NULL", "F%d" % i, 10, 10) for i in range(100000)]
+        self.addCleanup(lambda: [V.delete_V_FrameWidget(f) for f in frames])
+        for upper, lower in zip(frames, frames[1:]):
+            V.V_FrameWidget_AddWidget(upper, lower, 0.0, 0.0)
+        for f in frames:
+            V.V_Widget_SetAutoScale(f, 1)
+        start = log_text()
+        self.assertEqual(1, V.V_FrameWidget_SetSize(frames[0], 20, 20))
+        self.assertEqual((20.0, 20.0), V.V_Widget_GetSize(frames[9999]))
+        self.assertEqual((10.0, 10.0), V.V_Widget_GetSize(frames[10000]))
+        self.assertEqual(b"V_Widget::SizeChanged() -> Error: widget F10000 is nested more than "
+                         b"10000 levels deep; not reached.\r\n", log_text()[len(start):])
 
 
 class Demo(ScratchTestCase):

@@ -159,6 +159,36 @@ TEST_F(WidgetTreeTest, SharedWidgetsAreCheckedOncePerCheck) {
   EXPECT_EQ("", messages.Take());
 }
 
+TEST_F(WidgetTreeTest, HoldsFollowsEveryKindOfLinkBothWays) {
+  // F holds the stack S, S its bar B, B its label frame and in it the label
+  // L; G stands apart. The check searches down from one end and up from the
+  // other at once, so each link is followed both ways.
+  V_FrameWidget f(nullptr, "F", 100, 100), g(nullptr, "G", 10, 10);
+  V_StackBarWidget s(nullptr, "S", 100, 10);
+  auto* b = new V_BarWidget(nullptr, "B", 100, 10);
+  V_RectWidget l(nullptr, "L", 5, 5);
+  s.AddBar(b);
+  AddAt00(f, &s);
+  Label(*b, &l);
+  const V_Widget* labelFrame = b->GetLabelFrame(4);
+  ASSERT_NE(nullptr, labelFrame);
+  struct Case {
+    const V_Widget* from;
+    const V_Widget* to;
+    bool holds;
+  };
+  const Case cases[] = {
+      {&f, &l, true},  {&l, &f, false},         {&s, &l, true},         {b, &s, false},
+      {b, labelFrame, true}, {labelFrame, b, false}, {&f, &f, true},    {&f, &g, false},
+      {&g, &f, false}, {&f, nullptr, false},    {labelFrame, &l, true}, {&l, labelFrame, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.holds, c.from->Holds(c.to))
+        << (c.from ? c.from->Id().String() : "null") << " " << (c.to ? c.to->Id().String() : "null");
+  }
+  EXPECT_EQ("", messages.Take());
+}
+
 TEST_F(WidgetTreeTest, AStackEmptiedByItsBarsDrawFunctionDrawsNoMore) {
   // Full stack of two: the lower bar is drawn first and its script deletes
   // both bars; the stack looks at its bars again before the upper one.
