@@ -93,7 +93,10 @@ TEST_F(ScreenTest, AWaitOnAnotherThreadEndsWhileTheEventThreadWaitsOnTheScreen) 
       display::Wake();
     }
   });
-  while (!returned) display::WaitForEvents(-1);
+  while (!returned) {
+    display::Pump();  // a wait returns at once while an event is unread
+    display::WaitForEvents(-1);
+  }
   other.join();
   guard.join();
   EXPECT_FALSE(otherReads);
