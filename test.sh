@@ -35,10 +35,11 @@ done
 step "test default" ctest --preset default -j "$jobs"
 step "test asan" ctest --preset asan -j "$jobs"
 step "fuzz smoke run" ctest --test-dir build/fuzz -j "$jobs" --output-on-failure
-# ThreadSanitizer: only the texture tool's threaded tests are built and run.
+# ThreadSanitizer: only the threaded tests are built and run (the texture
+# tool's, the window system's and the C runtime's), in parallel.
 step "configure tsan" cmake --preset tsan -DPython3_EXECUTABLE=/usr/bin/python3 --log-level=WARNING
 step "build tsan" cmake --build --preset tsan -j "$jobs"
-step "test tsan" ctest --preset tsan
+step "test tsan" ctest --preset tsan -j "$jobs"
 
 if [ ${#failed[@]} -ne 0 ]; then
   printf 'FAILED: %s\n' "${failed[@]}"

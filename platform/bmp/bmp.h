@@ -1,6 +1,11 @@
 // The 24-bit BMP files of pictures that the display and the framework
 // stand-in save (screenshots, the texture tool's snapshots): one writer below
 // both.
+//
+// Threads: WriteRgb may be called from any thread; it keeps no state of its
+// own. The caller's pixels must not change while it runs. Two threads that
+// write the same path at once each replace the file whole: the last to
+// finish wins.
 #pragma once
 
 #include <cstdint>

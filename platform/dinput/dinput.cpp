@@ -12,6 +12,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,7 +32,12 @@ const char* DeviceName(Device d) { return d == Device::Keyboard ? "Keyboard" : "
 
 class SystemDevice;
 
+// Everything the stand-in keeps, behind one lock: the display's events reach
+// it on whichever thread pumps them while the program reads its devices. The
+// lock is recursive because a read pumps the display on its own thread,
+// which hands the events in here.
 struct World {
+  std::recursive_mutex mutex;
   std::vector<SystemDevice*> devices;  // live, in creation order
   int liveObjects = 0;
   HWND foreground = nullptr;
@@ -48,6 +54,11 @@ struct World {
 World& TheWorld() {
   static World world;
   return world;
+}
+
+// Every entry point holds it throughout.
+[[nodiscard]] std::unique_lock<std::recursive_mutex> Lock() {
+  return std::unique_lock<std::recursive_mutex>(TheWorld().mutex);
 }
 
 // The headless source: the foreground window is the one SetForegroundWindow
@@ -86,6 +97,7 @@ public:
   }
 
   uint32_t Release() override {
+    const auto held = Lock();
     Record(std::string(DeviceName(kind_)) + ".Release");
     HoldPointer(false);
     auto& devices = TheWorld().devices;
@@ -96,6 +108,7 @@ public:
   }
 
   HRESULT GetCapabilities(DIDEVCAPS* caps) override {
+    const auto held = Lock();
     Record(Name() + ".GetCapabilities");
     HRESULT forced;
     if (Forced(kind_, Call::GetCapabilities, &forced)) return forced;
@@ -107,6 +120,7 @@ public:
   }
 
   HRESULT SetDataFormat(const DIDATAFORMAT* format) override {
+    const auto held = Lock();
     Record(Name() + ".SetDataFormat");
     HRESULT forced;
     if (Forced(kind_, Call::SetDataFormat, &forced)) return forced;
@@ -117,6 +131,7 @@ public:
   }
 
   HRESULT SetCooperativeLevel(HWND window, DWORD flags) override {
+    const auto held = Lock();
     Record(Name() + ".SetCooperativeLevel(" + std::to_string(flags) + ")");
     HRESULT forced;
     if (Forced(kind_, Call::SetCooperativeLevel, &forced)) return forced;
@@ -129,6 +144,7 @@ public:
   }
 
   HRESULT SetProperty(DIProperty property, const DIPROPHEADER* header) override {
+    const auto held = Lock();
     const auto* p = reinterpret_cast<const DIPROPDWORD*>(header);
     Record(Name() + ".SetProperty(BufferSize, " + (p ? std::to_string(p->dwData) : "null") + ")");
     HRESULT forced;
@@ -140,6 +156,7 @@ public:
   }
 
   HRESULT GetProperty(DIProperty property, DIPROPHEADER* header) override {
+    const auto held = Lock();
     Record(Name() + ".GetProperty(BufferSize)");
     HRESULT forced;
     if (Forced(kind_, Call::GetProperty, &forced)) return forced;
@@ -149,6 +166,7 @@ public:
   }
 
   HRESULT Acquire() override {
+    const auto held = Lock();
     Record(Name() + ".Acquire");
     HRESULT forced;
     if (Forced(kind_, Call::Acquire, &forced)) return forced;
@@ -163,6 +181,7 @@ public:
   }
 
   HRESULT Unacquire() override {
+    const auto held = Lock();
     Record(Name() + ".Unacquire");
     HRESULT forced;
     if (Forced(kind_, Call::Unacquire, &forced)) return forced;
@@ -174,6 +193,7 @@ public:
 
   HRESULT GetDeviceData(DWORD recordSize, DIDEVICEOBJECTDATA* data, DWORD* count,
                         DWORD flags) override {
+    const auto held = Lock();
     Record(Name() + ".GetDeviceData");
     HRESULT forced;
     if (Forced(kind_, Call::GetDeviceData, &forced)) {
@@ -208,6 +228,7 @@ public:
   }
 
   HRESULT GetDeviceState(DWORD size, void* state) override {
+    const auto held = Lock();
     Record(Name() + ".GetDeviceState");
     HRESULT forced;
     if (Forced(kind_, Call::GetDeviceState, &forced)) return forced;
@@ -289,14 +310,17 @@ private:
 
 class SystemInput : public IDirectInputA {
 public:
-  SystemInput() { ++TheWorld().liveObjects; }
+  SystemInput() {
+    const auto held = Lock(); ++TheWorld().liveObjects; }
   uint32_t Release() override {
+    const auto held = Lock();
     Record("DirectInput.Release");
     --TheWorld().liveObjects;
     delete this;
     return 0;
   }
   HRESULT CreateDevice(const GUID& guid, IDirectInputDeviceA** device, void*) override {
+    const auto held = Lock();
     const bool keyboard = &guid == &GUID_SysKeyboard || guid.data1 == GUID_SysKeyboard.data1;
     const bool mouse = &guid == &GUID_SysMouse || guid.data1 == GUID_SysMouse.data1;
     const Device kind = keyboard ? Device::Keyboard : Device::Mouse;
@@ -324,6 +348,7 @@ SystemDevice* Latest(Device kind) {
 extern "C" {
 
 HRESULT DirectInputCreateA(HINSTANCE, DWORD version, IDirectInputA** object, void*) {
+  const auto held = Lock();
   TheSource();
   char text[48];
   std::snprintf(text, sizeof text, "DirectInputCreateA(0x%x)", static_cast<unsigned>(version));
@@ -339,14 +364,21 @@ HRESULT DirectInputCreateA(HINSTANCE, DWORD version, IDirectInputA** object, voi
 }
 
 BOOL SetForegroundWindow(HWND window) {
+  const auto held = Lock();
   if (!IsWindow(window)) return 0;
   TheWorld().foreground = window;
   return 1;
 }
 
-HWND GetForegroundWindow() { return TheWorld().foreground; }
+HWND GetForegroundWindow() {
+  const auto held = Lock();
+  return TheWorld().foreground;
+}
 
-const char* DInput_SourceName() { return TheSource().name; }
+const char* DInput_SourceName() {
+  const auto held = Lock();
+  return TheSource().name;
+}
 
 }  // extern "C"
 
@@ -361,6 +393,7 @@ void PushToAll(Device device, DWORD offset, DWORD data) {
 }  // namespace
 
 void KeyChanged(int dik, bool down) {
+  const auto held = Lock();
   if (TheWorld().injectedOnly || dik <= 0 || dik > 255) return;
   TheWorld().keys[dik] = down ? 0x80 : 0;
   PushToAll(Device::Keyboard, static_cast<DWORD>(dik), down ? 0x80 : 0x00);
@@ -374,6 +407,7 @@ void AddMotion(int axis, int delta) {
 }  // namespace
 
 void MouseMoved(int dx, int dy) {
+  const auto held = Lock();
   if (TheWorld().injectedOnly) return;
   AddMotion(0, dx);
   AddMotion(1, dy);
@@ -382,18 +416,21 @@ void MouseMoved(int dx, int dy) {
 }
 
 void MouseButtonChanged(int button, bool down) {
+  const auto held = Lock();
   if (TheWorld().injectedOnly || button < 0 || button > 3) return;
   TheWorld().buttons[button] = down ? 0x80 : 0;
   PushToAll(Device::Mouse, DIMOFS_BUTTON0 + static_cast<DWORD>(button), down ? 0x80 : 0x00);
 }
 
 void WheelTurned(int delta) {
+  const auto held = Lock();
   if (TheWorld().injectedOnly) return;
   AddMotion(2, delta);
   if (delta) PushToAll(Device::Mouse, DIMOFS_Z, static_cast<DWORD>(delta));
 }
 
 void FocusChanged() {
+  const auto held = Lock();
   if (TheWorld().injectedOnly) return;
   // A copy: losing the input frees the pointer, which may pump no events but
   // must not see the list change under it.
@@ -406,6 +443,7 @@ void FocusChanged() {
 namespace dinput::test {
 
 void Reset() {
+  const auto held = Lock();
   World& w = TheWorld();
   w.foreground = nullptr;
   std::memset(w.keys, 0, sizeof w.keys);
@@ -415,9 +453,13 @@ void Reset() {
   w.calls.clear();
 }
 
-void UseInjectedInputOnly(bool on) { TheWorld().injectedOnly = on; }
+void UseInjectedInputOnly(bool on) {
+  const auto held = Lock();
+  TheWorld().injectedOnly = on;
+}
 
 void InjectRecordAt(Device device, DWORD offset, DWORD data, DWORD time) {
+  const auto held = Lock();
   DIDEVICEOBJECTDATA record{offset, data, time, ++TheWorld().sequence};
   for (SystemDevice* d : TheWorld().devices)
     if (d->Kind() == device) d->Push(record);
@@ -428,47 +470,62 @@ void InjectRecord(Device device, DWORD offset, DWORD data) {
 }
 
 void SetKeyState(int code, bool down) {
+  const auto held = Lock();
   if (code >= 0 && code < 256) TheWorld().keys[code] = down ? 0x80 : 0;
 }
 
 void SetMouseButton(int button, bool down) {
+  const auto held = Lock();
   if (button >= 0 && button < 4) TheWorld().buttons[button] = down ? 0x80 : 0;
 }
 
 void LoseInput(Device device) {
+  const auto held = Lock();
   for (SystemDevice* d : TheWorld().devices)
     if (d->Kind() == device) d->Lose();
 }
 
 void Overflow(Device device) {
+  const auto held = Lock();
   for (SystemDevice* d : TheWorld().devices)
     if (d->Kind() == device) d->SetOverflow();
 }
 
 void ForceResult(Device device, Call call, HRESULT result, int times) {
+  const auto held = Lock();
   TheWorld().forced[{static_cast<int>(device), call}] = {result, times};
 }
 
-void SetPolled(Device device, bool polled) { TheWorld().polled[static_cast<int>(device)] = polled; }
+void SetPolled(Device device, bool polled) {
+  const auto held = Lock();
+  TheWorld().polled[static_cast<int>(device)] = polled;
+}
 
 bool IsAcquired(Device device) {
+  const auto held = Lock();
   const SystemDevice* d = Latest(device);
   return d && d->Acquired();
 }
 
 DWORD CooperativeLevel(Device device) {
+  const auto held = Lock();
   const SystemDevice* d = Latest(device);
   return d ? d->Level() : 0;
 }
 
 DWORD BufferSize(Device device) {
+  const auto held = Lock();
   const SystemDevice* d = Latest(device);
   return d ? d->Buffer() : 0;
 }
 
-int LiveObjects() { return TheWorld().liveObjects; }
+int LiveObjects() {
+  const auto held = Lock();
+  return TheWorld().liveObjects;
+}
 
 std::vector<std::string> TakeCalls() {
+  const auto held = Lock();
   std::vector<std::string> calls;
   calls.swap(TheWorld().calls);
   return calls;

@@ -16,6 +16,12 @@
 // come only from tests (dinput_test.h), and a foreground device is acquired
 // only for the window of SetForegroundWindow. Injected records work in both.
 //
+// Threads: every call may be made from any thread; the stand-in's state has
+// one lock, held through each call. The display's events reach the devices
+// on whichever thread pumps the display (the one that reads its events, or
+// a device read, which pumps on the reading thread). A device's reads and
+// its Release belong to one thread at a time, as on the real system.
+//
 // What it never does: offer any other device, interface or call, or read
 // input meant for another program. Result codes are this stand-in's own:
 // DI_OK, DI_NOEFFECT and DI_BUFFEROVERFLOW are the successes the system

@@ -4,6 +4,7 @@
 #include "platform/display/display_driver.h"
 #include "platform/display/keys.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -40,10 +41,19 @@ struct State {
   std::vector<Event> posted;  // PostEvent, delivered by the next Pump
 
   // Waiting (WaitForEvents). The thread that reads the screen's events (the
-  // one that opened it, or the next to read them once it has ended) waits on
-  // the screen holding the lock: `screenWait` is set meanwhile, and a thread
-  // that wants the lock counts itself in `contenders` and wakes it first.
-  std::thread::id eventThread;
+  // one that made the oldest window alive; see PassEventThreadLocked) waits
+  // on the screen holding the lock: `screenWait` is set meanwhile, and a
+  // thread that wants the lock counts itself in `contenders` and wakes it
+  // first. Written with the lock held, read without it.
+  std::atomic<std::thread::id> eventThread;
+  std::map<WindowId, std::thread::id> creators;  // the thread that made each window
+  // Message boxes wait for a person without the lock. The windows a box in
+  // progress may touch (its parent, the keyboard focus it gives back) are
+  // counted here and outlive it: DestroyWindow hides them and the box's end
+  // destroys them.
+  std::map<WindowId, int> heldByBoxes;
+  std::vector<WindowId> destroyAfterBoxes;
+  std::mutex boxMutex;  // one box at a time: the driver's box is not reentrant
   std::atomic<bool> screenWait{false};
   std::atomic<int> contenders{0};
   // Wake() since the last wait ended; other waits sleep on `wakeup`.
@@ -81,47 +91,48 @@ bool DemandsScreen() {
 // With the lock held (Start() was called).
 const Driver& D() { return *S().driver; }
 
-// The lock, taken after Start(). A thread that waits on the screen holds it
-// (see WaitForEvents): it is woken first, so the lock is free soon.
+// Takes the lock. A thread that waits on the screen holds it (see
+// WaitForEvents): it is woken first, so the lock is free soon.
+void Lock(State& s) {
+  s.contenders.fetch_add(1);
+  if (s.screenWait.load()) s.driver->wake();
+  s.mutex.lock();
+  s.contenders.fetch_sub(1);
+}
+
+// The lock, taken after Start().
 class Locked {
 public:
   Locked() {
     Start();
-    State& s = S();
-    s.contenders.fetch_add(1);
-    if (s.screenWait.load()) s.driver->wake();
-    s.mutex.lock();
-    s.contenders.fetch_sub(1);
+    Lock(S());
   }
   ~Locked() { S().mutex.unlock(); }
   Locked(const Locked&) = delete;
   Locked& operator=(const Locked&) = delete;
 };
 
-// Gives up the role of reading the screen's events when its thread ends, so
-// that the next thread to read them takes it.
+// With the lock held: the role of reading the screen's events belongs to the
+// thread that owns the windows on it, the one that made the oldest window
+// alive (none without a window). A thread that only passes through the
+// display (a worker waiting in a send) never takes it.
+void PassEventThreadLocked(State& s) {
+  s.eventThread = s.creators.empty() ? std::thread::id() : s.creators.begin()->second;
+}
+
+// Hands the role on when its thread ends (its windows are gone by then,
+// unless it left them behind: then they no longer count).
 struct EventThreadGuard {
   ~EventThreadGuard() {
     Locked locked;
-    if (S().eventThread == std::this_thread::get_id()) S().eventThread = std::thread::id();
+    State& s = S();
+    const std::thread::id me = std::this_thread::get_id();
+    std::erase_if(s.creators, [me](const auto& entry) { return entry.second == me; });
+    if (s.eventThread.load() == me) PassEventThreadLocked(s);
   }
 };
 
-// With the lock held: the calling thread takes the role of reading the
-// screen's events, until it ends.
-void TakeEventThread(State& s) {
-  s.eventThread = std::this_thread::get_id();
-  thread_local EventThreadGuard guard;
-  (void)guard;
-}
-
-// With the lock held: whether the calling thread reads the screen's events
-// (taking the role when no thread has it).
-bool IsEventThreadLocked() {
-  State& s = S();
-  if (s.eventThread == std::thread::id()) TakeEventThread(s);
-  return s.eventThread == std::this_thread::get_id();
-}
+bool IsEventThreadNow() { return S().eventThread.load() == std::this_thread::get_id(); }
 
 }  // namespace
 
@@ -133,7 +144,6 @@ bool Start() {
       std::string error;
       if (detail::kScreenDriver.start(&error)) {
         s.driver = &detail::kScreenDriver;
-        TakeEventThread(s);  // the thread that opened the screen
         return;
       }
       s.error = error.empty() ? "the display could not be opened" : error;
@@ -176,8 +186,13 @@ WindowId CreateWindow(const WindowSpec& spec) {
   WindowId id;
   {
     Locked locked;
-    id = S().nextWindow++;
+    State& s = S();
+    id = s.nextWindow++;
     if (!D().createWindow(id, spec)) return 0;
+    thread_local EventThreadGuard guard;
+    (void)guard;
+    s.creators[id] = std::this_thread::get_id();
+    if (s.eventThread.load() == std::thread::id()) PassEventThreadLocked(s);
   }
   // A thread that waits for events without a window to wait on now has one.
   Wake();
@@ -186,7 +201,18 @@ WindowId CreateWindow(const WindowSpec& spec) {
 
 void DestroyWindow(WindowId window) {
   Locked locked;
-  S().handlers.erase(window);
+  State& s = S();
+  s.handlers.erase(window);
+  if (s.creators.erase(window) &&
+      std::none_of(s.creators.begin(), s.creators.end(),
+                   [&s](const auto& entry) { return entry.second == s.eventThread.load(); })) {
+    PassEventThreadLocked(s);  // its last window went
+  }
+  if (s.heldByBoxes.count(window)) {
+    D().show(window, false);
+    s.destroyAfterBoxes.push_back(window);
+    return;
+  }
   D().destroyWindow(window);
 }
 
@@ -263,7 +289,7 @@ int Pump() {
   std::vector<Event> events;
   {
     Locked locked;
-    if (IsEventThreadLocked()) D().poll(&events);
+    if (IsEventThreadNow()) D().poll(&events);
     events.insert(events.end(), S().posted.begin(), S().posted.end());
     S().posted.clear();
   }
@@ -295,8 +321,8 @@ void PostEvent(const Event& event) {
 }
 
 bool IsEventThread() {
-  Locked locked;
-  return IsEventThreadLocked();
+  Start();
+  return IsEventThreadNow();
 }
 
 bool WaitForEvents(int timeoutMs) {
@@ -305,7 +331,7 @@ bool WaitForEvents(int timeoutMs) {
   // A Wake() before the wait, or events posted and not yet pumped.
   if (s.woken.exchange(false) || !s.posted.empty()) return true;
   if (timeoutMs == 0) return false;
-  if (s.driver->wait && IsEventThreadLocked()) {
+  if (s.driver->wait && IsEventThreadNow()) {
     // Waits on the screen with the lock held: a thread that wants the lock,
     // or calls Wake(), wakes this one first (through the driver's wake).
     s.screenWait.store(true);
@@ -330,7 +356,7 @@ bool WaitForEvents(int timeoutMs) {
   }
   s.woken.store(false);
   wakeLock.unlock();
-  s.mutex.lock();  // for `locked`, which gives it up
+  Lock(s);  // for `locked`, which gives it up
   return result;
 }
 
@@ -354,6 +380,11 @@ WindowId KeyboardFocus() {
 WindowId MouseFocus() {
   Locked locked;
   return D().mouseFocus();
+}
+
+uint16_t ModifierState() {
+  Locked locked;
+  return D().modifiers();
 }
 
 void FocusWindow(WindowId window) {
@@ -414,10 +445,29 @@ CursorId CurrentCursor() {
 // --- message boxes ----------------------------------------------------------
 
 int ShowMessageBox(const MessageBoxSpec& spec) {
-  // The box waits for the user: the lock is held throughout, so that no other
-  // thread talks to the screen meanwhile.
+  // The box waits for a person: it blocks its own thread only. The lock is
+  // not held meanwhile; the windows it may touch stay alive until it ends.
+  State& s = S();
+  std::lock_guard<std::mutex> oneBox(s.boxMutex);
+  std::vector<WindowId> held;
+  void* parent;
+  {
+    Locked locked;
+    held = {spec.parent, D().keyboardFocus()};
+    for (WindowId window : held) ++s.heldByBoxes[window];
+    parent = D().windowHandle(spec.parent);
+  }
+  const int pressed = s.driver->messageBox(spec, parent);
   Locked locked;
-  return D().messageBox(spec);
+  for (WindowId window : held) {
+    if (--s.heldByBoxes[window] == 0) s.heldByBoxes.erase(window);
+  }
+  std::erase_if(s.destroyAfterBoxes, [&s](WindowId window) {
+    if (s.heldByBoxes.count(window)) return false;
+    D().destroyWindow(window);
+    return true;
+  });
+  return pressed;
 }
 
 // --- the clipboard ------------------------------------------------------------

@@ -19,9 +19,11 @@
 // Pixels are 32-bit 0x00RRGGBB, rows top to bottom. Text is Latin-1 (one
 // character per byte), drawn with a DejaVu font found through fontconfig.
 //
-// Threads: every call may be made from any thread; the calls are serialised.
-// The screen's events are read by one thread, the one that opened the screen
-// (once it has ended, the next thread that reads them): Pump() on that thread
+// Threads: every call may be made from any thread; the calls are serialised,
+// but a message box waits for its button without the lock (it blocks its own
+// thread only). The screen's events are read by one thread, the one that owns
+// the windows on it (that made the oldest window alive; when it ends, or its
+// windows are gone, the maker of the next): Pump() on that thread
 // reads them and delivers them, with the posted ones, to the handler
 // registered for the event's window (or to the watchers); a handler that
 // needs another thread hands the event on itself. Pump() on any other thread
@@ -228,6 +230,7 @@ VELTO_DISPLAY_API bool WaitForEvents(int timeoutMs);
 // Ends the WaitForEvents() in progress, or else the next one, from any thread.
 VELTO_DISPLAY_API void Wake();
 // Whether the calling thread reads the screen's events (see Threads above).
+// Takes no lock: callers may hold locks of their own.
 VELTO_DISPLAY_API bool IsEventThread();
 
 // --- mouse, keyboard, cursors -----------------------------------------------
@@ -236,6 +239,9 @@ VELTO_DISPLAY_API bool IsEventThread();
 // ours).
 VELTO_DISPLAY_API WindowId KeyboardFocus();
 VELTO_DISPLAY_API WindowId MouseFocus();
+// The modifier keys held and the lock keys on (Modifier bits), as the
+// display knows them now; 0 headless.
+VELTO_DISPLAY_API uint16_t ModifierState();
 // The focus goes to the window (its window manager permitting).
 VELTO_DISPLAY_API void FocusWindow(WindowId window);
 // Relative mouse mode: the cursor is hidden and held, motion is reported
@@ -265,7 +271,9 @@ struct MessageBoxSpec {
   WindowId parent = 0;
 };
 // Shows a modal box and waits for a button; returns its index (the default
-// button in the headless driver; -1 when the box could not be shown).
+// button in the headless driver; -1 when the box could not be shown). Only
+// the calling thread waits: other threads go on using the display (a second
+// box waits for the first to close).
 VELTO_DISPLAY_API int ShowMessageBox(const MessageBoxSpec& spec);
 
 // --- the clipboard ------------------------------------------------------------

@@ -31,6 +31,7 @@ struct Driver {
   WindowId (*keyboardFocus)();
   WindowId (*mouseFocus)();
   void (*focus)(WindowId id);
+  uint16_t (*modifiers)();  // Modifier bits now
   bool (*setRelativeMouse)(bool on);
   bool (*relativeMouse)();
   void (*warpMouse)(WindowId id, int x, int y);
@@ -38,7 +39,12 @@ struct Driver {
   void* (*systemCursor)(SystemCursor which);
   void* (*makeCursor)(const char* const* rows, int width, int height, int hotX, int hotY);
   void (*setCursor)(void* cursor);  // null: the arrow
-  int (*messageBox)(const MessageBoxSpec& spec);
+  // The driver's own handle of the window (null for none), for a box's parent.
+  void* (*windowHandle)(WindowId id);
+  // Shows the box over the parent (its windowHandle) and waits for a button.
+  // The only call made without the lock: the box waits for a person. The
+  // display keeps the windows the box may touch alive meanwhile.
+  int (*messageBox)(const MessageBoxSpec& spec, void* parent);
   // The clipboard's text, UTF-8.
   void (*setClipboard)(const std::string& utf8);
   std::string (*clipboard)();

@@ -96,6 +96,7 @@ WindowId MouseFocus() { return 0; }
 void Focus(WindowId id) {
   if (Find(id)) g_focus = id;
 }
+uint16_t ModifierState() { return 0; }
 bool SetRelativeMouse(bool on) {
   g_relative = on;
   return true;
@@ -105,7 +106,8 @@ void WarpMouse(WindowId, int, int) {}
 void* SystemCursorHandle(SystemCursor) { return nullptr; }
 void* MakeCursor(const char* const*, int, int, int, int) { return nullptr; }
 void SetCursorHandle(void*) {}
-int MessageBox(const MessageBoxSpec& spec) { return spec.defaultButton; }
+void* WindowHandle(WindowId) { return nullptr; }
+int MessageBox(const MessageBoxSpec& spec, void*) { return spec.defaultButton; }
 std::string g_clipboard;  // guarded by the display's lock
 void SetClipboard(const std::string& utf8) { g_clipboard = utf8; }
 std::string Clipboard() { return g_clipboard; }
@@ -117,8 +119,8 @@ const Driver kHeadlessDriver = {
     "headless",  Start,        CreateWindow,  DestroyWindow,    SetTitle,
     SetRect,     GetRect,      Show,          Raise,            SetOwner,     Present,
     Screenshot,  NativeId,     Poll,          KeyboardFocus,    MouseFocus,
-    Focus,       SetRelativeMouse, RelativeMouse, WarpMouse,   SystemCursorHandle,
-    MakeCursor,  SetCursorHandle, MessageBox, SetClipboard, Clipboard,
+    Focus,       ModifierState, SetRelativeMouse, RelativeMouse, WarpMouse,   SystemCursorHandle,
+    MakeCursor,  SetCursorHandle, WindowHandle, MessageBox, SetClipboard, Clipboard,
     nullptr,     Wake,
 };
 

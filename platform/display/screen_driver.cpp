@@ -2,7 +2,8 @@
 // surface (software pixels, no GL: works under Xvfb), events read with
 // SDL_PollEvent and turned into display events (and waited for with
 // SDL_WaitEventTimeout), message boxes by SDL.
-// Every call comes with the display's lock held (display.cpp).
+// Every call comes with the display's lock held (display.cpp), but the
+// message box's.
 #include "platform/display/display_driver.h"
 #include "platform/display/keys.h"
 
@@ -429,7 +430,13 @@ void SetCursorHandle(void* cursor) {
   SDL_SetCursor(cursor ? static_cast<SDL_Cursor*>(cursor) : SDL_GetDefaultCursor());
 }
 
-int MessageBox(const MessageBoxSpec& spec) {
+void* WindowHandle(WindowId id) { return Find(id); }
+
+uint16_t ModifierState() { return Modifiers(static_cast<Uint16>(SDL_GetModState())); }
+
+// Without the display's lock (display_driver.h): reads nothing of ours but
+// the spec.
+int MessageBox(const MessageBoxSpec& spec, void* parent) {
   std::vector<SDL_MessageBoxButtonData> buttons;
   std::vector<std::string> labels;
   labels.reserve(spec.buttons.size());
@@ -449,7 +456,7 @@ int MessageBox(const MessageBoxSpec& spec) {
   }
   const std::string caption = Latin1ToUtf8(spec.caption);
   const std::string text = Latin1ToUtf8(spec.text);
-  SDL_MessageBoxData data{flags, Find(spec.parent), caption.c_str(), text.c_str(),
+  SDL_MessageBoxData data{flags, static_cast<SDL_Window*>(parent), caption.c_str(), text.c_str(),
                           static_cast<int>(buttons.size()), buttons.data(), nullptr};
   int pressed = -1;
   if (SDL_ShowMessageBox(&data, &pressed) != 0) return -1;
@@ -486,8 +493,8 @@ const Driver kScreenDriver = {
     "screen",    Start,        CreateWindow,  DestroyWindow,    SetTitle,
     SetRect,     GetRect,      Show,          Raise,            SetOwner,     Present,
     Screenshot,  NativeId,     Poll,          KeyboardFocus,    MouseFocus,
-    Focus,       SetRelativeMouse, RelativeMouse, WarpMouse,   SystemCursorHandle,
-    MakeCursor,  SetCursorHandle, MessageBox, SetClipboard, Clipboard,
+    Focus,       ModifierState, SetRelativeMouse, RelativeMouse, WarpMouse,   SystemCursorHandle,
+    MakeCursor,  SetCursorHandle, WindowHandle, MessageBox, SetClipboard, Clipboard,
     Wait,        Wake,
 };
 

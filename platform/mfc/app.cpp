@@ -31,17 +31,25 @@ CWinApp::~CWinApp() {
 
 CWinApp* AfxGetApp() { return theApp; }
 
+namespace {
+// How long headless Run sleeps at most before it asks IsIdle again.
+constexpr DWORD kIdleLookMs = 20;
+}  // namespace
+
 int CWinApp::Run() {
   const bool onScreen = win32::OnDisplay() && m_pMainWnd && m_pMainWnd->IsShown();
   for (;;) {
     AfxPumpMessages();
     if (onScreen ? exitRequested_ : AfxPendingCalls() == 0 && IsIdle()) break;
     // On a display the thread sleeps until something happens (an event, a
-    // posted call); headless it only waits for the work to end.
+    // posted call). Headless it waits for the work to end: it sleeps until a
+    // message arrives, but looks again after a while, because the work may
+    // end unannounced (a script's thread, or a job that posted its last
+    // call before it ended).
     if (onScreen) {
       WaitMessage();
     } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      win32::WaitMessageFor(kIdleLookMs);
     }
   }
   AfxPumpMessages();

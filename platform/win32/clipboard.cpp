@@ -21,6 +21,7 @@ struct Clipboard {
   std::set<Block*> blocks;  // every live global memory block
   DWORD openBy = 0;         // the thread that has it open, 0 for none
   HGLOBAL given = nullptr;  // what GetClipboardData handed out (the clipboard's)
+  HGLOBAL taken = nullptr;  // what SetClipboardData took (the clipboard's)
 };
 Clipboard& GetClipboard() {
   static auto* clipboard = new Clipboard;
@@ -130,6 +131,8 @@ BOOL CloseClipboard() {
   c.openBy = 0;
   FreeBlockLocked(c.given);
   c.given = nullptr;
+  FreeBlockLocked(c.taken);
+  c.taken = nullptr;
   return TRUE;
 }
 
@@ -156,7 +159,10 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
     }
     const std::vector<char>& bytes = block->bytes;
     text.assign(bytes.data(), strnlen(bytes.data(), bytes.size()));
-    FreeBlockLocked(data);  // the clipboard's now: it keeps the text
+    // The clipboard's now: the handle returned stays valid until it is closed.
+    Clipboard& c = GetClipboard();
+    if (c.taken != data) FreeBlockLocked(c.taken);
+    c.taken = data;
   }
   display::SetClipboardText(WithLineFeeds(text));
   return data;

@@ -227,11 +227,8 @@ void win32::WaitServingSends(bool (*done)(void* context), void* context) {
     if (done(context)) break;
     lock.lock();
     if (!mine->sent.empty()) {
-      // Served through PeekMessageA's path: without the lock, on this thread.
-      lock.unlock();
-      MSG ignored;
-      PeekMessageA(&ignored, nullptr, 0, 0, PM_NOREMOVE);
-      lock.lock();
+      // Sends only: no input is translated and nothing painted meanwhile.
+      ServeOneLocked(lock, *mine);
       continue;
     }
     SleepLocked(lock, *mine, seen, -1);

@@ -61,7 +61,10 @@ struct DrawState {
 // A top-level window's display window and canvas (the headless driver's headless).
 struct ScreenWindow {
   display::WindowId id = 0;
-  display::Canvas canvas;  // the client area, owned by the window's thread
+  display::Canvas canvas;  // the client area; drawn on by any thread, with the lock
+  // What is presented, copied from the canvas under the lock: only the
+  // owner's thread touches it, without the lock.
+  display::Canvas presenting;
   display::Rect toPresent;  // drawn outside a paint, not yet presented
   DWORD lastPaint = 0;
   bool painted = false;  // the first paint happened
@@ -184,6 +187,10 @@ void WakeLocked(ThreadQueue& queue);
 bool SleepLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& mine, uint64_t seen,
                  int timeoutMs);
 
+// With the state's mutex held: runs the oldest send made to the calling
+// thread (mine, not empty); the lock is released meanwhile.
+void ServeOneLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& mine);
+
 // With the state's mutex held: the window's top-left corner on the screen.
 POINT ScreenOriginLocked(const Window& w);
 // With the state's mutex held: the queue of a thread, null when it has ended.
@@ -241,6 +248,9 @@ int ShowBoxOnScreen(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 // that types no text (Enter, backspace, Esc, Tab), 0 for any other.
 void KeyStateChangedLocked(ThreadQueue& queue, WPARAM vk, bool down);
 WPARAM GenericVirtualKey(WPARAM vk);
+// The toggled state of Caps Lock and Num Lock as the display's modifiers
+// (display::kCapsLock, kNumLock) give it.
+void LockKeysFromDisplayLocked(ThreadQueue& queue, uint16_t modifiers);
 int CharacterOfKey(WPARAM vk);
 // Frees a solid brush; false for a handle that is none.
 bool DeleteBrush(HGDIOBJ object);

@@ -61,7 +61,7 @@ void InvalidateFrameLocked(Window& w) {
   const RECT c = ClientInWindowLocked(w);
   if (c.left == 0 && c.top == 0 && c.right == w.width && c.bottom == w.height) return;
   w.frameInvalid = true;
-  if (auto queue = QueueOfThreadLocked(w.thread)) queue->wake.notify_all();
+  if (auto queue = QueueOfThreadLocked(w.thread)) WakeLocked(*queue);
 }
 
 namespace {

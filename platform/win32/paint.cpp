@@ -175,11 +175,18 @@ int PaintDueLocked(std::unique_lock<std::mutex>& lock, bool force) {
     if (top->screen && !top->screen->toPresent.Empty() && (top->style & WS_VISIBLE)) {
       const display::Rect area = top->screen->toPresent;
       top->screen->toPresent = display::Rect{};
-      const display::WindowId id = top->screen->id;
-      const display::Canvas* canvas = &top->screen->canvas;
-      // The canvas belongs to this thread: it may be read without the lock.
+      ScreenWindow& screen = *top->screen;
+      // Other threads draw on the canvas (GetDC) and resize it (MoveWindow)
+      // with the lock held: the area is copied under the lock and presented
+      // from the copy, which only this thread (the owner's) touches.
+      if (screen.presenting.width != screen.canvas.width ||
+          screen.presenting.height != screen.canvas.height) {
+        screen.presenting.Resize(screen.canvas.width, screen.canvas.height, 0);
+      }
+      screen.presenting.Blit(0, 0, screen.canvas.pixels.data(), screen.canvas.width,
+                             screen.canvas.height, screen.canvas.width, area);
       lock.unlock();
-      display::Present(id, *canvas, area);
+      display::Present(screen.id, screen.presenting, area);
       lock.lock();
     }
   }

@@ -1,8 +1,8 @@
 // The window system on a display: top-level windows become display windows,
 // and the display's events become window messages on the thread that owns
 // the window. Events are read by the thread that reads the display's events
-// (the one that opened it: PumpDisplay inside its message calls and waits,
-// see display.h), queued to the owner (ThreadQueue::input, which wakes it),
+// (the one that owns the windows on it: PumpDisplay inside its message calls
+// and waits, see display.h), queued to the owner (ThreadQueue::input, which wakes it),
 // and turned into messages by the owner inside its own GetMessageA or
 // PeekMessageA.
 //
@@ -81,6 +81,15 @@ void KeyStateChangedLocked(ThreadQueue& queue, WPARAM vk, bool down) {
   }
 }
 
+void LockKeysFromDisplayLocked(ThreadQueue& queue, uint16_t modifiers) {
+  const auto follow = [&queue](WPARAM vk, bool on) {
+    BYTE& state = queue.keys[vk];
+    state = static_cast<BYTE>(on ? (state | 0x01) : (state & ~0x01));
+  };
+  follow(VK_CAPITAL, (modifiers & display::kCapsLock) != 0);
+  follow(VK_NUMLOCK, (modifiers & display::kNumLock) != 0);
+}
+
 int CharacterOfKey(WPARAM vk) {
   switch (vk) {
     case VK_RETURN: return '\r';
@@ -101,6 +110,8 @@ void AttachScreen(HWND hwnd) {
   }
   const display::WindowId id = display::CreateWindow(spec);
   if (!id) return;
+  const bool screen = OnScreen();
+  const uint16_t modifiers = screen ? display::ModifierState() : 0;
   display::WindowId owner = 0;
   bool attached = false;
   {
@@ -109,6 +120,8 @@ void AttachScreen(HWND hwnd) {
     if (w) {
       attached = true;
       owner = OwnerDisplayIdLocked(*w);
+      // The lock keys start as the display has them, not off.
+      if (screen) LockKeysFromDisplayLocked(*MyQueueLocked(), modifiers);
       w->screen = std::make_unique<ScreenWindow>();
       w->screen->id = id;
       w->screen->canvas.Resize(spec.width, spec.height, kFace);
@@ -133,7 +146,15 @@ void DetachScreen(HWND hwnd) {
     auto w = FindLocked(hwnd);
     if (w) screen = std::move(w->screen);
   }
-  if (screen) display::DestroyWindow(screen->id);
+  if (!screen) return;
+  const bool reading = display::IsEventThread();
+  display::DestroyWindow(screen->id);
+  if (reading && !display::IsEventThread()) {
+    // The display's events are now another thread's to read: wake every
+    // thread, so that the new reader starts (it may sleep on its queue).
+    std::lock_guard<std::mutex> lock(GetState().mutex);
+    for (auto& [thread, queue] : GetState().threads) WakeLocked(*queue);
+  }
 }
 
 void ScreenWindowChanged(HWND hwnd) {
@@ -255,6 +276,9 @@ void Key(HWND top, const display::Event& e, ThreadQueue& mine) {
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
     KeyStateChangedLocked(mine, vk, down);
+    // The lock keys' state comes with the event: a press flips it only
+    // where the display says so (the state it had before we started).
+    LockKeysFromDisplayLocked(mine, e.modifiers);
   }
   const bool alt = (e.modifiers & display::kAlt) != 0;
   const bool control = (e.modifiers & display::kControl) != 0;
@@ -547,11 +571,14 @@ void ShowCursorOnScreen(HCURSOR cursor) {
 }  // namespace win32::detail
 
 void win32::test::ServeMessagesFor(int milliseconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  using Clock = std::chrono::steady_clock;
+  const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
   MSG msg;
-  while (std::chrono::steady_clock::now() < end) {
+  for (auto now = Clock::now(); now < end; now = Clock::now()) {
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // Sleeps until something arrives for the thread (or a paint is due).
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now).count();
+    win32::WaitMessageFor(static_cast<DWORD>(left));
   }
 }
 

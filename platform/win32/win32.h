@@ -985,7 +985,8 @@ VELTO_WIN32_API int GetSystemMetrics(int index);
 // other programs ("\n" line ends there; characters outside Latin-1 are
 // dropped); headless it is kept in memory. The text travels in global
 // memory blocks: SetClipboardData takes the block (the caller must not free
-// it); GetClipboardData's block belongs to the clipboard until it is closed.
+// it); the block it returns and GetClipboardData's belong to the clipboard and
+// stay valid until it is closed.
 // One thread at a time has it open.
 
 typedef void* HANDLE;

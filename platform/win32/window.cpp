@@ -99,7 +99,8 @@ LRESULT Invoke(const std::shared_ptr<Window>& w, UINT message, WPARAM wParam, LP
   return proc ? proc(w->handle, message, wParam, lParam) : 0;
 }
 
-// Runs the oldest send made to this thread; the lock is released meanwhile.
+}  // namespace
+
 void ServeOneLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& mine) {
   SentMessage* sent = mine.sent.front();
   mine.sent.pop_front();
@@ -112,6 +113,8 @@ void ServeOneLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& mine) {
   }
   FinishLocked(*sent, result);
 }
+
+namespace {
 
 bool Matches(const MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax) {
   if (hwnd && msg.hwnd != hwnd) return false;

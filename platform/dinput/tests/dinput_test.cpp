@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 using namespace dinput::test;
@@ -214,3 +216,34 @@ TEST_F(DInputTest, WhatThePersonDoesBecomesRecordsAndState) {
 }
 
 }  // namespace
+
+// The display's events reach the devices on whichever thread pumps the
+// display, while the program reads them on its own: every record arrives
+// once, in order (and the thread sanitizer sees no race).
+TEST_F(DInputTest, EventsFromAnotherThreadMeetReadsUnderOneLock) {
+  MakeKeyboard(DISCL_NONEXCLUSIVE | DISCL_BACKGROUND, 4096);
+  ASSERT_EQ(device->Acquire(), DI_OK);
+  constexpr int kPresses = 500;
+  std::thread pumping([] {
+    for (int i = 0; i < kPresses; ++i) {
+      dinput::detail::KeyChanged(0x1E, true);
+      dinput::detail::KeyChanged(0x1E, false);
+    }
+  });
+  std::vector<DWORD> data;
+  BYTE state[256];
+  while (data.size() < 2 * kPresses) {
+    DIDEVICEOBJECTDATA records[64];
+    DWORD count = 64;
+    ASSERT_EQ(device->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), records, &count, 0), DI_OK);
+    for (DWORD i = 0; i < count; ++i) data.push_back(records[i].dwData);
+    ASSERT_EQ(device->GetDeviceState(sizeof state, state), DI_OK);
+    if (count == 0 && data.size() < 2 * kPresses) std::this_thread::yield();
+  }
+  pumping.join();
+  for (size_t i = 0; i < data.size(); ++i) {
+    ASSERT_EQ(data[i], i % 2 == 0 ? 0x80u : 0x00u) << i;
+  }
+  ASSERT_EQ(device->GetDeviceState(sizeof state, state), DI_OK);
+  EXPECT_EQ(state[0x1E], 0);
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -66,6 +67,41 @@ protected:
   std::string xid;
   Recorder recorder;
 };
+
+// A thread that waits for events without reading the screen takes the lock
+// back as every caller does: it wakes the thread that waits on the screen
+// (holding the lock) first, instead of staying blocked until that thread's
+// next event.
+TEST_F(ScreenTest, AWaitOnAnotherThreadEndsWhileTheEventThreadWaitsOnTheScreen) {
+  ASSERT_TRUE(display::IsEventThread());
+  for (int i = 0; i < 20; ++i) display::Pump();  // what the window manager sent
+  std::atomic<bool> returned{false}, rescued{false}, otherReads{true};
+  std::thread other([&] {
+    otherReads = display::IsEventThread();
+    display::WaitForEvents(50);  // the time runs out
+    returned = true;
+    display::Wake();
+  });
+  // A guard against waiting for ever, not a measure: should the other thread
+  // never get the lock back, this one is woken after 10 s.
+  std::thread guard([&] {
+    for (int i = 0; i < 1000 && !returned; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!returned) {
+      rescued = true;
+      display::Wake();
+    }
+  });
+  while (!returned) {
+    display::Pump();  // a wait returns at once while an event is unread
+    display::WaitForEvents(-1);
+  }
+  other.join();
+  guard.join();
+  EXPECT_FALSE(otherReads);
+  EXPECT_FALSE(rescued) << "the other thread waited for this one's next event";
+}
 
 TEST_F(ScreenTest, ShowsWhatWasPresentedAndItsTitle) {
   display::Canvas c;

@@ -40,7 +40,16 @@ TEST(Clipboard, TextGoesThroughGlobalBlocksWithItsLineEnds) {
   EXPECT_TRUE(EmptyClipboard());
   EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
   EXPECT_EQ(SetClipboardData(2, block), nullptr);  // text only
-  EXPECT_EQ(SetClipboardData(CF_TEXT, block), block);
+  HANDLE kept = SetClipboardData(CF_TEXT, block);
+  EXPECT_EQ(kept, block);
+  // The handle returned is the clipboard's, alive until it is closed: it
+  // still reads the text (and a read in between frees nothing of it).
+  GetClipboardData(CF_TEXT);
+  EXPECT_EQ(GlobalSize(kept), 8u);
+  const char* stored = static_cast<const char*>(GlobalLock(kept));
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(std::string(stored), "a\r\nb\nc");
+  GlobalUnlock(kept);
   EXPECT_TRUE(CloseClipboard());
   EXPECT_EQ(GlobalFree(block), block);  // the clipboard took it
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -438,6 +439,93 @@ TEST_F(ScreenTest, MessageBoxesAnswerWithTheButtonPressed) {
   ASSERT_EQ(boxes.size(), 3u);
   EXPECT_EQ(boxes[0].caption, "Question");
   EXPECT_EQ(boxes[0].text, "Sure?");
+}
+
+// A message box blocks its own thread only: while one is up, another thread
+// posts and sends to this thread's window, and this thread serves them in
+// its message loop, as it would without the box.
+TEST_F(ScreenTest, AMessageBoxBlocksItsOwnThreadOnly) {
+  win32::test::TakeMessageBoxes();
+  const std::string boxActive =
+      "xdotool getactivewindow getwindowname 2>/dev/null | grep -q '^Blocking$'";
+  const auto closeBox = [&] {
+    for (int i = 0; i < 200 && Shell(boxActive) != 0; ++i) {
+      Shell("xdotool search --name '^Blocking$' windowactivate 2>/dev/null");
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return Shell("xdotool key Return") == 0;
+  };
+  std::thread box([] { MessageBoxA(nullptr, "Waits for a click", "Blocking", MB_OK); });
+  bool shown = false;
+  for (int i = 0; i < 200 && !shown; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    shown = Shell(boxActive) == 0;
+  }
+  EXPECT_TRUE(shown);
+  std::atomic<bool> done{false}, rescued{false};
+  LRESULT answer = -1;
+  std::thread other([&] {
+    PostMessageA(top, WM_COMMAND, 11, 0);
+    answer = SendMessageA(top, WM_COMMAND, 12, 0);
+    done = true;
+  });
+  // A guard against waiting for ever, not a measure: should this thread be
+  // held until the box closes, the box is closed after 10 s.
+  std::thread guard([&] {
+    for (int i = 0; i < 1000 && !done; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!done) {
+      rescued = true;
+      closeBox();
+    }
+  });
+  while (!done) Serve(20);
+  other.join();
+  guard.join();
+  EXPECT_FALSE(rescued) << "the window's thread waited for the box";
+  std::vector<WPARAM> commands;
+  for (const Received& r : g_received) {
+    if (r.message == WM_COMMAND) commands.push_back(r.wParam);
+  }
+  std::sort(commands.begin(), commands.end());  // sends are served before posts
+  EXPECT_EQ(commands, (std::vector<WPARAM>{11, 12}));
+  EXPECT_EQ(answer, 0);
+  if (!rescued) EXPECT_TRUE(closeBox());
+  box.join();
+  EXPECT_EQ(win32::test::TakeMessageBoxes().size(), 1u);
+}
+
+// Caps Lock and Num Lock: GetKeyState's toggled bit follows the lock state
+// that each of the display's key events carries, not a count of presses
+// since the program started (the lock may have been on before).
+TEST_F(ScreenTest, TheLockKeysFollowTheStateTheDisplayGives) {
+  struct Case {
+    int vk;
+    uint16_t modifiers;  // after the press
+    SHORT caps, num;     // GetKeyState's toggled bits then
+  };
+  const Case cases[] = {
+      {'A', display::kCapsLock, 1, 0},                         // on before we started
+      {int(VK_NUMLOCK), display::kCapsLock | display::kNumLock, 1, 1},  // pressed: on
+      {int(VK_CAPITAL), display::kNumLock, 0, 1},              // pressed: off
+      {'B', 0, 0, 0},                                          // both off elsewhere
+  };
+  SetFocus(top);
+  for (const Case& c : cases) {
+    g_received.clear();
+    for (auto kind : {display::EventKind::KeyDown, display::EventKind::KeyUp}) {
+      display::Event e;
+      e.kind = kind;
+      e.window = id;
+      e.vk = c.vk;
+      e.modifiers = c.modifiers;
+      display::PostEvent(e);
+    }
+    ASSERT_NE(ServeUntil(WM_KEYUP), nullptr) << c.vk;
+    EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, c.caps) << c.vk;
+    EXPECT_EQ(GetKeyState(VK_NUMLOCK) & 1, c.num) << c.vk;
+  }
 }
 
 // --- menus ------------------------------------------------------------------------
