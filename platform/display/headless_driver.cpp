@@ -119,7 +119,7 @@ const Driver kHeadlessDriver = {
     Screenshot,  NativeId,     Poll,          KeyboardFocus,    MouseFocus,
     Focus,       SetRelativeMouse, RelativeMouse, WarpMouse,   SystemCursorHandle,
     MakeCursor,  SetCursorHandle, MessageBox, SetClipboard, Clipboard,
-    nullptr,     Wake,
+    nullptr,     Wake,         nullptr,
 };
 
 }  // namespace display::detail
