@@ -378,6 +378,47 @@ TEST_F(ViewsTest, KeysOfTheFrameSelectPickAndRenameInTheList) {
   EXPECT_EQ(2, list.GetItemCount());
 }
 
+// F2 begins the edit with the whole name selected, as list views do: typing
+// replaces it (End first keeps it, to type on); PageDown and PageUp go to
+// the last (first) row in sight, then a page on.
+TEST_F(ViewsTest, F2SelectsTheWholeNameAndPageKeysMoveByPages) {
+  for (int i = 0; i < 80; ++i) {
+    doc->AddBitmap(new V_BitmapResource(OneTexel(V_BMT_TrueColour, {1, 2, 3}),
+                                        V_Name(("b" + std::to_string(i)).c_str())));
+  }
+  AfxPumpMessages();
+  frame->SetFocus(List());
+  CListCtrl& list = List()->GetListCtrl();
+  Key(VK_DOWN);
+  Key(VK_F1 + 1);
+  Type("ladrillo");
+  Key(VK_RETURN);
+  EXPECT_EQ("ladrillo", list.GetItemText(0, 0));
+  Key(VK_F1 + 1);
+  Key(VK_END);
+  Type("s");
+  Key(VK_RETURN);
+  EXPECT_EQ("ladrillos", list.GetItemText(0, 0));
+  Key(VK_F1 + 1);
+  Key(VK_BACK);  // the selected name goes at once
+  EXPECT_EQ("", List()->EditText());
+  Key(VK_ESCAPE);
+
+  // The pane shows a whole number of rows below its header.
+  const int shown = List()->VisibleRows();
+  ASSERT_GT(shown, 2);
+  ASSERT_LT(shown, 27);  // three pages down stay inside the 80 rows
+  std::vector<int> rows;
+  for (UINT key : {VK_NEXT, VK_NEXT, VK_NEXT, VK_PRIOR, VK_PRIOR}) {
+    Key(key);
+    rows.push_back(list.GetFirstSelectedItem());
+  }
+  const int page = shown - 1;
+  EXPECT_EQ((std::vector<int>{shown - 1, shown - 1 + page, shown - 1 + 2 * page,
+                              shown - 1 + 2 * page - (shown - 1), shown - 1 + 2 * page - (shown - 1) - page}),
+            rows);
+}
+
 // The frame keeps the pane that had the focus: when the frame gets the focus
 // back (the window is activated), the pane has it again.
 TEST_F(ViewsTest, AnActivatedFrameGivesTheFocusBackToItsPane) {
