@@ -369,13 +369,27 @@ BOOL CMainFrame::OnCreateClient(CCreateContext* context) {
 CVtexDoc* CMainFrame::GetActiveVtexDocument() { return dynamic_cast<CVtexDoc*>(GetActiveDocument()); }
 
 void CMainFrame::PostResult(std::unique_ptr<V_BitMap24> source, std::unique_ptr<V_BitMap> result) {
-  std::shared_ptr<V_BitMap24> s(std::move(source));
-  std::shared_ptr<V_BitMap> r(std::move(result));
+  {
+    std::lock_guard<std::mutex> hold(resultLock);
+    pendingSource = std::move(source);
+    pendingResult = std::move(result);
+    if (resultCallPosted) return;  // the posted call shows this one
+    resultCallPosted = true;
+  }
   VtexMainWindow* self = this;
-  AfxPostCall([self, s, r] {
+  AfxPostCall([self] {
     // The frame may be gone by the time the call runs.
     if (GetVtexMainWindow() != self) return;
     auto* frame = static_cast<CMainFrame*>(self);
+    std::shared_ptr<V_BitMap24> s;
+    std::shared_ptr<V_BitMap> r;
+    {
+      std::lock_guard<std::mutex> hold(frame->resultLock);
+      s = std::move(frame->pendingSource);
+      r = std::move(frame->pendingResult);
+      frame->resultCallPosted = false;
+    }
+    if (!s || !r) return;
     CResultHint hint(s.get(), r.get());
     hint.keptSource = s;
     hint.keptResult = r;

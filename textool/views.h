@@ -12,6 +12,7 @@
 #include "textool/mainwindow.h"
 
 #include <memory>
+#include <mutex>
 
 class CVtexDoc;
 class V_BitMap;
@@ -156,6 +157,13 @@ public:
 private:
   CVtexView* topView = nullptr;
   CCurrentBitmapsFrame* bitmapsFrame = nullptr;
+  // The newest result not yet shown (any thread; guarded by the lock). The
+  // top pane shows only the newest: results that arrive faster than it is
+  // drawn replace each other, one call shows the last.
+  std::mutex resultLock;
+  std::shared_ptr<V_BitMap24> pendingSource;
+  std::shared_ptr<V_BitMap> pendingResult;
+  bool resultCallPosted = false;
 };
 
 // The application's show-bitmaps flag: 1 when there is no application.
