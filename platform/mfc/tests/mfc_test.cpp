@@ -148,12 +148,17 @@ struct SavingDoc : CDocument {
   }
 };
 
-TEST(MfcApp, FileDialogsAreAnsweredByTheTest) {
-  AfxSetUiThread();
-  CWinApp app;
+// Gives the application a template of a SavingDoc in a plain frame.
+void AddSavingTemplate(CWinApp& app) {
   app.AddDocTemplate(new CSingleDocTemplate(
       128, [] { return new SavingDoc; }, [] { return new CFrameWnd; },
       [] { return new CountingView; }));
+}
+
+TEST(MfcApp, FileDialogsAreAnsweredByTheTest) {
+  AfxSetUiThread();
+  CWinApp app;
+  AddSavingTemplate(app);
   app.OnFileNew();
   auto* doc = static_cast<SavingDoc*>(app.DocTemplate()->Document());
   ASSERT_NE(nullptr, doc);
@@ -178,9 +183,7 @@ TEST(MfcApp, FileDialogsAreAnsweredByTheTest) {
 TEST(MfcApp, SaveAsOntoAFileThatIsThereAsksFirst) {
   AfxSetUiThread();
   CWinApp app;
-  app.AddDocTemplate(new CSingleDocTemplate(
-      128, [] { return new SavingDoc; }, [] { return new CFrameWnd; },
-      [] { return new CountingView; }));
+  AddSavingTemplate(app);
   app.OnFileNew();
   velto::testing::WriteFileText("there.mmp", "old");
   mfc::test::TakeEvents();
@@ -207,9 +210,7 @@ TEST(MfcApp, AFileOnTheCommandLineOpensAsFromTheMenu) {
     CWinApp app;
     app.m_pszAppName = "Prueba";
     app.LoadStdProfileSettings(4);
-    app.AddDocTemplate(new CSingleDocTemplate(
-        128, [] { return new SavingDoc; }, [] { return new CFrameWnd; },
-        [] { return new CountingView; }));
+    AddSavingTemplate(app);
     app.SetCommandLine({name});
     CCommandLineInfo info;
     app.ParseCommandLine(info);
