@@ -10,7 +10,7 @@
 // up, and for each line of the file LINES (standard input without it) shows
 // it in the console as ">>> line" and types it into the input pane followed
 // by Enter. Finally it prints the console's output pane. Exit status 0, or 2
-// for a bad command line or an unreadable file, 1 for a directory.
+// for a bad command line or a file that cannot be read (the reason named).
 //
 //   console_host --window
 //
@@ -27,7 +27,9 @@
 #include "platform/display/display.h"
 #include "platform/win32/win32_test.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -168,13 +170,14 @@ int main(int argc, char** argv) {
     const char* path = arguments->operands[0].c_str();
     // A directory opens as a stream too, and would read as no lines.
     std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-      std::fprintf(stderr, "console_host: %s is a directory, not a file of lines\n", path);
-      return 1;
+    int reason = std::filesystem::is_directory(path, error) ? EISDIR : 0;
+    if (!reason) {
+      errno = 0;
+      file.open(path, std::ios::binary);
+      if (!file) reason = errno ? errno : EIO;
     }
-    file.open(path, std::ios::binary);
-    if (!file) {
-      std::fprintf(stderr, "console_host: cannot read %s\n", path);
+    if (reason) {
+      std::fprintf(stderr, "console_host: cannot read %s: %s\n", path, std::strerror(reason));
       return 2;
     }
   }

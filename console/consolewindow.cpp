@@ -443,12 +443,11 @@ LRESULT CALLBACK ConsoleInputProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
       break;
     case WM_SYSKEYDOWN:
       if (V_Console* c = ConsoleOfParent(hwnd)) {
-        if (wParam == VK_UP) {
-          SetWindowTextA(hwnd, c->PreviousInHistory());
-          return 0;
-        }
-        if (wParam == VK_DOWN) {
-          SetWindowTextA(hwnd, c->NextInHistory());
+        if (wParam == VK_UP || wParam == VK_DOWN) {
+          SetWindowTextA(hwnd, wParam == VK_UP ? c->PreviousInHistory() : c->NextInHistory());
+          // The caret after the recalled line, for typing on at its end.
+          const int end = GetWindowTextLengthA(hwnd);
+          SendMessageA(hwnd, EM_SETSEL, static_cast<WPARAM>(end), end);
           return 0;
         }
       }
@@ -461,7 +460,11 @@ LRESULT CALLBACK ConsoleInputProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         SetWindowTextA(hwnd, "");
         // A copy: the line may run code that enters another line meanwhile.
         const std::string line = g_line;
-        PyRun_InteractiveString(line.c_str());
+        // A block typed with Ctrl+Enter between its lines runs as one
+        // statement, its line breaks as the interpreter reads them.
+        std::string block = line;
+        std::erase(block, '\r');
+        PyRun_InteractiveString(block.c_str());
         if (V_Console* c = ConsoleOfParent(hwnd)) c->AddToHistory(line.c_str());
         return 0;
       }

@@ -114,6 +114,83 @@ int RunMainScript(FILE* file, const char* fileName) {
   return status;
 }
 
+// --- the interpreter's output in Salida ------------------------------------------
+
+// sys.stdout and sys.stderr before the tool connected them to `mout` (owned
+// references; null while not connected).
+PyObject* g_earlierStdout = nullptr;
+PyObject* g_earlierStderr = nullptr;
+
+// _write(text): the text to `mout`, Latin-1 ("?" for what it lacks). Any
+// thread, holding the interpreter; it is given up while `mout` takes the
+// text, so that a logging thread waiting for it never waits for `mout`.
+PyObject* WriteToMout(PyObject*, PyObject* text) {
+  if (!PyUnicode_Check(text)) {
+    PyErr_Format(PyExc_TypeError, "write() argument must be str, not %s", Py_TYPE(text)->tp_name);
+    return nullptr;
+  }
+  PyRef bytes(PyUnicode_AsEncodedString(text, "latin-1", "replace"));
+  if (!bytes) return nullptr;
+  const std::string latin1(PyBytes_AS_STRING(bytes.get()),
+                           static_cast<size_t>(PyBytes_GET_SIZE(bytes.get())));
+  Py_BEGIN_ALLOW_THREADS
+  mout << latin1.c_str();
+  Py_END_ALLOW_THREADS
+  return PyLong_FromSsize_t(PyUnicode_GET_LENGTH(text));
+}
+
+PyMethodDef g_writeToMout = {"_write", WriteToMout, METH_O, nullptr};
+
+const char kConnectOutput[] =
+    "class _ToMout:\n"
+    "    encoding = 'latin-1'\n"
+    "    errors = 'replace'\n"
+    "    def write(self, text):\n"
+    "        return _write(text)\n"
+    "    def flush(self):\n"
+    "        pass\n"
+    "    def isatty(self):\n"
+    "        return False\n"
+    "sys.stdout = sys.stderr = _ToMout()\n";
+
+// What the interpreter prints (the start script, lines typed into Salida,
+// the script's threads, every error report) goes to `mout`, so Salida shows
+// it, and headless its echo on standard output. With the interpreter held.
+void ConnectOutputToMout() {
+  if (g_earlierStdout) return;
+  PyRef write(PyCFunction_New(&g_writeToMout, nullptr));
+  PyRef scope(PyDict_New());
+  PyObject* sys = PyImport_AddModule("sys");  // borrowed
+  if (!write || !scope || !sys || PyDict_SetItemString(scope.get(), "_write", write.get()) < 0 ||
+      PyDict_SetItemString(scope.get(), "sys", sys) < 0 ||
+      PyDict_SetItemString(scope.get(), "__builtins__", PyEval_GetBuiltins()) < 0) {
+    PyErr_Print();
+    return;
+  }
+  PyObject* earlierStdout = PySys_GetObject("stdout");  // borrowed
+  PyObject* earlierStderr = PySys_GetObject("stderr");  // borrowed
+  Py_XINCREF(earlierStdout);
+  Py_XINCREF(earlierStderr);
+  PyRef ran(PyRun_String(kConnectOutput, Py_file_input, scope.get(), scope.get()));
+  if (!ran) {
+    PyErr_Print();
+    Py_XDECREF(earlierStdout);
+    Py_XDECREF(earlierStderr);
+    return;
+  }
+  g_earlierStdout = earlierStdout ? earlierStdout : Py_NewRef(Py_None);
+  g_earlierStderr = earlierStderr ? earlierStderr : Py_NewRef(Py_None);
+}
+
+// Gives the interpreter back the streams it had. With the interpreter held.
+void DisconnectOutput() {
+  if (!g_earlierStdout) return;
+  PySys_SetObject("stdout", g_earlierStdout);
+  PySys_SetObject("stderr", g_earlierStderr);
+  Py_CLEAR(g_earlierStdout);
+  Py_CLEAR(g_earlierStderr);
+}
+
 }  // namespace
 
 CVtexApp* GetVtexApp() { return theVtexApp; }
@@ -178,6 +255,11 @@ BOOL CVtexApp::InitInstance() {
   }
   if (!moduleFolder.empty()) PrependToModulePath(moduleFolder);
   if (!programFolder.empty()) PrependToModulePath(programFolder);
+  if (salida) {
+    const PyGILState_STATE gil = PyGILState_Ensure();
+    ConnectOutputToMout();
+    PyGILState_Release(gil);
+  }
   RunScript("VtexStart.py");
   // The threads the script left running need the interpreter while this
   // thread serves the window; ExitInstance takes it back.
@@ -288,12 +370,19 @@ int CVtexApp::ExitInstance() {
     status = 1;
   }
   // The interpreter goes before the document: a daemon thread of a script
-  // can then no longer reach the document through the exports.
+  // can then no longer reach the document through the exports. What it
+  // prints while it ends still reaches Salida; a host's interpreter gets its
+  // own streams back.
   if (startedInterpreter) {
     if (mainThreadState) PyEval_RestoreThread(static_cast<PyThreadState*>(mainThreadState));
     mainThreadState = nullptr;
     Py_FinalizeEx();
+    g_earlierStdout = g_earlierStderr = nullptr;  // gone with the interpreter
     startedInterpreter = false;
+  } else if (Py_IsInitialized()) {
+    const PyGILState_STATE gil = PyGILState_Ensure();
+    DisconnectOutput();
+    PyGILState_Release(gil);
   }
   CloseDocTemplate();
   // The early base library deletes the channels still in `mout` when it

@@ -9,7 +9,8 @@
 //
 // Exit status, headless: 1 when the start script could not be read or
 // compiled or ended with an error, the script's code for sys.exit(n), 0 when
-// it ran to its end (or there was none); 1 when the snapshots could not be
+// it ran to its end (or there was none); else 1 when the pack named on the
+// command line could not be opened (its message on standard error); 1 when the snapshots could not be
 // saved. A display that was asked for but cannot be opened: 2, at once.
 #include "base/runtimefolder.h"
 #include "platform/display/display.h"
@@ -96,7 +97,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int status = theApp.Run();
-  // Headless, the run is the start script's: it ends as the script did. On a
-  // display the tool ran on after a failed script, for the user to go on.
-  return status == 0 && headless ? theApp.scriptStatus : status;
+  // Headless, the run is the start script's: it ends as the script did, and
+  // fails when the pack named on the command line could not be opened. On a
+  // display the tool ran on after a failure, for the user to go on.
+  if (status != 0 || !headless) return status;
+  return theApp.scriptStatus != 0 ? theApp.scriptStatus : theApp.CommandLineOpenFailed() ? 1 : 0;
 }

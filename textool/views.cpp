@@ -11,6 +11,7 @@
 #include "base/color.h"
 #include "textool/vtexdoc.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -34,10 +35,23 @@ unsigned Faded(unsigned c, unsigned alpha) {
   return static_cast<unsigned>(c * factor);
 }
 
-// Draws an engine bitmap into dc, texel by texel, rows outermost; a type it
-// cannot show leaves the new, unpainted picture and sends the message.
-void DrawBitmap(CDC& dc, const V_BitMap& b, const char* unsupported) {
-  const int w = static_cast<int>(b.width), h = static_cast<int>(b.height);
+// The part of a w x h picture that room shows.
+CSize Shown(int w, int h, CSize room) {
+  return CSize{std::min(w, std::max(room.cx, 0)), std::min(h, std::max(room.cy, 0))};
+}
+
+// Whether a w x h picture drawn for the room `drawnFor` shows more in `room`.
+bool ShowsMore(int w, int h, CSize drawnFor, CSize room) {
+  return (room.cx > drawnFor.cx && drawnFor.cx < w) || (room.cy > drawnFor.cy && drawnFor.cy < h);
+}
+
+// Draws the part of an engine bitmap that room shows into dc, texel by
+// texel, rows outermost; a type it cannot show leaves the new, unpainted
+// picture and sends the message.
+void DrawBitmap(CDC& dc, const V_BitMap& b, const char* unsupported, CSize room) {
+  const CSize shown = Shown(static_cast<int>(b.width), static_cast<int>(b.height), room);
+  const int w = shown.cx, h = shown.cy;
+  const size_t stride = b.width;
   ReplacePicture(dc, w, h);
   const V_Pal* pal = b.palette;
   auto entry = [pal](unsigned i, unsigned* r, unsigned* g, unsigned* bl) {
@@ -52,7 +66,7 @@ void DrawBitmap(CDC& dc, const V_BitMap& b, const char* unsupported) {
   }
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      const size_t k = static_cast<size_t>(y) * w + x;
+      const size_t k = static_cast<size_t>(y) * stride + x;
       const unsigned char* t = b.pixels + k * b.BytesPerTexel();
       unsigned r = 0, g = 0, bl = 0;
       switch (b.type) {
@@ -125,23 +139,66 @@ void CVtexView::OnUpdate(CView*, LPARAM hint, CObject* hintObject) {
   auto* result = static_cast<CResultHint*>(hintObject);
   DrawSource(result->source);
   ShowBitMap(result->result);
+  if (VtexShowBitmaps()) {
+    keptSource = result->keptSource;
+    keptResult = result->keptResult;
+  }
   Invalidate(TRUE);
+}
+
+CSize CVtexView::SourceRoom() const {
+  CRect client;
+  GetClientRect(&client);
+  return CSize{client.Width(), client.Height()};
+}
+
+CSize CVtexView::ResultRoom() const {
+  CRect client;
+  GetClientRect(&client);
+  return CSize{std::max(client.Width() - 260, 0), client.Height()};
 }
 
 void CVtexView::DrawSource(V_BitMap24* image) {
   if (!VtexShowBitmaps()) return;
-  ReplacePicture(sourceDC, image->Ancho, image->Alto);
-  for (int y = 0; y < image->Alto; ++y) {
-    for (int x = 0; x < image->Ancho; ++x) {
-      const unsigned char* t = image->bits + (static_cast<size_t>(y) * image->Ancho + x) * 3;
+  keptSource.reset();
+  DrawSourceFor(*image, SourceRoom());
+}
+
+void CVtexView::DrawSourceFor(const V_BitMap24& image, CSize room) {
+  const CSize shown = Shown(image.Ancho, image.Alto, room);
+  ReplacePicture(sourceDC, shown.cx, shown.cy);
+  for (int y = 0; y < shown.cy; ++y) {
+    for (int x = 0; x < shown.cx; ++x) {
+      const unsigned char* t = image.bits + (static_cast<size_t>(y) * image.Ancho + x) * 3;
       sourceDC.SetPixel(x, y, RGB(t[0], t[1], t[2]));
     }
   }
+  sourceDrawnFor = room;
 }
 
 void CVtexView::ShowBitMap(V_BitMap* bitmap) {
   if (!VtexShowBitmaps()) return;
-  DrawBitmap(resultDC, *bitmap, "CVtexView::ShowBitMap() -> Unsupported format\n");
+  keptResult.reset();
+  ShowBitMapFor(*bitmap, ResultRoom());
+}
+
+void CVtexView::ShowBitMapFor(const V_BitMap& bitmap, CSize room) {
+  DrawBitmap(resultDC, bitmap, "CVtexView::ShowBitMap() -> Unsupported format\n", room);
+  resultDrawnFor = room;
+}
+
+void CVtexView::OnSize() {
+  bool drawn = false;
+  if (keptSource && ShowsMore(keptSource->Ancho, keptSource->Alto, sourceDrawnFor, SourceRoom())) {
+    DrawSourceFor(*keptSource, SourceRoom());
+    drawn = true;
+  }
+  if (keptResult && ShowsMore(static_cast<int>(keptResult->width),
+                              static_cast<int>(keptResult->height), resultDrawnFor, ResultRoom())) {
+    ShowBitMapFor(*keptResult, ResultRoom());
+    drawn = true;
+  }
+  if (drawn) Invalidate(TRUE);
 }
 
 void CVtexView::OnDraw(CDC* dc) {
@@ -219,12 +276,35 @@ void CCurrentBitmapView::OnUpdate(CView*, LPARAM hint, CObject* hintObject) {
   CVtexDoc* doc = GetDocument();
   if (V_BitmapResource* picked = doc ? doc->GetBitmap(select->index) : nullptr) {
     ShowBitMap(&picked->GetBitmap());
+    pickedIndex = select->index;
   }
   Invalidate(TRUE);
 }
 
 void CCurrentBitmapView::ShowBitMap(V_BitMap* bitmap) {
-  DrawBitmap(bitmapDC, *bitmap, "CCurrentBitmapView::ShowBitMap() -> Unsupported format\n");
+  CRect client;
+  GetClientRect(&client);
+  drawnFor = CSize{client.Width(), client.Height()};
+  pickedIndex = -1;
+  DrawBitmap(bitmapDC, *bitmap, "CCurrentBitmapView::ShowBitMap() -> Unsupported format\n",
+             drawnFor);
+}
+
+void CCurrentBitmapView::OnSize() {
+  CVtexDoc* doc = GetDocument();
+  V_BitmapResource* picked = doc && pickedIndex >= 0 ? doc->GetBitmap(pickedIndex) : nullptr;
+  if (!picked) return;
+  const V_BitMap& b = picked->GetBitmap();
+  CRect client;
+  GetClientRect(&client);
+  if (!ShowsMore(static_cast<int>(b.width), static_cast<int>(b.height), drawnFor,
+                 CSize{client.Width(), client.Height()})) {
+    return;
+  }
+  const int index = pickedIndex;
+  ShowBitMap(&picked->GetBitmap());
+  pickedIndex = index;
+  Invalidate(TRUE);
 }
 
 void CCurrentBitmapView::OnDraw(CDC* dc) {
@@ -289,14 +369,30 @@ BOOL CMainFrame::OnCreateClient(CCreateContext* context) {
 CVtexDoc* CMainFrame::GetActiveVtexDocument() { return dynamic_cast<CVtexDoc*>(GetActiveDocument()); }
 
 void CMainFrame::PostResult(std::unique_ptr<V_BitMap24> source, std::unique_ptr<V_BitMap> result) {
-  std::shared_ptr<V_BitMap24> s(std::move(source));
-  std::shared_ptr<V_BitMap> r(std::move(result));
+  {
+    std::lock_guard<std::mutex> hold(resultLock);
+    pendingSource = std::move(source);
+    pendingResult = std::move(result);
+    if (resultCallPosted) return;  // the posted call shows this one
+    resultCallPosted = true;
+  }
   VtexMainWindow* self = this;
-  AfxPostCall([self, s, r] {
+  AfxPostCall([self] {
     // The frame may be gone by the time the call runs.
     if (GetVtexMainWindow() != self) return;
     auto* frame = static_cast<CMainFrame*>(self);
+    std::shared_ptr<V_BitMap24> s;
+    std::shared_ptr<V_BitMap> r;
+    {
+      std::lock_guard<std::mutex> hold(frame->resultLock);
+      s = std::move(frame->pendingSource);
+      r = std::move(frame->pendingResult);
+      frame->resultCallPosted = false;
+    }
+    if (!s || !r) return;
     CResultHint hint(s.get(), r.get());
+    hint.keptSource = s;
+    hint.keptResult = r;
     if (frame->topView) frame->topView->SendHint(kHintResult, &hint);
   });
 }

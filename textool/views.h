@@ -12,6 +12,7 @@
 #include "textool/mainwindow.h"
 
 #include <memory>
+#include <mutex>
 
 class CVtexDoc;
 class V_BitMap;
@@ -31,6 +32,10 @@ public:
   CResultHint(V_BitMap24* s, V_BitMap* r) : source(s), result(r) {}
   V_BitMap24* source;
   V_BitMap* result;
+  // Owners of the two that the view may keep (a worker's result), to show
+  // more of them when its pane grows; null: the view keeps nothing.
+  std::shared_ptr<V_BitMap24> keptSource;
+  std::shared_ptr<V_BitMap> keptResult;
 };
 class CNewBitmapHint : public CObject {
 public:
@@ -59,12 +64,26 @@ public:
   void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
   void OnDraw(CDC* dc) override;
   void SendHint(int hint, CObject* hintObject) { OnUpdate(nullptr, hint, hintObject); }
-  // Both draw only while the application's show-bitmaps flag is set.
+  // Both draw only while the application's show-bitmaps flag is set, and
+  // only the part of the picture that the pane has room for (the source at
+  // its left edge, the result at x 260): showing a picture costs what the
+  // pane shows, whatever its size.
   void DrawSource(V_BitMap24* image);
   void ShowBitMap(V_BitMap* bitmap);
+  // A pane that grew shows more of the pictures of a result it kept.
+  void OnSize() override;
 
   CDC sourceDC;
   CDC resultDC;
+
+private:
+  CSize SourceRoom() const;
+  CSize ResultRoom() const;
+  void DrawSourceFor(const V_BitMap24& image, CSize room);
+  void ShowBitMapFor(const V_BitMap& bitmap, CSize room);
+  std::shared_ptr<V_BitMap24> keptSource;
+  std::shared_ptr<V_BitMap> keptResult;
+  CSize sourceDrawnFor{0, 0}, resultDrawnFor{0, 0};  // the room each was drawn for
 };
 
 // The bitmap list: one row per bitmap of the document, "Nombre" and "Formato".
@@ -92,9 +111,16 @@ public:
   void OnInitialUpdate() override;
   void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
   void OnDraw(CDC* dc) override;
+  // Draws only the part of the bitmap that the pane has room for.
   void ShowBitMap(V_BitMap* bitmap);
+  // A pane that grew shows more of the picked bitmap.
+  void OnSize() override;
 
   CDC bitmapDC;
+
+private:
+  int pickedIndex = -1;  // the document's bitmap shown, -1 for none
+  CSize drawnFor{0, 0};  // the room it was drawn for
 };
 
 // The bottom pane: the list beside the picked bitmap.
@@ -131,6 +157,13 @@ public:
 private:
   CVtexView* topView = nullptr;
   CCurrentBitmapsFrame* bitmapsFrame = nullptr;
+  // The newest result not yet shown (any thread; guarded by the lock). The
+  // top pane shows only the newest: results that arrive faster than it is
+  // drawn replace each other, one call shows the last.
+  std::mutex resultLock;
+  std::shared_ptr<V_BitMap24> pendingSource;
+  std::shared_ptr<V_BitMap> pendingResult;
+  bool resultCallPosted = false;
 };
 
 // The application's show-bitmaps flag: 1 when there is no application.

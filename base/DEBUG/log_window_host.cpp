@@ -3,7 +3,9 @@
 //   log_window_host [LINES]
 //
 // Opens a log window channel in `mout`, sends every line of the file LINES
-// (standard input without it) to `mout`, then serves the window until it is
+// (standard input without it) to `mout` (read as UTF-8 and shown in the
+// system's Latin-1: "?" for a character Latin-1 lacks, a byte that is no
+// UTF-8 taken as Latin-1), then serves the window until it is
 // closed (closing it ends the message loop). Exit status 0; 2 for a bad
 // command line, an unreadable file, or no screen to show the window on (no
 // DISPLAY, one that cannot be opened, VELTO_DISPLAY=none): the program then
@@ -11,6 +13,7 @@
 #include "base/DEBUG/channelwindow.h"
 #include "base/commandline.h"
 #include "platform/display/display.h"
+#include "platform/text/latin1.h"
 
 #include <cstdio>
 #include <fstream>
@@ -57,7 +60,7 @@ int main(int argc, char** argv) {
   std::string line;
   while (std::getline(lines, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    mout << line.c_str() << "\r\n";
+    mout << velto::text::ReadTextToLatin1(line).c_str() << "\r\n";
   }
   std::fprintf(stderr, "log_window_host: serving the log window\n");
   MSG msg;

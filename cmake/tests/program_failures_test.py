@@ -17,8 +17,9 @@ INPUT_DEMO = os.environ["VELTO_INPUT_DEMO"]
 # What the display back end says for each situation.
 NO_DISPLAY = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set"
 NONE = 'no display: VELTO_DISPLAY is "none"'
-NO_SERVER = 'cannot open display ":250" (x11 not available)'
-NO_HOST = 'cannot open display "nohost:0" (x11 not available)'
+NO_SERVER = 'no display server answers at ":250"'
+NO_HOST = 'no display server answers at "nohost:0"'
+BOGUS = 'unknown VELTO_DISPLAY "bogus": the accepted values are "none" and "screen"'
 
 # The situations: what is set in the environment (None: unset).
 SITUATIONS = {
@@ -28,6 +29,7 @@ SITUATIONS = {
     "VELTO_DISPLAY=none": {"DISPLAY": ":250", "VELTO_DISPLAY": "none"},
     "VELTO_DISPLAY=screen without DISPLAY": {"VELTO_DISPLAY": "screen"},
     "VELTO_DISPLAY=screen without a server": {"DISPLAY": ":250", "VELTO_DISPLAY": "screen"},
+    "VELTO_DISPLAY=bogus": {"VELTO_DISPLAY": "bogus"},
 }
 
 
@@ -66,6 +68,7 @@ class WindowsWithoutAScreen(velto_testing.ScratchTestCase):
             "VELTO_DISPLAY=none": NONE,
             "VELTO_DISPLAY=screen without DISPLAY": NO_DISPLAY,
             "VELTO_DISPLAY=screen without a server": NO_SERVER,
+            "VELTO_DISPLAY=bogus": BOGUS,
         }
         for situation, reason in reasons.items():
             for command, said in (
@@ -84,6 +87,7 @@ class WindowsWithoutAScreen(velto_testing.ScratchTestCase):
             "DISPLAY on no host": (2, "Vtex: %s\n" % NO_HOST),
             "VELTO_DISPLAY=screen without DISPLAY": (2, "Vtex: %s\n" % NO_DISPLAY),
             "VELTO_DISPLAY=screen without a server": (2, "Vtex: %s\n" % NO_SERVER),
+            "VELTO_DISPLAY=bogus": (2, "Vtex: %s\n" % BOGUS),
         }
         for situation, (status, err) in cases.items():
             with self.subTest(situation=situation):
@@ -139,7 +143,7 @@ class CommandLines(velto_testing.ScratchTestCase):
         self.assertEqual((status, err), (0, ""))
         self.assertTrue(out.startswith("ran -s.py\nmap: 0 sectors, 0 selected\n"), out)
         self.assertEqual(run([program("console_host"), "--", "--window"]),
-                         (2, "", "console_host: cannot read --window\n"))
+                         (2, "", "console_host: cannot read --window: No such file or directory\n"))
         self.assertEqual(run([program("max_host"), "--", "--help"])[0:2], (1, ""))
 
 
@@ -181,6 +185,24 @@ class StartScripts(velto_testing.ScratchTestCase):
         code, out, err = run([program("Vtex")])
         self.assertEqual((code, err), (1, ""))
         self.assertIn("No se ha podido encontrar VtexStart.py ", out)
+
+    def test_a_pack_named_on_the_command_line_is_opened_as_the_menu_opens_it(self):
+        os.mkdir("folder")
+        write("short.mmp", b"\x01\x00")
+        write("empty.mmp", b"\x00\x00\x00\x00")  # a pack of no textures
+        config = os.path.join(os.getcwd(), "config")
+        for name in ("missing.mmp", "folder", "short.mmp"):
+            with self.subTest(pack=name):
+                self.assertEqual(run([program("Vtex"), name], XDG_CONFIG_HOME=config)[0::2],
+                                 (1, "[message box] Vtex: No se puede abrir el archivo %s.\n"
+                                  % name))
+        self.assertFalse(os.path.exists(config))  # nothing entered the recent-file list
+        self.assertEqual(run([program("Vtex"), "empty.mmp"], XDG_CONFIG_HOME=config)[0::2],
+                         (0, ""))
+        with open(os.path.join(config, "velto", "Local AppWizard-Generated Applications",
+                               "Vtex.ini")) as f:
+            self.assertEqual(f.read(), "[Recent File List]\nFile1=%s\n"
+                             % os.path.join(os.getcwd(), "empty.mmp"))
 
     def test_the_map_editor_runs_nothing_of_a_script_it_cannot_compile(self):
         for name, script, status, last in self.CASES[:4]:

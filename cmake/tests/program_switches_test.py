@@ -52,11 +52,12 @@ class ProgramSwitches(velto_testing.ScratchTestCase):
             ("log_window_host", ["a", "b"], 2, "usage: log_window_host [LINES]\n"),
             ("console_host", ["a", "b"], 2,
              "usage: console_host [LINES]\n       console_host --window\n"),
-            ("console_host", [missing], 2, f"console_host: cannot read {missing}\n"),
+            ("console_host", [missing], 2,
+             f"console_host: cannot read {missing}: No such file or directory\n"),
             ("carto_host", [missing], 1,
              f"carto_host: cannot open the script {missing}: No such file or directory\n"),
-            ("console_host", [os.getcwd()], 1,
-             f"console_host: {os.getcwd()} is a directory, not a file of lines\n"),
+            ("console_host", [os.getcwd()], 2,
+             f"console_host: cannot read {os.getcwd()}: Is a directory\n"),
         ]
         for program, arguments, status, err in cases:
             with self.subTest(program=program, arguments=arguments):

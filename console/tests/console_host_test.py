@@ -59,18 +59,22 @@ class ConsoleHost(velto_testing.ScratchTestCase):
 
     def test_bad_command_lines(self):
         self.assertEqual(run(["a", "b"]).returncode, 2)
-        missing = run(["missing.txt"])
-        self.assertEqual(missing.returncode, 2)
-        self.assertIn(b"cannot read missing.txt", missing.stderr)
 
-    def test_a_directory_is_an_error(self):
+    def test_a_file_that_cannot_be_read_is_refused_with_its_reason(self):
         os.mkdir("lines")
-        for name in ("lines", "lines/"):
+        with open("locked.txt", "wb") as f:
+            f.write(b"1+1\n")
+        os.chmod("locked.txt", 0)
+        cases = [("missing.txt", b"No such file or directory"), ("lines", b"Is a directory"),
+                 ("lines/", b"Is a directory")]
+        if os.geteuid() != 0:  # root reads any file
+            cases.append(("locked.txt", b"Permission denied"))
+        for name, reason in cases:
             with self.subTest(name=name):
                 done = run([name])
                 self.assertEqual((done.returncode, done.stdout, done.stderr),
-                                 (1, b"", b"console_host: " + name.encode() +
-                                  b" is a directory, not a file of lines\n"))
+                                 (2, b"", b"console_host: cannot read " + name.encode() +
+                                  b": " + reason + b"\n"))
 
 
 if __name__ == "__main__":

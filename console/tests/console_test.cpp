@@ -318,6 +318,50 @@ TEST_F(Typed, AltUpAndDownRecallLinesIntoTheInputPane) {
   EXPECT_EQ(Main("typed_3"), "3");
 }
 
+// Ctrl+Enter breaks the line in the input pane (the edit control's line
+// feed); Enter then runs the block as one statement.
+TEST_F(Typed, ABlockTypedWithCtrlEnterBetweenItsLinesRunsOnEnter) {
+  const auto ctrlEnter = [] {
+    win32::test::HoldKey(VK_CONTROL, true);
+    win32::test::PressKey(VK_RETURN);
+    win32::test::HoldKey(VK_CONTROL, false);
+  };
+  Type(console, "for i in range(3):");
+  ctrlEnter();
+  Type(console, "    print(i * 10)");
+  ctrlEnter();
+  Type(console, "    typed_block = i");
+  EXPECT_EQ(TextOf(InputPane()), "for i in range(3):\r\n    print(i * 10)\r\n    typed_block = i");
+  EXPECT_EQ(Main("typed_block"), "None");  // nothing ran yet
+  Type(console, "\n");
+  EXPECT_EQ(Stream("stdout"), "0\n10\n20\n");
+  EXPECT_EQ(Stream("stderr"), "");
+  EXPECT_EQ(Main("typed_block"), "2");
+  EXPECT_EQ(TextOf(InputPane()), "");
+  // The block comes back whole, and runs again.
+  win32::test::PressKey(VK_UP, true);
+  EXPECT_EQ(TextOf(InputPane()), "for i in range(3):\r\n    print(i * 10)\r\n    typed_block = i");
+  Type(console, "\n");
+  EXPECT_EQ(Stream("stdout"), "0\n10\n20\n");
+}
+
+// A recalled line is typed on at its end: the caret stands after it.
+TEST_F(Typed, AltUpAndDownLeaveTheCaretAtTheEndOfTheRecalledLine) {
+  Type(console, "typed_c = 1\n");
+  Type(console, "typed_cc = 22\n");
+  for (const WPARAM key : {VK_UP, VK_UP, VK_DOWN}) {
+    win32::test::PressKey(key, true);
+    const int length = GetWindowTextLengthA(InputPane());
+    DWORD start = 0, end = 0;
+    SendMessageA(InputPane(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, static_cast<DWORD>(length)) << TextOf(InputPane());
+    EXPECT_EQ(end, static_cast<DWORD>(length)) << TextOf(InputPane());
+  }
+  Type(console, "3\n");  // typed after the recalled "typed_cc = 22"
+  EXPECT_EQ(Main("typed_cc"), "223");
+}
+
 TEST_F(Typed, DroppedPyFilesBecomeAnExecfileLineThatEnterRuns) {
   velto::testing::WriteFileText("Job.PY", "typed_dropped = __name__\n");
   const std::string path = velto::testing::ScratchDirectory() + "/Job.PY";

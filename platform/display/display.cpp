@@ -88,6 +88,18 @@ bool DemandsScreen() {
   return choice && std::strcmp(choice, "screen") == 0;
 }
 
+// Why VELTO_DISPLAY is refused: a value other than "none" and "screen" (set
+// but empty counts as not set). Empty when it is accepted.
+std::string RefusedChoice() {
+  const char* choice = std::getenv("VELTO_DISPLAY");
+  if (!choice || !*choice || std::strcmp(choice, "none") == 0 ||
+      std::strcmp(choice, "screen") == 0) {
+    return "";
+  }
+  return std::string("unknown VELTO_DISPLAY \"") + choice +
+         "\": the accepted values are \"none\" and \"screen\"";
+}
+
 // With the lock held (Start() was called).
 const Driver& D() { return *S().driver; }
 
@@ -140,7 +152,10 @@ bool Start() {
   State& s = S();
   std::call_once(s.started, [&s] {
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
-    if (WantsScreen()) {
+    if (std::string refused = RefusedChoice(); !refused.empty()) {
+      s.error = refused;
+      s.ok = false;
+    } else if (WantsScreen()) {
       std::string error;
       if (detail::kScreenDriver.start(&error)) {
         s.driver = &detail::kScreenDriver;
@@ -244,6 +259,11 @@ void RaiseWindow(WindowId window) {
 void SetOwner(WindowId window, WindowId owner) {
   Locked locked;
   D().setOwner(window, owner);
+}
+
+void SetModal(WindowId window, bool modal) {
+  Locked locked;
+  if (D().setModal) D().setModal(window, modal);
 }
 
 void Present(WindowId window, const Canvas& canvas, const Rect& area) {

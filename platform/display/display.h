@@ -14,7 +14,8 @@
 // WAYLAND_DISPLAY is set and VELTO_DISPLAY is not "none"; otherwise (or when
 // the screen cannot be opened) "headless". Only a real screen counts: SDL
 // never falls back on an invisible driver of its own. VELTO_DISPLAY=screen
-// insists on the screen: failing to open it is then reported by Start().
+// insists on the screen: failing to open it is then reported by Start(), as
+// is any other value of VELTO_DISPLAY (the headless driver then serves).
 //
 // Pixels are 32-bit 0x00RRGGBB, rows top to bottom. Text is Latin-1 (one
 // character per byte), drawn with a DejaVu font found through fontconfig.
@@ -146,6 +147,10 @@ VELTO_DISPLAY_API void RaiseWindow(WindowId window);
 // The window stays above its owner (an owned window: a dialog, a tool
 // window), as the window manager keeps transient windows.
 VELTO_DISPLAY_API void SetOwner(WindowId window, WindowId owner);
+// A modal window (an owned dialog whose owner takes no input meanwhile) is
+// marked so for the window manager (_NET_WM_STATE_MODAL on X), which then
+// keeps it above its owner and gives it the focus in the owner's place.
+VELTO_DISPLAY_API void SetModal(WindowId window, bool modal);
 // Puts the rectangle `area` of the canvas (the window's whole client area,
 // canvas pixel x, y is client pixel x, y) on the screen.
 VELTO_DISPLAY_API void Present(WindowId window, const Canvas& canvas, const Rect& area);

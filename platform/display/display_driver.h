@@ -57,6 +57,9 @@ struct Driver {
   // Ends a wait in progress, from any thread and without the lock (an event
   // in flight ends the next wait instead).
   void (*wake)();
+  // Marks the window modal to the window manager, or not. Null: nothing to
+  // tell.
+  void (*setModal)(WindowId id, bool modal);
 };
 
 extern const Driver kHeadlessDriver;

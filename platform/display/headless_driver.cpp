@@ -121,7 +121,7 @@ const Driver kHeadlessDriver = {
     Screenshot,  NativeId,     Poll,          KeyboardFocus,    MouseFocus,
     Focus,       ModifierState, SetRelativeMouse, RelativeMouse, WarpMouse,   SystemCursorHandle,
     MakeCursor,  SetCursorHandle, WindowHandle, MessageBox, SetClipboard, Clipboard,
-    nullptr,     Wake,
+    nullptr,     Wake,         nullptr,
 };
 
 }  // namespace display::detail

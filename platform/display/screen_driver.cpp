@@ -6,12 +6,15 @@
 // message box's.
 #include "platform/display/display_driver.h"
 #include "platform/display/keys.h"
+#include "platform/text/latin1.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
 
 #include <cstdlib>
 #include <map>
+#include <vector>
 #include <string>
 
 namespace display::detail {
@@ -73,12 +76,18 @@ std::string RealDrivers(std::string* reason) {
   return drivers;
 }
 
-// Why the drivers could not open a screen, naming the display.
+// Why the drivers could not open a screen, naming the display. SDL says only
+// "x11 not available" when no X server answers: that is said in a person's
+// words.
 std::string OpenFailure(const char* sdlError) {
   const std::string x = Environment("DISPLAY");
   const std::string wayland = Environment("WAYLAND_DISPLAY");
   const std::string name = !x.empty() ? x : wayland;
-  return "cannot open display \"" + name + "\" (" + sdlError + ")";
+  const std::string said = sdlError;
+  if (said == "x11 not available" || said == "wayland not available") {
+    return "no display server answers at \"" + name + "\"";
+  }
+  return "cannot open display \"" + name + "\" (" + said + ")";
 }
 
 // The event that ends a wait from another thread (Wake); read and ignored.
@@ -180,7 +189,21 @@ void DestroyWindow(WindowId id) {
 }
 
 void SetTitle(WindowId id, const std::string& utf8) {
-  if (SDL_Window* w = Find(id)) SDL_SetWindowTitle(w, utf8.c_str());
+  SDL_Window* w = Find(id);
+  if (!w) return;
+  SDL_SetWindowTitle(w, utf8.c_str());
+  // SDL gives X the UTF-8 bytes as WM_NAME of type STRING, which ICCCM
+  // defines as Latin-1: the title is written again there in Latin-1 (the
+  // system's titles are Latin-1); _NET_WM_NAME keeps the UTF-8.
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  const std::string latin1 = velto::text::Utf8ToLatin1(utf8);
+  for (const Atom property : {XA_WM_NAME, XA_WM_ICON_NAME}) {
+    XChangeProperty(info.info.x11.display, info.info.x11.window, property, XA_STRING, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(latin1.data()),
+                    static_cast<int>(latin1.size()));
+  }
 }
 
 void SetRect(WindowId id, const Rect& r) {
@@ -219,6 +242,54 @@ void SetOwner(WindowId id, WindowId owner) {
   SDL_Window* w = Find(id);
   SDL_Window* above = Find(owner);
   if (w && above) SDL_SetWindowModalFor(w, above);
+}
+
+// _NET_WM_STATE_MODAL: written into the window's state before it is mapped
+// (the window manager reads it then), asked of the window manager after.
+void SetModal(WindowId id, bool modal) {
+  SDL_Window* w = Find(id);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!w || !SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  ::Display* x = info.info.x11.display;
+  const ::Window window = info.info.x11.window;
+  const Atom state = XInternAtom(x, "_NET_WM_STATE", False);
+  const Atom modalAtom = XInternAtom(x, "_NET_WM_STATE_MODAL", False);
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(x, window, &attributes) && attributes.map_state != IsUnmapped) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = state;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = modal ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+    e.xclient.data.l[1] = static_cast<long>(modalAtom);
+    e.xclient.data.l[3] = 1;  // a normal application
+    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &e);
+    XFlush(x);
+    return;
+  }
+  // The states already set, without the modal one, and it again when asked.
+  std::vector<Atom> states;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(x, window, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                         &data) == Success && data) {
+    if (type == XA_ATOM && format == 32) {
+      const auto* atoms = reinterpret_cast<const Atom*>(data);
+      for (unsigned long i = 0; i < count; ++i) {
+        if (atoms[i] != modalAtom) states.push_back(atoms[i]);
+      }
+    }
+    XFree(data);
+  }
+  if (modal) states.push_back(modalAtom);
+  XChangeProperty(x, window, state, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(states.data()),
+                  static_cast<int>(states.size()));
 }
 
 void Present(WindowId id, const Canvas& canvas, const Rect& area) {
@@ -495,7 +566,7 @@ const Driver kScreenDriver = {
     Screenshot,  NativeId,     Poll,          KeyboardFocus,    MouseFocus,
     Focus,       ModifierState, SetRelativeMouse, RelativeMouse, WarpMouse,   SystemCursorHandle,
     MakeCursor,  SetCursorHandle, WindowHandle, MessageBox, SetClipboard, Clipboard,
-    Wait,        Wake,
+    Wait,        Wake,         SetModal,
 };
 
 }  // namespace display::detail

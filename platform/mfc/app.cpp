@@ -91,8 +91,10 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
     case CCommandLineInfo::FileNew:
       return template_->OpenDocumentFile(nullptr) ? TRUE : FALSE;
     case CCommandLineInfo::FileOpen:
-      // A document that cannot be opened still leaves the window up.
-      if (!template_->OpenDocumentFile(info.m_strFileName.c_str())) {
+      // As the File menu opens it; a document that cannot be opened still
+      // leaves the window up.
+      if (!OnFileOpen(info.m_strFileName.c_str())) {
+        commandLineOpenFailed_ = true;
         return template_->Frame() ? TRUE : FALSE;
       }
       return TRUE;
@@ -150,7 +152,12 @@ void CWinApp::OnFileNew() {
 }
 
 BOOL CWinApp::OnFileOpen(const char* path) {
-  if (!template_ || !path || !template_->OpenDocumentFile(path)) return FALSE;
+  if (!template_ || !path) return FALSE;
+  if (!template_->OpenDocumentFile(path)) {
+    const std::string name = velto::text::FileNameToLatin1(path);
+    AfxMessageBox((kOpenFailedText + name + ".").c_str(), m_pszAppName.c_str());
+    return FALSE;
+  }
   AddToRecentFileList(path);
   return TRUE;
 }

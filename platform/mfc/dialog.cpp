@@ -95,16 +95,18 @@ protected:
 // posted calls, the frame's events and painting) until done() holds. The
 // frame takes no input meanwhile; afterwards it is enabled and active again.
 // False when the window could not be made.
+// A dialog raised by another dialog is owned by that one (ownerDialog) and
+// disables it in the same way.
 bool RunModal(const std::string& title, int width, int height, ModalWindow& modal,
-              const std::function<bool()>& done) {
+              const std::function<bool()>& done, HWND ownerDialog = nullptr) {
   CWinApp* app = AfxGetApp();
   CWnd* frame = app ? app->m_pMainWnd : nullptr;
-  const HWND owner = frame ? frame->m_hWnd : nullptr;
+  const HWND owner = ownerDialog ? ownerDialog : frame ? frame->m_hWnd : nullptr;
   if (!modal.Create(title, width, height, owner)) return false;
   const HWND window = modal.m_hWnd;
-  // The frame (its handle with it) is given back only when the dialog took
-  // it: a frame disabled before stays so.
-  const bool frameDisabled = frame && !frame->EnableWindow(FALSE);
+  // The owner (its handle with it) is given back only when the dialog took
+  // it: an owner disabled before stays so.
+  const bool ownerDisabled = owner && !EnableWindow(owner, FALSE);
   ShowWindow(window, SW_SHOW);
   SetActiveWindow(window);
   UpdateWindow(window);
@@ -112,7 +114,7 @@ bool RunModal(const std::string& title, int width, int height, ModalWindow& moda
     AfxPumpMessages();
     if (!done()) WaitMessage();
   }
-  if (frameDisabled) frame->EnableWindow(TRUE);
+  if (ownerDisabled) EnableWindow(owner, TRUE);
   ShowWindow(window, SW_HIDE);
   if (owner) SetActiveWindow(owner);
   DestroyWindow(window);
@@ -126,6 +128,65 @@ void DrawButton(CDC& dc, const CRect& r, const std::string& text, bool focused) 
   dc.SetTextColor(kTextColour);
   const CSize size = dc.GetTextExtent(text);
   dc.TextOutMnemonic(r.left + (r.Width() - size.cx) / 2, r.top + (r.Height() - size.cy) / 2, text);
+}
+
+// The question before a save replaces a file: "<name> ya existe." and
+// "¿Desea reemplazarlo?" with the buttons Sí and No, owned by the file
+// dialog. No has the focus, so that a second Enter never replaces a file;
+// Esc and the close button answer No, as do "n" and "s" their buttons.
+bool ConfirmReplace(HWND fileDialog, const std::string& name) {
+  constexpr int kWidth = 340, kHeight = 120;
+  const CRect yes(150, 80, 235, 106), no(245, 80, 330, 106);
+  const std::string lines[] = {name + " ya existe.", "\xBF" "Desea reemplazarlo?"};
+  int answer = 0;
+  bool focusYes = false;
+  ModalWindow window;
+  window.draw = [&](CDC& dc) {
+    dc.SetTextColor(kTextColour);
+    dc.SetClip(CRect(14, 0, kWidth - 14, 70));
+    for (int i = 0; i < 2; ++i) dc.TextOut(14, 16 + i * (AfxLineHeight() + 6), lines[i]);
+    dc.ClearClip();
+    DrawButton(dc, yes, "&S\xED", focusYes);
+    DrawButton(dc, no, "&No", !focusYes);
+  };
+  window.handle = [&](UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+      case WM_CLOSE:
+        answer = IDNO;
+        break;
+      case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE) answer = IDNO;
+        if (wParam == VK_RETURN || wParam == VK_SPACE) answer = focusYes ? IDYES : IDNO;
+        if (wParam == VK_TAB || wParam == VK_LEFT || wParam == VK_RIGHT) focusYes = !focusYes;
+        break;
+      case WM_CHAR:
+        if (wParam == 's' || wParam == 'S') answer = IDYES;
+        if (wParam == 'n' || wParam == 'N') answer = IDNO;
+        break;
+      case WM_LBUTTONUP:
+        if (yes.Contains(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) answer = IDYES;
+        if (no.Contains(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) answer = IDNO;
+        break;
+      default:
+        break;
+    }
+  };
+  if (!RunModal("Confirmar Guardar como", kWidth, kHeight, window, [&] { return answer != 0; },
+                fileDialog)) {
+    return false;
+  }
+  return answer == IDYES;
+}
+
+// Whether a save to path would replace a file that is there.
+bool ReplacesAFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::exists(path, error);
+}
+
+// The name of the file at path, as the system shows it.
+std::string ShownFileName(const std::string& path) {
+  return velto::text::FileNameToLatin1(std::filesystem::path(path).filename().string());
 }
 
 }  // namespace
@@ -439,6 +500,12 @@ int CFileDialog::DoModal() {
     dialogAnswers.erase(dialogAnswers.begin());
     if (!answer) return IDCANCEL;
     path_ = *answer;
+    // Headless, the answer given stands for the whole choice, the
+    // replacement included; the question is recorded.
+    if (!open_ && ReplacesAFile(path_)) {
+      mfc::internal::Record("FileDialog asks: " + ShownFileName(path_) +
+                            " ya existe. \xBF" "Desea reemplazarlo?");
+    }
     return IDOK;
   }
   std::error_code error;
@@ -484,8 +551,20 @@ int CFileDialog::DoModal() {
         break;
     }
   };
-  RunModal(open_ ? "Abrir" : "Guardar como", kFileDialogWidth, kFileDialogHeight, window,
-           [&] { return state.GetResult() != CFileDialogState::kPending; });
+  // A save onto a file that is there asks first; No goes back to the dialog.
+  bool replaceConfirmed = false;
+  const auto done = [&] {
+    if (state.GetResult() == CFileDialogState::kChosen && !open_ && !replaceConfirmed &&
+        ReplacesAFile(state.Path())) {
+      replaceConfirmed = ConfirmReplace(window.m_hWnd, ShownFileName(state.Path()));
+      if (!replaceConfirmed) {
+        state.Reconsider();
+        window.Invalidate();
+      }
+    }
+    return state.GetResult() != CFileDialogState::kPending;
+  };
+  RunModal(open_ ? "Abrir" : "Guardar como", kFileDialogWidth, kFileDialogHeight, window, done);
   if (state.GetResult() != CFileDialogState::kChosen) return IDCANCEL;
   path_ = state.Path();
   return IDOK;

@@ -218,8 +218,13 @@ std::vector<MenuItem> CFrameWnd::PopupItems(int popup) const {
   for (const MenuItem& item : (*menu)[static_cast<size_t>(popup)].items) {
     if (item.command == ID_FILE_MRU_FILE1 && app && !app->RecentFiles().empty()) {
       for (size_t i = 0; i < app->RecentFiles().size(); ++i) {
-        items.push_back(MenuItem{"&" + std::to_string(i + 1) + " " + app->RecentFileShown(i),
-                                 static_cast<UINT>(ID_FILE_MRU_FILE1 + i), {}});
+        // Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict) about the
+        // inlined insert of "&" + std::to_string (...), wrongly.
+        std::string label = "&";
+        label += std::to_string(i + 1);
+        label += ' ';
+        label += app->RecentFileShown(i);
+        items.push_back(MenuItem{label, static_cast<UINT>(ID_FILE_MRU_FILE1 + i), {}});
       }
     } else {
       items.push_back(item);

@@ -139,7 +139,13 @@ void CListView::OnDraw(CDC* dc) {
       dc->FillSolidRect(box, kWindowColour);
       dc->Draw3dRect(box, kTextColour, kTextColour);
       dc->SetClip(CRect(box.left + 1, box.top + 1, box.right - 1, box.bottom - 1));
-      dc->SetTextColor(kTextColour);
+      // A name still wholly selected shows highlighted: typing replaces it.
+      if (editSelected_ && !editText_.empty()) {
+        const CSize size = dc->GetTextExtent(editText_);
+        dc->FillSolidRect(CRect(box.left + 3, top + 1, box.left + 5 + size.cx, top + rowHeight - 1),
+                          kHighlightColour);
+      }
+      dc->SetTextColor(editSelected_ ? kHighlightTextColour : kTextColour);
       const int end = dc->TextOut(box.left + 4, top + 1, editText_);
       dc->FillSolidRect(CRect(end + 1, top + 2, end + 2, top + rowHeight - 2), kTextColour);
       dc->ClearClip();
@@ -235,7 +241,15 @@ bool CListView::OnInputKey(UINT key, BYTE modifiers) {
     } else if (key == VK_ESCAPE) {
       EndLabelEdit(true);
     } else if (key == VK_BACK && !editText_.empty()) {
-      editText_.pop_back();
+      if (editSelected_) {
+        editText_.clear();
+      } else {
+        editText_.pop_back();
+      }
+      editSelected_ = false;
+      Invalidate();
+    } else if (key == VK_END || key == VK_RIGHT) {
+      editSelected_ = false;  // the caret after the name, to type on
       Invalidate();
     }
     return true;  // everything else is typing
@@ -257,6 +271,19 @@ bool CListView::OnInputKey(UINT key, BYTE modifiers) {
     case VK_END:
       Select(count - 1);
       return true;
+    case VK_PRIOR:
+    case VK_NEXT: {
+      // As list views do: to the first (last) row in sight, then a page on.
+      const int page = std::max(1, VisibleRows() - 1);
+      const int first = topRow_, last = std::min(count - 1, topRow_ + VisibleRows() - 1);
+      if (count == 0) return true;
+      if (key == VK_PRIOR) {
+        Select(selected < 0 ? 0 : selected > first ? first : std::max(0, selected - page));
+      } else {
+        Select(selected < 0 ? 0 : selected < last ? last : std::min(count - 1, selected + page));
+      }
+      return true;
+    }
     case VK_RETURN:
       SimulateReturn();
       return true;
@@ -272,7 +299,10 @@ bool CListView::OnInputText(const std::string& text) {
   if (editRow_ < 0) return false;
   constexpr size_t kMaxLabel = 259;
   for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x20 && editText_.size() < kMaxLabel) editText_ += c;
+    if (static_cast<unsigned char>(c) < 0x20) continue;
+    if (editSelected_) editText_.clear();  // typing replaces the selected name
+    editSelected_ = false;
+    if (editText_.size() < kMaxLabel) editText_ += c;
   }
   Invalidate();
   return true;
@@ -289,6 +319,7 @@ void CListView::EditLabel(int row) {
   Select(row);
   editRow_ = row;
   editText_ = list_.GetItemText(row, 0);
+  editSelected_ = true;  // the whole name selected, as list views begin an edit
   Invalidate();
 }
 

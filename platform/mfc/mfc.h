@@ -457,6 +457,8 @@ public:
   void EditLabel(int row);
   void EndLabelEdit(bool cancel);
   int EditingRow() const { return editRow_; }
+  // Rows that show whole below the header (at least 1).
+  int VisibleRows() const;
   const std::string& EditText() const { return editText_; }
   // Header height and row height in pixels; the row at a client y, or -1.
   int HeaderHeight() const;
@@ -476,8 +478,6 @@ protected:
 
 private:
   void Select(int row);
-  // Rows that show whole below the header (at least 1).
-  int VisibleRows() const;
   void ScrollTo(int row);
 
   CListCtrl list_;
@@ -485,6 +485,7 @@ private:
   int topRow_ = 0;
   int editRow_ = -1;
   std::string editText_;
+  bool editSelected_ = false;  // the name is wholly selected
   bool focused_ = false;
 };
 
@@ -760,7 +761,13 @@ public:
   // Embedding and Automation switches ("/Embedding", "-Automation", any
   // case); the first other argument is a file to open.
   void ParseCommandLine(CCommandLineInfo& info);
+  // New, or the file opened as OnFileOpen (path) opens it (reported when it
+  // cannot be opened, put in the recent-file list when it is). A file that
+  // cannot be opened still leaves the window up: only a frame that could not
+  // be made is FALSE.
   BOOL ProcessShellCommand(CCommandLineInfo& info);
+  // Whether the file named on the command line could not be opened.
+  bool CommandLineOpenFailed() const { return commandLineOpenFailed_; }
   void AddDocTemplate(CSingleDocTemplate* docTemplate);
   // Closes the main frame and deletes the document with the template.
   void CloseDocTemplate();
@@ -775,7 +782,8 @@ public:
   virtual bool IsCommandHandled(UINT command) const;
   void OnFileNew();
   // Opens the file into the document; on success it heads the recent-file
-  // list and names the document.
+  // list and names the document; a file that cannot be opened is reported in
+  // a message box (kOpenFailedText, the program's name as caption).
   BOOL OnFileOpen(const char* path);
   // Saves to the document's file, or asks for one (Save As) when it has none.
   BOOL OnFileSave();
@@ -823,6 +831,7 @@ private:
   int recentFileCount_ = 0;
   std::vector<std::string> recentFiles_;
   bool exitRequested_ = false;
+  bool commandLineOpenFailed_ = false;
   int waitCursorCount_ = 0;
 
   std::vector<std::string> arguments_;
@@ -830,6 +839,10 @@ private:
 };
 
 CWinApp* AfxGetApp();
+
+// The message box of an open that failed: this text, then the file's name as
+// shown, then ".".
+inline constexpr const char kOpenFailedText[] = "No se puede abrir el archivo ";
 
 // Starts the framework's automation support; a test may make it fail.
 BOOL AfxOleInit();
@@ -926,6 +939,9 @@ public:
   // Enter on the list or the field: a folder is entered, a file chosen.
   void Accept();
   void Cancel() { result_ = kCancelled; }
+  // The chosen file was not taken after all (a replacement declined): the
+  // dialog goes on with the name as it stands.
+  void Reconsider() { result_ = kPending; }
   bool Key(UINT key, BYTE modifiers);
   void Text(const std::string& latin1);
 

@@ -39,9 +39,13 @@ uint32_t Decode(std::string_view utf8, size_t i, size_t* length) {
   return code;
 }
 
+// What becomes of a byte that is not part of valid UTF-8.
+enum class InvalidByte { Mark, Latin1 };
+
 // Each character of utf8 that fits in Latin-1, and `mark` (when not 0) for
-// every other character and every invalid byte.
-std::string ToLatin1(std::string_view utf8, char mark) {
+// every other character; an invalid byte gets the mark too, or stands for
+// its Latin-1 character.
+std::string ToLatin1(std::string_view utf8, char mark, InvalidByte invalid = InvalidByte::Mark) {
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
@@ -49,6 +53,8 @@ std::string ToLatin1(std::string_view utf8, char mark) {
     const uint32_t code = Decode(utf8, i, &length);
     if (code <= 0xFF) {
       out += static_cast<char>(code);
+    } else if (code == kInvalid && invalid == InvalidByte::Latin1) {
+      out += utf8[i];
     } else if (mark) {
       out += mark;
     }
@@ -76,5 +82,9 @@ std::string Latin1ToUtf8(std::string_view latin1) {
 std::string Utf8ToLatin1(std::string_view utf8) { return ToLatin1(utf8, 0); }
 
 std::string FileNameToLatin1(std::string_view name) { return ToLatin1(name, kReplacementMark); }
+
+std::string ReadTextToLatin1(std::string_view text) {
+  return ToLatin1(text, kReplacementMark, InvalidByte::Latin1);
+}
 
 }  // namespace velto::text

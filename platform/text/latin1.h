@@ -29,6 +29,12 @@ std::string Utf8ToLatin1(std::string_view utf8);
 // bytes.
 std::string FileNameToLatin1(std::string_view name);
 
+// Text read from a file or a pipe, as the system shows it: valid UTF-8
+// becomes its Latin-1 characters, with one kReplacementMark for a character
+// above U+00FF; a byte that is not part of valid UTF-8 is taken as the
+// Latin-1 character it is (a file written in Latin-1 reads as it was).
+std::string ReadTextToLatin1(std::string_view text);
+
 // A name the user typed (Latin-1), as the file system stores it: UTF-8.
 inline std::string Latin1ToFileName(std::string_view typed) { return Latin1ToUtf8(typed); }
 

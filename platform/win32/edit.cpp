@@ -159,9 +159,9 @@ WORD ReplaceSelection(Window& w, const char* text) {
 }
 
 // WM_CHAR: a typed character replaces the selection; backspace takes the
-// selection or the character before the caret; Enter starts a new line
-// ("\r\n") in a multi-line control and is ignored in a single-line one; other
-// control characters but the tab are ignored.
+// selection or the character before the caret; Enter (and Ctrl+Enter's line
+// feed) starts a new line ("\r\n") in a multi-line control and is ignored in
+// a single-line one; other control characters but the tab are ignored.
 // Read-only controls take no typing.
 WORD TypeCharacter(Window& w, char c) {
   if (w.style & ES_READONLY) return 0;
@@ -174,11 +174,12 @@ WORD TypeCharacter(Window& w, char c) {
     KeepForUndo(w, true);
     return ReplaceSelection(w, "");
   }
-  if (c == '\r' && !(w.style & ES_MULTILINE)) return 0;
-  const bool control = static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r';
+  const bool lineBreak = c == '\r' || c == '\n';
+  if (lineBreak && !(w.style & ES_MULTILINE)) return 0;
+  const bool control = static_cast<unsigned char>(c) < 0x20 && c != '\t' && !lineBreak;
   if (control) return 0;  // Esc and the like
   KeepForUndo(w, true);
-  if (c == '\r') return ReplaceSelection(w, "\r\n");
+  if (lineBreak) return ReplaceSelection(w, "\r\n");
   const char text[2] = {c, '\0'};
   return ReplaceSelection(w, text);
 }

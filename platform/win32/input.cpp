@@ -290,7 +290,7 @@ void PressKey(WPARAM virtualKey, bool alt) {
   NoteKeyForMenu(reported, true);
   keyState(true);
   SendMessageA(focus, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, reported, alt ? (1 << 29) : 0);
-  const int c = alt ? 0 : CharacterOfKey(virtualKey);
+  const int c = alt ? 0 : CharacterOfKey(virtualKey, (GetKeyState(VK_CONTROL) & 0x8000) != 0);
   if (c && (focus = GetFocus())) SendMessageA(focus, WM_CHAR, static_cast<WPARAM>(c), 0);
   keyState(false);
   focus = GetFocus();

@@ -245,13 +245,14 @@ int ShowBoxOnScreen(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 // One translation of keys for the display's and the tests' key presses: the
 // thread's key state follows a key (and its generic VK_SHIFT, VK_CONTROL or
 // VK_MENU) going down or up; the character that translation makes of a key
-// that types no text (Enter, backspace, Esc, Tab), 0 for any other.
+// that types no text (Enter, backspace, Esc, Tab; with Ctrl held only Enter,
+// as a line feed), 0 for any other.
 void KeyStateChangedLocked(ThreadQueue& queue, WPARAM vk, bool down);
 WPARAM GenericVirtualKey(WPARAM vk);
 // The toggled state of Caps Lock and Num Lock as the display's modifiers
 // (display::kCapsLock, kNumLock) give it.
 void LockKeysFromDisplayLocked(ThreadQueue& queue, uint16_t modifiers);
-int CharacterOfKey(WPARAM vk);
+int CharacterOfKey(WPARAM vk, bool control);
 // Frees a solid brush; false for a handle that is none.
 bool DeleteBrush(HGDIOBJ object);
 
@@ -330,5 +331,14 @@ bool MenuKey(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Alt pressed and released alone opens the menu bar: the translation of the
 // display's keys reports each key here.
 void NoteKeyForMenu(WPARAM vk, bool down);
+// A request to close a window of the calling thread (the window manager's
+// close button, or its Alt+F4): it ends the thread's menu mode, as a click
+// elsewhere does, and an Alt held meanwhile was not pressed alone (the
+// window manager keeps the F4 of Alt+F4 to itself, and a busy thread reads
+// the Close before the Alt's release).
+void CloseRequestedForMenu();
+// The visible, enabled pop-up that the window owns (a modal dialog up over a
+// disabled window), or null.
+HWND EnabledOwnedPopup(HWND top);
 
 }  // namespace win32::detail

@@ -736,6 +736,16 @@ void NoteKeyForMenu(WPARAM vk, bool down) {
   if (down) t_altAlone = vk == VK_MENU;
 }
 
+void CloseRequestedForMenu() {
+  t_altAlone = false;
+  if (!t_tracker) return;
+  Cancel(*t_tracker);
+  // The request is read inside the loop's wait for a message: a message of
+  // no meaning (WM_NULL) ends that wait, and the loop sees that it is done.
+  constexpr UINT kNoMeaning = 0;
+  PostMessageA(t_tracker->owner, kNoMeaning, 0, 0);
+}
+
 bool MenuKey(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   HWND top = nullptr;
   {

@@ -90,7 +90,10 @@ void LockKeysFromDisplayLocked(ThreadQueue& queue, uint16_t modifiers) {
   follow(VK_NUMLOCK, (modifiers & display::kNumLock) != 0);
 }
 
-int CharacterOfKey(WPARAM vk) {
+int CharacterOfKey(WPARAM vk, bool control) {
+  // Ctrl+Enter types a line feed: a multi-line edit control breaks the line
+  // there, where Enter may be taken by its owner.
+  if (control) return vk == VK_RETURN ? '\n' : 0;
   switch (vk) {
     case VK_RETURN: return '\r';
     case VK_BACK: return '\b';
@@ -162,13 +165,16 @@ void ScreenWindowChanged(HWND hwnd) {
   display::Rect rect;
   bool visible = false, moved = false, shown = false;
   std::string title;
-  bool retitled = false;
+  bool retitled = false, modal = false;
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
     auto w = FindLocked(hwnd);
     if (!w || !w->screen) return;
     ScreenWindow& s = *w->screen;
     id = s.id;
+    // An owned pop-up shown while its owner is disabled is a modal dialog.
+    auto owner = FindLocked(w->parent);
+    modal = owner && (owner->style & WS_DISABLED) && !(w->style & WS_CHILD);
     rect = display::Rect{w->x, w->y, w->width > 0 ? w->width : 1, w->height > 0 ? w->height : 1};
     visible = (w->style & WS_VISIBLE) != 0;
     moved = rect.x != s.shownRect.x || rect.y != s.shownRect.y ||
@@ -186,7 +192,28 @@ void ScreenWindowChanged(HWND hwnd) {
   }
   if (moved) display::SetWindowRect(id, rect);
   if (retitled) display::SetTitle(id, title);
+  if (shown && visible) display::SetModal(id, modal);
   if (shown) display::ShowWindow(id, visible);
+}
+
+HWND EnabledOwnedPopup(HWND top) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  // The owner's newest visible pop-up (the dialog, not an older tool window
+  // such as a console); a dialog raised by that dialog in its turn.
+  HWND owner = top;
+  for (int depth = 0; owner && depth < 16; ++depth) {
+    std::shared_ptr<Window> newest;
+    for (const auto& [handle, w] : GetState().windows) {
+      if (w->parent == owner && !(w->style & WS_CHILD) && (w->style & WS_VISIBLE) && w->screen &&
+          w->className != "#32768") {
+        newest = w;
+      }
+    }
+    if (!newest) return nullptr;
+    if (!(newest->style & WS_DISABLED)) return newest->handle;
+    owner = newest->handle;
+  }
+  return nullptr;
 }
 
 // --- routing --------------------------------------------------------------------
@@ -296,8 +323,10 @@ void Key(HWND top, const display::Event& e, ThreadQueue& mine) {
   const UINT message = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
   PostMessageA(target, message, generic, lParam);
   // The characters of keys that type no text.
-  if (down && !alt && !control) {
-    if (const int c = CharacterOfKey(vk)) PostMessageA(target, WM_CHAR, static_cast<WPARAM>(c), lParam);
+  if (down && !alt) {
+    if (const int c = CharacterOfKey(vk, control)) {
+      PostMessageA(target, WM_CHAR, static_cast<WPARAM>(c), lParam);
+    }
   }
 }
 
@@ -400,6 +429,7 @@ void Translate(const Input& input, ThreadQueue& mine) {
   using display::EventKind;
   switch (e.kind) {
     case EventKind::Close:
+      CloseRequestedForMenu();
       if (TakesInput(top)) SendMessageA(top, WM_CLOSE, 0, 0);
       break;
     case EventKind::Moved: {
@@ -442,6 +472,15 @@ void Translate(const Input& input, ThreadQueue& mine) {
       break;
     }
     case EventKind::FocusGained:
+      // A disabled window hands its activation to its enabled owned pop-up
+      // (the modal dialog up), so that keys reach the dialog.
+      if (!IsWindowEnabled(top)) {
+        if (const HWND popup = EnabledOwnedPopup(top)) {
+          SetActiveWindow(popup);
+          RaiseOnScreen(popup);
+        }
+        break;
+      }
       // A menu's pop-up never takes the focus from the window it serves.
       if (!IsInside(GetFocus(), top) && !(GetWindowLongA(top, GWL_EXSTYLE) & WS_EX_TOPMOST)) {
         SetFocus(top);

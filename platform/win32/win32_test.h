@@ -71,7 +71,8 @@ VELTO_WIN32_API bool CursorDescription(HCURSOR cursor, CursorResource* descripti
 // Keys to the calling thread's focus window, translated as display keys are:
 // WM_KEYDOWN (WM_SYSKEYDOWN with alt) with the key down in GetKeyState, then
 // for Enter, backspace, Esc and Tab without alt the WM_CHAR that translation
-// makes of them, then the key's release. TypeText sends one
+// makes of them (with Ctrl held, see HoldKey: a line feed for Enter, nothing
+// for the others), then the key's release. TypeText sends one
 // WM_CHAR per byte; a line feed is pressed as Enter.
 VELTO_WIN32_API void PressKey(WPARAM virtualKey, bool alt = false);
 VELTO_WIN32_API void TypeText(const std::string& text);

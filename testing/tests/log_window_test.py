@@ -40,6 +40,31 @@ class LogWindow(velto_testing.ScratchTestCase):
         host.wait(timeout=30)
         self.assertEqual(host.returncode, 0, host.stderr.read())
 
+    def test_utf8_lines_show_as_the_same_text_written_in_latin1(self):
+        # Text from files and pipes is UTF-8: each line shows exactly as the
+        # same words written in Latin-1 ("?" for what Latin-1 lacks); a byte
+        # that is no UTF-8 is taken as Latin-1.
+        utf8 = "el n\u00famero \u2192 se\u00f1al\n\u00bfa\u00f1o?\n".encode("utf-8") + b"caf\xe9\n"
+        latin1 = "el n\u00famero ? se\u00f1al\n\u00bfa\u00f1o?\ncaf\u00e9\n".encode("latin-1")
+        shots = []
+        for lines in (utf8, latin1):
+            host = subprocess.Popen([HOST], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE)
+            self.addCleanup(lambda h=host: h.poll() is None and h.kill())
+            host.stdin.write(lines)
+            host.stdin.close()
+            window = vd.wait_for_window(host.pid)
+            shots.append(vd.wait_until(
+                lambda: (lambda s: s.at(400, 200) == 0xFFFFFF and s.count(2, 2, 300, 60, dark) > 50
+                         and s)(vd.screenshot(window)), what="the text"))
+            vd.activate(window)
+            vd.xdotool("key", "alt+F4")
+            host.wait(timeout=30)
+        if shots[0].pixels != shots[1].pixels:
+            shots[0].save_png("utf8.png")
+            shots[1].save_png("latin1.png")
+        self.assertEqual(shots[0].region(0, 0, 400, 80), shots[1].region(0, 0, 400, 80))
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -439,6 +439,38 @@ threading.Thread(target=threading.Event().wait, daemon=True).start()
   EXPECT_EQ(nullptr, GetActiveVtexDoc());
 }
 
+// What the start script and the lines typed into Salida print, and their
+// errors, show in Salida's output pane (and reach `mout`); the interpreter
+// gets its own streams back at the end.
+TEST_F(AppTest, WhatScriptsAndTypedLinesPrintShowsInSalida) {
+  WriteFileText("VtexStart.py",
+                "import sys\nprint('from the script')\nprint('an \\u00e1 and \\u2192', file=sys.stderr)\n");
+  CapturedMessages log;
+  ASSERT_TRUE(Start());
+  auto* window = dynamic_cast<V_ConsoleWindow*>(app.console);
+  ASSERT_NE(nullptr, window);
+  SetFocus(window->GetInputPane());
+  win32::test::TypeText("1+41\n");
+  win32::test::TypeText("1/0\n");
+  AfxPumpMessages();
+  const std::string said = log.Take();
+  EXPECT_EQ(0u, said.find("from the script\nan \xE1 and ?\n42\nTraceback (most recent call last):\n"))
+      << said;
+  EXPECT_TRUE(said.ends_with("ZeroDivisionError: division by zero\n")) << said;
+  char text[8192] = {};
+  GetWindowTextA(window->GetOutputPane(), text, sizeof text);
+  std::string pane = text;
+  std::erase(pane, '\r');
+  EXPECT_NE(std::string::npos, pane.find("from the script\nan \xE1 and ?\n42\n")) << pane;
+  EXPECT_NE(std::string::npos, pane.find("ZeroDivisionError: division by zero\n")) << pane;
+  EXPECT_EQ(0, app.ExitInstance());
+  started = false;
+  const PyGILState_STATE gil = PyGILState_Ensure();
+  EXPECT_EQ(PySys_GetObject("stdout"), PySys_GetObject("__stdout__"));
+  EXPECT_EQ(PySys_GetObject("stderr"), PySys_GetObject("__stderr__"));
+  PyGILState_Release(gil);
+}
+
 // The worker's log lines reach the console window on this thread, in their
 // order, once this thread serves it; while it does not, they wait in the
 // queue and the worker goes on.

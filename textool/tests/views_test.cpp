@@ -157,6 +157,53 @@ TEST_F(ViewsTest, AResultShowsTheSourceAtTheLeftAndTheResultAt260) {
   EXPECT_FALSE(Top()->IsInvalidated());
 }
 
+// A result larger than the pane costs what the pane shows: its pictures are
+// drawn only as far as the pane has room (the source from x 0, the result
+// from x 260), and a pane that grows shows more of the result it kept. The
+// picked-bitmap pane does the same with the document's bitmap.
+TEST_F(ViewsTest, ALargeResultIsDrawnOnlyAsFarAsThePaneShows) {
+  constexpr int kWide = 1000, kTall = 700;
+  auto source = std::make_unique<V_BitMap24>(kWide, kTall);
+  for (int y = 0; y < kTall; ++y) {
+    for (int x = 0; x < kWide; ++x) {
+      unsigned char* t = source->bits + (static_cast<size_t>(y) * kWide + x) * 3;
+      t[0] = static_cast<unsigned char>(x), t[1] = static_cast<unsigned char>(y), t[2] = 7;
+    }
+  }
+  V_Pal pal;
+  auto result = std::make_unique<V_BitMap>(V_BMT_TrueColour, kWide, kTall, &pal);
+  for (int y = 0; y < kTall; ++y) {
+    for (int x = 0; x < kWide; ++x) {
+      unsigned char* t = result->pixels + (static_cast<size_t>(y) * kWide + x) * 3;
+      t[0] = 9, t[1] = static_cast<unsigned char>(x), t[2] = static_cast<unsigned char>(y);
+    }
+  }
+  doc->AddBitmap(new V_BitmapResource(*result, V_Name("big")));
+  frame->PostResult(std::move(source), std::move(result));
+  AfxPumpMessages();
+  const CBitmap* shownSource = Top()->sourceDC.SelectedBitmap();
+  const CBitmap* shownResult = Top()->resultDC.SelectedBitmap();
+  EXPECT_EQ(800, shownSource->Width());
+  EXPECT_EQ(260, shownSource->Height());
+  EXPECT_EQ(800 - 260, shownResult->Width());
+  EXPECT_EQ(260, shownResult->Height());
+  EXPECT_EQ(RGB(9, 539 & 0xFF, 259), Top()->resultDC.GetPixel(539, 259));
+  frame->SetFocus(List());
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_EQ(394, Picked()->bitmapDC.SelectedBitmap()->Width());
+  EXPECT_EQ(RGB(9, 393 & 0xFF, 0), Picked()->bitmapDC.GetPixel(393, 0));
+
+  // The window grows: the panes show more, drawn from what they kept.
+  MoveWindow(frame->m_hWnd, 0, 0, 1200, 900, TRUE);
+  AfxPumpMessages();
+  EXPECT_EQ(1200 - 260, Top()->resultDC.SelectedBitmap()->Width());
+  EXPECT_EQ(RGB(9, 939 & 0xFF, 100), Top()->resultDC.GetPixel(939, 100));
+  EXPECT_EQ(1000, Top()->sourceDC.SelectedBitmap()->Width());
+  EXPECT_EQ(794, Picked()->bitmapDC.SelectedBitmap()->Width());
+  EXPECT_EQ(RGB(9, 793 & 0xFF, 0), Picked()->bitmapDC.GetPixel(793, 0));
+}
+
 TEST_F(ViewsTest, WithTheFlagClearedTheTopPaneKeepsItsPicturesButPicksStillShow) {
   CVtexApp app;  // holds the flag
   app.SetShowBitmaps(0);
@@ -376,6 +423,47 @@ TEST_F(ViewsTest, KeysOfTheFrameSelectPickAndRenameInTheList) {
   Key(kDelete);
   EXPECT_EQ("Delete bitmap not implemented\n", log.Take());
   EXPECT_EQ(2, list.GetItemCount());
+}
+
+// F2 begins the edit with the whole name selected, as list views do: typing
+// replaces it (End first keeps it, to type on); PageDown and PageUp go to
+// the last (first) row in sight, then a page on.
+TEST_F(ViewsTest, F2SelectsTheWholeNameAndPageKeysMoveByPages) {
+  for (int i = 0; i < 80; ++i) {
+    doc->AddBitmap(new V_BitmapResource(OneTexel(V_BMT_TrueColour, {1, 2, 3}),
+                                        V_Name(("b" + std::to_string(i)).c_str())));
+  }
+  AfxPumpMessages();
+  frame->SetFocus(List());
+  CListCtrl& list = List()->GetListCtrl();
+  Key(VK_DOWN);
+  Key(VK_F1 + 1);
+  Type("ladrillo");
+  Key(VK_RETURN);
+  EXPECT_EQ("ladrillo", list.GetItemText(0, 0));
+  Key(VK_F1 + 1);
+  Key(VK_END);
+  Type("s");
+  Key(VK_RETURN);
+  EXPECT_EQ("ladrillos", list.GetItemText(0, 0));
+  Key(VK_F1 + 1);
+  Key(VK_BACK);  // the selected name goes at once
+  EXPECT_EQ("", List()->EditText());
+  Key(VK_ESCAPE);
+
+  // The pane shows a whole number of rows below its header.
+  const int shown = List()->VisibleRows();
+  ASSERT_GT(shown, 2);
+  ASSERT_LT(shown, 27);  // three pages down stay inside the 80 rows
+  std::vector<int> rows;
+  for (UINT key : {VK_NEXT, VK_NEXT, VK_NEXT, VK_PRIOR, VK_PRIOR}) {
+    Key(key);
+    rows.push_back(list.GetFirstSelectedItem());
+  }
+  const int page = shown - 1;
+  EXPECT_EQ((std::vector<int>{shown - 1, shown - 1 + page, shown - 1 + 2 * page,
+                              shown - 1 + 2 * page - (shown - 1), shown - 1 + 2 * page - (shown - 1) - page}),
+            rows);
 }
 
 // The frame keeps the pane that had the focus: when the frame gets the focus

@@ -300,6 +300,91 @@ class VtexOnTheDisplay(velto_testing.ScratchTestCase):
             self.assertEqual(f.read(), "red\tTrueColour\ngreen\tTrueColour\n" * 2)
 
 
+    def test_save_as_onto_a_pack_that_is_there_asks_first(self):
+        window_of(self.vtex.pid, "Console")
+        with open("in.mmp", "rb") as f:
+            before = f.read()
+        xd.activate(self.window)
+        self.key("alt+a")
+        self.key("o")
+        self.answer_file_dialog("Guardar como", "in.mmp")
+        # The question, owned by the dialog; Enter answers No (the button
+        # with the focus) and the dialog goes on, the pack untouched.
+        question = window_of(self.vtex.pid, "Confirmar Guardar como")
+        xd.activate(question)
+        self.key("Return")
+        xd.wait_until(lambda: not windows_named(self.vtex.pid, "Confirmar Guardar como"),
+                      what="the question to close")
+        dialog = window_of(self.vtex.pid, "Guardar como")
+        with open("in.mmp", "rb") as f:
+            self.assertEqual(f.read(), before)
+        # Enter in the dialog again, and "s" (S\u00ed): the pack is replaced by
+        # the document's (no bitmaps: a count of 0).
+        xd.activate(dialog)
+        self.key("Return")
+        question = window_of(self.vtex.pid, "Confirmar Guardar como")
+        xd.activate(question)
+        self.key("s")
+        window_of(self.vtex.pid, r"in\.mmp - Vtex")
+        xd.wait_until(lambda: open("in.mmp", "rb").read() == b"\0\0\0\0",
+                      what="the pack replaced")
+        xd.activate(self.window)
+        self.key("alt+F4")
+        self.wait_for_end()
+
+    def test_the_about_box_is_modal_and_a_click_on_the_frame_leaves_it_the_keys(self):
+        window_of(self.vtex.pid, "Console")
+        # The frame's name for X: WM_NAME is STRING, which holds Latin-1.
+        name = subprocess.run(["xprop", "-id", str(self.window), "WM_NAME"], capture_output=True,
+                              check=True, env=dict(os.environ, LC_ALL="C")).stdout
+        self.assertEqual(name, b'WM_NAME(STRING) = "Sin t\\355tulo - Vtex"\n')
+        xd.activate(self.window)
+        self.key("alt+u")
+        self.key("Return")
+        about = window_of(self.vtex.pid, r"Acerca de Vtex\.\.\.")
+        xd.wait_until(lambda: "_NET_WM_STATE_MODAL" in window_property(about, "_NET_WM_STATE"),
+                      what="the About box marked modal")
+        # A click on the frame (its list pane): the dialog keeps the keys, and
+        # Enter closes it.
+        x, y, _width = client_on_screen(self.window)
+        xd.xdotool("mousemove", x + 100, y + 500)
+        xd.xdotool("click", "1")
+        time.sleep(0.3)
+        self.key("Return")
+        xd.wait_until(lambda: not windows_named(self.vtex.pid, r"Acerca de Vtex\.\.\."),
+                      what="the About box to close")
+        xd.activate(self.window)
+        self.key("alt+F4")
+        self.wait_for_end()
+
+    def test_the_close_button_closes_while_the_menu_bar_is_highlighted(self):
+        console = window_of(self.vtex.pid, "Console")
+        xd.xdotool("windowmove", "--sync", console, 820, 300)
+        xd.activate(self.window)
+        self.key("F10")  # the menu bar takes the keys
+        x, y, width = client_on_screen(self.window)
+        xd.xdotool("mousemove", x + width - 10, y - 10)
+        xd.xdotool("click", "1")
+        self.wait_for_end()
+
+
+class VtexBusyOnTheDisplay(velto_testing.ScratchTestCase):
+    """Alt+F4 pressed while the tool's window thread is busy (a start script
+    that sleeps on it) still closes the tool once the thread reads it."""
+
+    def test_alt_f4_read_late_is_still_alt_f4(self):
+        os.environ["XDG_CONFIG_HOME"] = os.path.join(self.scratch, "config")
+        with open("VtexStart.py", "w") as f:
+            f.write("import time\ntime.sleep(4)\nprint('slept')\n")
+        vtex = subprocess.Popen([VTEX], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.addCleanup(lambda: vtex.poll() is None and vtex.kill())
+        window = window_of(vtex.pid, "Sin t\u00edtulo - Vtex")
+        xd.activate(window)
+        xd.xdotool("key", "--clearmodifiers", "alt+F4")
+        out, err = vtex.communicate(timeout=60)
+        self.assertEqual(vtex.returncode, 0, err)
+
+
 class VtexListOnTheDisplay(velto_testing.ScratchTestCase):
     """Thirty rows in the list pane (400 x 334 at (0, 314) of the window, below
     the menu bar, the tool bar and the top pane): a vertical scroll bar of 16

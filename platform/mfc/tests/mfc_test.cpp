@@ -3,6 +3,7 @@
 // thread.
 #include "platform/mfc/mfc.h"
 
+#include "platform/win32/win32_test.h"
 #include "testing/scratch.h"
 
 #include <gtest/gtest.h>
@@ -136,9 +137,10 @@ TEST(MfcThreads, StartedThreadsCanBeJoinedOneByOneOrAll) {
 
 struct SavingDoc : CDocument {
   std::vector<std::string> opened, saved;
+  // A file whose name holds "unopenable" cannot be opened.
   BOOL OnOpenDocument(const char* path) override {
     opened.push_back(path);
-    return TRUE;
+    return std::string(path).find("unopenable") == std::string::npos;
   }
   BOOL OnSaveDocument(const char* path) override {
     saved.push_back(path);
@@ -146,12 +148,17 @@ struct SavingDoc : CDocument {
   }
 };
 
-TEST(MfcApp, FileDialogsAreAnsweredByTheTest) {
-  AfxSetUiThread();
-  CWinApp app;
+// Gives the application a template of a SavingDoc in a plain frame.
+void AddSavingTemplate(CWinApp& app) {
   app.AddDocTemplate(new CSingleDocTemplate(
       128, [] { return new SavingDoc; }, [] { return new CFrameWnd; },
       [] { return new CountingView; }));
+}
+
+TEST(MfcApp, FileDialogsAreAnsweredByTheTest) {
+  AfxSetUiThread();
+  CWinApp app;
+  AddSavingTemplate(app);
   app.OnFileNew();
   auto* doc = static_cast<SavingDoc*>(app.DocTemplate()->Document());
   ASSERT_NE(nullptr, doc);
@@ -168,6 +175,59 @@ TEST(MfcApp, FileDialogsAreAnsweredByTheTest) {
   EXPECT_EQ((std::vector<std::string>{"FileDialog open", "FileDialog open", "FileDialog save",
                                       "FileDialog save"}),
             mfc::test::TakeEvents());
+}
+
+// Save As onto a file that is there asks first (a person answers on a
+// display; headless the test's answer stands for the whole choice and the
+// question is recorded); a new file is saved without a question.
+TEST(MfcApp, SaveAsOntoAFileThatIsThereAsksFirst) {
+  AfxSetUiThread();
+  CWinApp app;
+  AddSavingTemplate(app);
+  app.OnFileNew();
+  velto::testing::WriteFileText("there.mmp", "old");
+  mfc::test::TakeEvents();
+  mfc::test::AnswerFileDialog("there.mmp");
+  mfc::test::AnswerFileDialog("new.mmp");
+  EXPECT_TRUE(app.OnFileSaveAs());
+  EXPECT_TRUE(app.OnFileSaveAs());
+  EXPECT_EQ((std::vector<std::string>{"FileDialog save",
+                                      "FileDialog asks: there.mmp ya existe. \xBF"
+                                      "Desea reemplazarlo?",
+                                      "FileDialog save"}),
+            mfc::test::TakeEvents());
+}
+
+// A file named on the command line is opened as the File menu opens it:
+// reported when it cannot be, put in the recent-file list when it is.
+TEST(MfcApp, AFileOnTheCommandLineOpensAsFromTheMenu) {
+  AfxSetUiThread();
+  const std::string here = std::filesystem::current_path().string();
+  setenv("XDG_CONFIG_HOME", (here + "/config").c_str(), 1);
+  win32::test::SetMessageBoxEcho(false);
+  win32::test::TakeMessageBoxes();
+  for (const char* name : {"unopenable.mmp", "good.mmp"}) {
+    CWinApp app;
+    app.m_pszAppName = "Prueba";
+    app.LoadStdProfileSettings(4);
+    AddSavingTemplate(app);
+    app.SetCommandLine({name});
+    CCommandLineInfo info;
+    app.ParseCommandLine(info);
+    EXPECT_TRUE(app.ProcessShellCommand(info)) << name;
+    const bool bad = name == std::string("unopenable.mmp");
+    EXPECT_EQ(bad, app.CommandLineOpenFailed());
+    const auto boxes = win32::test::TakeMessageBoxes();
+    ASSERT_EQ(bad ? 1u : 0u, boxes.size());
+    if (bad) {
+      EXPECT_EQ("No se puede abrir el archivo unopenable.mmp.", boxes[0].text);
+      EXPECT_EQ("Prueba", boxes[0].caption);
+      EXPECT_TRUE(app.RecentFiles().empty());
+    } else {
+      EXPECT_EQ(std::vector<std::string>{here + "/good.mmp"}, app.RecentFiles());
+    }
+  }
+  mfc::test::TakeEvents();
 }
 
 TEST(MfcApp, CommandLineSwitches) {
