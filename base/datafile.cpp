@@ -1,5 +1,6 @@
 #include "base/datafile.h"
 
+#include "base/DEBUG/message.h"
 #include "platform/crt/crt.h"
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 
 static_assert(std::endian::native == std::endian::little,
               "the stream forms are the raw little-endian bytes of each value");
+static_assert(V_IDataFile::kBinary == crt::kBinary && V_ODataFile::kBinary == crt::kBinary &&
+              V_ODataFile::kText == crt::kText);
 
 namespace {
 
@@ -29,6 +32,14 @@ char* CopyName(const char* name) {
 V_IDataFile::V_IDataFile(const char* fileName, int flags)
     : fd(-1), name(CopyName(fileName)), length(0), blockStart(-kCacheSize),
       offset(kCacheSize) {
+  // Only the data files' own flag opens: another value (Linux's O_RDONLY,
+  // 0, or O_ flags meant for open()) would otherwise fail or open in a mode
+  // nobody asked for without a word.
+  if (flags != kBinary) {
+    mout << vararg("V_IDataFile: %s not opened: 0x%X is not a data file's open flag "
+                   "(V_IDataFile::kBinary, 0x8000).\n", name, static_cast<unsigned>(flags));
+    return;
+  }
   fd = crt::_open(name, flags);
   if (fd < 0) return;
   length = crt::_filelength(fd);
@@ -138,6 +149,15 @@ unsigned char V_IDataFile::Peek() {
 V_ODataFile::V_ODataFile(const char* fileName, int flags)
     : fd(-1), name(CopyName(fileName)), blockStart(0), offset(0), writeFailed(0),
       exceptionsAtOpen(std::uncaught_exceptions()) {
+  // As for reading; the flags that are added anyway may be given too.
+  const int mode = flags & ~(crt::kWriteOnly | crt::kCreate | crt::kTruncate);
+  if (mode != kBinary && mode != kText) {
+    mout << vararg("V_ODataFile: %s not opened: 0x%X is not a data file's open flag "
+                   "(V_ODataFile::kBinary, 0x8000, or V_ODataFile::kText, 0x4000).\n",
+                   name, static_cast<unsigned>(flags));
+    return;
+  }
+
   const int openFlags = flags | crt::kWriteOnly | crt::kCreate | crt::kTruncate;
   const int permission = crt::kPermissionRead | crt::kPermissionWrite;
   fd = (flags & crt::kText) ? crt::_open(name, openFlags, permission)

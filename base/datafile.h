@@ -15,8 +15,11 @@
 class VELTO_BASE_API V_IDataFile {
 public:
   static constexpr int32_t kCacheSize = 16384;
+  // The open flag of a data file read: the C runtime's value for binary.
+  static constexpr int kBinary = 0x8000;
 
-  // flags: the C runtime's open flags; every caller passes 0x8000 (binary).
+  // flags: kBinary. Any other value (a Linux O_ flag among them) opens
+  // nothing: OK() is 0 and the log names the file and the flags.
   V_IDataFile(const char* name, int flags);
   ~V_IDataFile();
   V_IDataFile(const V_IDataFile&) = delete;
@@ -69,9 +72,16 @@ private:
 class VELTO_BASE_API V_ODataFile {
 public:
   static constexpr int32_t kCacheSize = 16384;
+  // The open flags of a data file written, the C runtime's values: binary
+  // for data files, text (a line feed becomes CR LF) for the log.
+  static constexpr int kBinary = 0x8000;
+  static constexpr int kText = 0x4000;
 
-  // flags: 0x8000 (binary) for data files, 0x4000 (text) for the log; the
-  // file is created (mode 0666 less the umask) or emptied.
+  // flags: kBinary or kText (the C runtime's write-only, create and truncate
+  // flags, 0x301, may be added: they are added anyway). Any other value (a
+  // Linux O_ flag among them) opens nothing: OK() is 0 and the log names the
+  // file and the flags. The file is created (mode 0666 less the umask) or
+  // emptied.
   //
   // A binary file never loses its old content to a failed save: the bytes go
   // to a new file beside it, which takes its place only once every byte was
@@ -79,7 +89,7 @@ public:
   // failed). A write that failed, Discard, or an exception leaving the
   // writer's scope leave the old file as it was and remove the new one; after
   // a commit, they leave what was committed. What cannot be replaced is
-  // written in place (crt::_open_replacing says what): a pipe, /dev/null,
+  // written in place: a pipe, /dev/null,
   // standard output, a writable file in a folder that takes no new file.
   // The log (text) is written in place: it grows message by message.
   // Memory that runs out while the file is opened throws std::bad_alloc.

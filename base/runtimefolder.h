@@ -32,4 +32,15 @@ inline std::filesystem::path RuntimeFolder(const std::filesystem::path& file,
   return program / installed;
 }
 
+// The folder of the scripting module file module for the program that
+// includes this: the rule above, with the installed module folder the
+// program was built with (VELTO_INSTALLED_MODULE_FOLDER), if any.
+inline std::filesystem::path ModuleFolder(const std::filesystem::path& module) {
+#ifdef VELTO_INSTALLED_MODULE_FOLDER
+  return RuntimeFolder(module, VELTO_INSTALLED_MODULE_FOLDER);
+#else
+  return RuntimeFolder(module, nullptr);
+#endif
+}
+
 }  // namespace velto

@@ -63,17 +63,34 @@ endif()
 
 # The module folder: Debian's layout for the system prefixes (python3 looks in
 # /usr/lib/python3/dist-packages and /usr/local/lib/python3.X/dist-packages),
-# the usual site-packages for any other prefix.
+# the usual site-packages for any other prefix. The rule sets
+# velto_own_pythondir for CMAKE_INSTALL_PREFIX; it runs here, and again at
+# install time (below).
 set(VELTO_INSTALL_PYTHONDIR "" CACHE STRING
     "Folder for the scripting modules, relative to the prefix or absolute (empty: chosen by the prefix)")
+set(velto_pythondir_rule "
+if(CMAKE_INSTALL_PREFIX MATCHES \"^/usr/?$\")
+  set(velto_own_pythondir lib/python3/dist-packages)
+elseif(CMAKE_INSTALL_PREFIX MATCHES \"^/usr/local/?$\")
+  set(velto_own_pythondir lib/python${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}/dist-packages)
+else()
+  set(velto_own_pythondir lib/python${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}/site-packages)
+endif()")
+cmake_language(EVAL CODE "${velto_pythondir_rule}")
 if(VELTO_INSTALL_PYTHONDIR)
   set(velto_pythondir ${VELTO_INSTALL_PYTHONDIR})
-elseif(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-  set(velto_pythondir lib/python3/dist-packages)
-elseif(CMAKE_INSTALL_PREFIX STREQUAL "/usr/local")
-  set(velto_pythondir lib/python${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}/dist-packages)
 else()
-  set(velto_pythondir lib/python${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}/site-packages)
+  set(velto_pythondir ${velto_own_pythondir})
+endif()
+# The layout is the configured prefix's: RPATHs, the CMake package and the
+# programs' folders are computed from it. `cmake --install --prefix P` moves
+# that same layout to P (as a tree that is moved afterwards), and says so when
+# P's own module folder would be another.
+if(NOT VELTO_INSTALL_PYTHONDIR)
+  install(CODE "${velto_pythondir_rule}
+if(NOT velto_own_pythondir STREQUAL \"${velto_pythondir}\")
+  message(NOTICE \"Velto: installing into \${CMAKE_INSTALL_PREFIX} the layout chosen for the prefix ${CMAKE_INSTALL_PREFIX} at configure time: the scripting modules go to \${CMAKE_INSTALL_PREFIX}/${velto_pythondir}, not to \${CMAKE_INSTALL_PREFIX}/\${velto_own_pythondir}. Configure with -DCMAKE_INSTALL_PREFIX=\${CMAKE_INSTALL_PREFIX} for that prefix's own layout.\")
+endif()" COMPONENT runtime)
 endif()
 set(velto_libdir ${CMAKE_INSTALL_LIBDIR}/velto)
 set(velto_libdir_1999 ${velto_libdir}/1999)
@@ -158,14 +175,15 @@ foreach(target IN LISTS velto_programs)
     install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
   endif()
 endforeach()
-# An installed carto_host finds Cartox, and an installed Vtex finds Vtexxc, in
-# the module folder, relative to their own place (base/runtimefolder.h).
+# An installed carto_host finds Cartox, an installed Vtex finds Vtexxc, and an
+# installed console_host the later family's modules, in the module folder,
+# relative to their own place (base/runtimefolder.h).
 if(IS_ABSOLUTE "${velto_pythondir}")
   set(folder "${velto_pythondir}")
 else()
   file(RELATIVE_PATH folder /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${velto_pythondir})
 endif()
-foreach(target carto_host Vtex)
+foreach(target carto_host Vtex console_host)
   if(TARGET ${target})
     target_compile_definitions(${target} PRIVATE VELTO_INSTALLED_MODULE_FOLDER="${folder}")
   endif()
@@ -238,10 +256,13 @@ endforeach()
 install(FILES ${CMAKE_BINARY_DIR}/generated/base/version.h
         DESTINATION ${velto_includedir}/base COMPONENT development)
 
-# The sample start script of the texture tool and the sample texture pack.
+# The sample start script of the texture tool, the sample texture pack and
+# the script that writes it (run by itself: executable).
 install(FILES ${CMAKE_SOURCE_DIR}/samples/textool/VtexStart.py
         DESTINATION ${CMAKE_INSTALL_DATADIR}/velto/samples/textool COMPONENT runtime)
-install(FILES ${CMAKE_SOURCE_DIR}/samples/sample.mmp ${CMAKE_SOURCE_DIR}/samples/make_sample_pack.py
+install(FILES ${CMAKE_SOURCE_DIR}/samples/sample.mmp
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/velto/samples COMPONENT runtime)
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/samples/make_sample_pack.py
         DESTINATION ${CMAKE_INSTALL_DATADIR}/velto/samples COMPONENT runtime)
 
 # The libraries that call the interpreter without linking it: a program that
@@ -263,6 +284,8 @@ foreach(target IN LISTS velto_exported)
   list(APPEND VELTO_EXPORT_NAMES ${name})
 endforeach()
 set(VELTO_PYTHON_VERSION ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR})
+list(GET Python3_INCLUDE_DIRS 0 VELTO_PYTHON_INCLUDE_DIR)
+list(GET Python3_LIBRARIES 0 VELTO_PYTHON_LIBRARY)
 include(CMakePackageConfigHelpers)
 install(EXPORT VeltoTargets NAMESPACE Velto:: DESTINATION ${velto_cmakedir}
         COMPONENT development)
@@ -295,9 +318,11 @@ foreach(target IN LISTS velto_exported)
     list(APPEND requires python3-embed)
   endif()
   list(JOIN requires ", " requires)
-  set(libdir "\${libdir}")
+  # libdir is the folder that holds the library (the earlier family's own),
+  # for -L and for a program's run path.
+  set(libdir ${velto_libdir})
   if(target IN_LIST velto_1999_libraries)
-    set(libdir "\${libdir}/1999")
+    set(libdir ${velto_libdir_1999})
   endif()
   set(cflags "-I\${includedir}/velto")
   get_target_property(definitions ${target} INTERFACE_COMPILE_DEFINITIONS)
@@ -312,14 +337,14 @@ foreach(target IN LISTS velto_exported)
   endif()
   velto_write_if_changed(${CMAKE_BINARY_DIR}/package/${package}.pc
 "prefix=\${pcfiledir}/${velto_pc_to_prefix}
-libdir=\${prefix}/${velto_libdir}
+libdir=\${prefix}/${libdir}
 includedir=\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}
 
 Name: ${package}
 Description: Velto tools library ${name}
 Version: ${PROJECT_VERSION}
 Requires: ${requires}
-Libs: -L${libdir} -l${output}
+Libs: -L\${libdir} -l${output}
 Cflags: ${cflags}
 ")
   install(FILES ${CMAKE_BINARY_DIR}/package/${package}.pc DESTINATION ${velto_pkgconfigdir}

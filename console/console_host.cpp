@@ -3,7 +3,9 @@
 //
 //   console_host [LINES]
 //
-// Starts the interpreter, files the module Console, creates a console (the
+// Starts the interpreter with the module folder first on its module path (the
+// lib folder beside the program's bin folder, or the installed module folder
+// for an installed program), files the module Console, creates a console (the
 // channel "Consola") and opens it in `mout`; the interpreter's output is
 // written to the console through Console.ConsoleOutput, as a start script of
 // a host would arrange. Then it opens the input pane by dragging the splitter
@@ -22,7 +24,9 @@
 //
 // An unknown option is refused with status 2; "--" ends the options.
 #include "base/commandline.h"
+#include "base/runtimefolder.h"
 #include "base/script/python.h"
+#include "base/script/scriptfile.h"
 #include "console/console.h"
 #include "platform/display/display.h"
 #include "platform/win32/win32_test.h"
@@ -82,6 +86,8 @@ void Session(std::istream& lines, HWND input) {
 // (with the interpreter ended) when either fails.
 V_ConsoleWindow* StartConsole(int width, int height) {
   Py_Initialize();
+  velto::script::PrependToModulePath(
+      velto::ModuleFolder("Console" VELTO_PYTHON_EXTENSION_SUFFIX).c_str());
   initConsole();
   if (PyErr_Occurred() || PyRun_SimpleString(kConnect) != 0) {
     PyErr_Print();

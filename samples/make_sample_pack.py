@@ -10,8 +10,13 @@ a uint32 record count, then for each texture a record of
 The size counts the bitmap only; the checksum is the 32-bit sum of the bitmap
 type, width, height, every texel byte and every palette byte.
 
-Usage: make_sample_pack.py [OUTPUT]   writes OUTPUT (default: sample.mmp here)
-       make_sample_pack.py --check    fails when the checked-in pack is stale
+usage: make_sample_pack.py [OUTPUT]   writes OUTPUT (by default sample.mmp in the
+                                      current folder)
+       make_sample_pack.py --check    fails when the sample.mmp beside this
+                                      script differs from what it writes
+Exit status 0, 1 when the pack cannot be written (or --check finds it
+stale), 2 for a bad command line. "--" ends the options.
+  --help     show this text and exit
 """
 import struct
 import sys
@@ -99,15 +104,39 @@ def sample_pack():
     return u32(len(records)) + b"".join(records)
 
 
+PROGRAM = "make_sample_pack.py"
+
+
 def main(argv):
-    checked_in = Path(__file__).with_name("sample.mmp")
-    if argv[1:] == ["--check"]:
+    options, operands = [], []
+    for index, argument in enumerate(argv[1:], start=1):
+        if argument == "--":
+            operands += argv[index + 1:]
+            break
+        (options if argument.startswith("-") and argument != "-" else operands).append(argument)
+    for option in options:
+        if option == "--help":
+            sys.stdout.write(__doc__[__doc__.index("usage:"):])
+            return 0
+        if option != "--check":
+            print(f"{PROGRAM}: unknown option {option}\n"
+                  f"Try '{PROGRAM} --help' for more information.", file=sys.stderr)
+            return 2
+    if len(options) + len(operands) > 1:
+        print(__doc__[__doc__.index("usage:"):].splitlines()[0], file=sys.stderr)
+        return 2
+    if options:  # --check
+        checked_in = Path(__file__).with_name("sample.mmp")
         if checked_in.read_bytes() != sample_pack():
-            print(f"{checked_in} differs from what {Path(__file__).name} writes; run it again")
+            print(f"{checked_in} differs from what {PROGRAM} writes; run it again")
             return 1
         return 0
-    target = Path(argv[1]) if len(argv) > 1 else checked_in
-    target.write_bytes(sample_pack())
+    target = Path(operands[0] if operands else "sample.mmp")
+    try:
+        target.write_bytes(sample_pack())
+    except OSError as error:
+        print(f"{PROGRAM}: cannot write {target}: {error.strerror or error}", file=sys.stderr)
+        return 1
     print(f"wrote {target}")
     return 0
 

@@ -29,14 +29,6 @@ CVtexApp* theVtexApp = nullptr;
 
 constexpr char kConsoleName[] = "Salida";
 
-void PrependToModulePath(const std::string& folder) {
-  PyObject* path = PySys_GetObject("path");  // borrowed
-  PyObject* entry = PyUnicode_DecodeFSDefault(folder.c_str());
-  if (path && entry && PyList_Check(path)) PyList_Insert(path, 0, entry);
-  Py_XDECREF(entry);
-  PyErr_Clear();
-}
-
 // Whether a thread that a script started with the module threading, other
 // than a daemon thread, is still alive: the tool ends only after such
 // threads, as the interpreter itself would. Takes the interpreter for the
@@ -253,8 +245,8 @@ BOOL CVtexApp::InitInstance() {
     Py_InitializeEx(0);
     startedInterpreter = true;
   }
-  if (!moduleFolder.empty()) PrependToModulePath(moduleFolder);
-  if (!programFolder.empty()) PrependToModulePath(programFolder);
+  if (!moduleFolder.empty()) velto::script::PrependToModulePath(moduleFolder.c_str());
+  if (!programFolder.empty()) velto::script::PrependToModulePath(programFolder.c_str());
   if (salida) {
     const PyGILState_STATE gil = PyGILState_Ensure();
     ConnectOutputToMout();

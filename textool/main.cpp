@@ -34,12 +34,7 @@ CVtexApp theApp;
 // The folder of the module Vtexxc: the build tree's lib folder, or the
 // installed module folder found from the program's own place.
 std::string ModuleFolder() {
-#ifdef VELTO_INSTALLED_MODULE_FOLDER
-  const char* installed = VELTO_INSTALLED_MODULE_FOLDER;
-#else
-  const char* installed = nullptr;
-#endif
-  return velto::RuntimeFolder("Vtexxc" VELTO_PYTHON_EXTENSION_SUFFIX, installed).string();
+  return velto::ModuleFolder("Vtexxc" VELTO_PYTHON_EXTENSION_SUFFIX).string();
 }
 
 // Makes the snapshot folder when it is missing; false, with the reason on

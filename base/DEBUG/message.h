@@ -25,6 +25,10 @@ public:
   V_MessageChannel(const V_MessageChannel&) = delete;
   V_MessageChannel& operator=(const V_MessageChannel&) = delete;
 
+  // This class's own Open, Close and Message do nothing and return 0: the
+  // channel stays closed and takes no text. A channel class overrides Open
+  // to open its output and clear `closed` (returning 1), Close to set it
+  // again, and Message to give its text.
   virtual unsigned int Open();
   virtual unsigned int Close();
   // 1 when the channel accepted the text.

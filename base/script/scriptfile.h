@@ -4,8 +4,8 @@
 // script. The encoding is found as python3 finds it (UTF-8, a byte order mark
 // or a coding line).
 //
-// For the hosts that run scripts (the map editor's, the texture tool); header
-// only, so that each program keeps its own copy.
+// For the hosts that run scripts (the map editor's, the texture tool, the
+// console host); header only, so that each program keeps its own copy.
 #pragma once
 
 #include "base/script/pyref.h"
@@ -63,6 +63,16 @@ inline PyObject* RunScriptFile(std::FILE* file, const char* path, PyObject* glob
       PyObject_CallFunction(compile, "OOsii", bytes.get(), name.get(), "exec", 0, 1));
   if (!code) return nullptr;
   return PyEval_EvalCode(code.get(), globals, globals);
+}
+
+// Puts folder first on the module path (sys.path), so that a host's scripts
+// import the modules there before any other of the same name. The caller
+// holds the interpreter; a failure leaves the path as it was.
+inline void PrependToModulePath(const char* folder) {
+  PyObject* path = PySys_GetObject("path");  // borrowed
+  const PyRef entry(PyUnicode_DecodeFSDefault(folder));
+  if (path && entry && PyList_Check(path)) PyList_Insert(path, 0, entry.get());
+  PyErr_Clear();
 }
 
 // The status a SystemExit being raised asks for, taken off the interpreter

@@ -3,15 +3,19 @@
 #   install_test.sh BUILD WORK PYTHONDIR LIBDIR VERSION
 # installs the build BUILD (already built) into a private prefix WORK/prefix,
 # moves that tree to WORK/moved (it must not depend on where it was
-# installed), and stages it with DESTDIR for the prefix /usr/local. Each of
+# installed), and stages it with DESTDIR for the prefix /usr. Each of
 # the three trees is used by a CMake project and a pkg-config project (built
-# and run), by /usr/bin/python3 (every module imported with only the
-# installed folders on PYTHONPATH) and by the installed Vtex (run headless
-# with a start script that imports Vtexxc). The moved tree is also checked
+# and run, the pkg-config one with the run path the README gives), by
+# /usr/bin/python3 (every module imported with only the installed folders on
+# PYTHONPATH, and the HUD demo), by the installed Vtex (run headless with a
+# start script that imports Vtexxc) and console_host (importing Vkitc), the
+# installed max_host's help and the installed sample pack script. The
+# moved tree is also checked
 # for what it holds: programs and no test program, versioned libraries in the
 # project's own folder and nothing else in LIBDIR, $ORIGIN-relative RPATHs,
 # public headers only, each compiling on its own; the CMake package's
-# demands on the machine; and the installed programs.
+# demands on the machine, its components and its interpreter; and the
+# installed programs.
 set -euo pipefail
 build=$(realpath "$1")
 work=$2
@@ -21,6 +25,7 @@ version=$5
 lib=$libdir/velto  # the libraries' folder
 major=${version%%.*}
 here=$(dirname "$(realpath "$0")")
+source=$(realpath "$here/../..")
 cd "$work"
 rm -rf prefix moved staged consumer-cmake private moved-use staged-use find-* run
 mkdir -p run
@@ -59,10 +64,12 @@ python() {
 pkg_consumer() {
   local tree=$1 out=$2 check=$3 program=$4 expected=$5
   shift 5
-  local flags
+  local flags runpath
+  # The README's recipe: the run path is the first package's libdir.
   if flags=$(PKG_CONFIG_PATH=$tree/$libdir/pkgconfig pkg-config --cflags --libs "$@") &&
+     runpath=$(PKG_CONFIG_PATH=$tree/$libdir/pkgconfig pkg-config --variable=libdir "$1") &&
      g++ -std=c++20 -o "$out/$program" "$here/consumer/$program.cpp" $flags \
-         -Wl,-rpath,"$tree/$lib"; then
+         -Wl,-rpath,"$runpath"; then
     expect "$check" "$expected" \
       "$(cd "$out" && VELTO_DISPLAY=none "./$program" "$program.bmp")"
   else
@@ -96,6 +103,13 @@ use() {
     velto-vkitc_d velto-vctrlc_d
   pkg_consumer "$tree" "$out" "$name: pkg-config consumer of every header" libraries \
     "$expected_libraries" $libraries_packages
+  pkg_consumer "$tree" "$out" "$name: pkg-config consumer of the earlier base library" consumer \
+    "$expected_consumer" velto-vkitc
+  expect "$name: pkg-config libdir is the folder of each library" \
+    "$tree/$lib/1999 $tree/$lib/1999 $tree/$lib/1999 $tree/$lib $tree/$lib" \
+    "$(for package in velto-vkitc velto-vhudxc velto-raster velto-vkitc_d velto-win32; do
+         PKG_CONFIG_PATH=$tree/$libdir/pkgconfig pkg-config --variable=libdir $package |
+           xargs realpath -m; done | tr '\n' ' ' | sed 's/ $//')"
 
   # Every module, imported by /usr/bin/python3 from the installed folders
   # only.
@@ -145,10 +159,52 @@ for line in open("vtex.out"):
     if line.startswith("Vtexxc "):
         name, version, folder = line.split()
         print(name, version, os.path.realpath(folder), end=" ")' ; echo $status)"
+
+  # The installed console_host finds the installed modules, as Vtex does.
+  expect "$name: the installed console_host imports the installed Vkitc" \
+    ">>> import os, Vkitc; print(Vkitc.__version__, os.path.realpath(os.path.dirname(Vkitc.__file__)))
+$version $(realpath "$modules")" \
+    "$(cd "$out" && echo 'import os, Vkitc; print(Vkitc.__version__, os.path.realpath(os.path.dirname(Vkitc.__file__)))' |
+       env -i PATH=/usr/bin:/bin HOME="$out" VELTO_DISPLAY=none "$tree/bin/console_host" |
+       tr -d '\r' | tail -2)"
+
+  # The installed max_host names the plug-in it loads, and refuses an empty
+  # name.
+  expect "$name: max_host --help names the installed plug-in" \
+    "Loads the export plug-in PLUGIN (by default $(realpath "$tree/$lib/1999/libVmaxplug.so"))," \
+    "$("$tree/bin/max_host" --help | sed -n 2p)"
+  expect "$name: max_host refuses an empty plug-in name" \
+    "max_host: the plug-in's file name is empty
+2" "$("$tree/bin/max_host" "" 2>&1 >/dev/null; echo $?)"
+
+  # The installed sample pack script: executable, writes into the current
+  # folder, answers --help.
+  local samples=$tree/share/velto/samples
+  mkdir -p "$out/pack"
+  expect "$name: the installed make_sample_pack.py writes sample.mmp here" \
+    "wrote sample.mmp
+0 same" \
+    "$(cd "$out/pack" && env -i PATH=/usr/bin:/bin "$samples/make_sample_pack.py"; echo -n "$? "
+       cmp -s "$out/pack/sample.mmp" "$samples/sample.mmp" && echo same)"
+  expect "$name: the installed samples folder holds what was installed only" \
+    "make_sample_pack.py sample.mmp textool" "$(ls "$samples" | tr '\n' ' ' | sed 's/ $//')"
+  expect "$name: make_sample_pack.py --help" "usage: make_sample_pack.py [OUTPUT]
+0" \
+    "$("$samples/make_sample_pack.py" --help > "$out/pack/help.out"; status=$?
+       head -1 "$out/pack/help.out" | awk '{print $1, $2, $3}'; echo $status)"
+
+  # The HUD demo with the installed modules finds the renderer stand-in that
+  # its module loaded.
+  expect "$name: the HUD demo draws with the installed libraries" \
+    "HUD picture: hud/hud.bmp (320 x 120)
+0" \
+    "$(cd "$out" && env -i PATH=/usr/bin:/bin PYTHONPATH="$modules" VELTO_DISPLAY=none \
+         PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 "$source/scorer/demo/hud_demo.py" hud \
+         > hud.out 2>&1; status=$?; head -1 hud.out; echo $status)"
 }
 
 # A private prefix, used where it was installed.
-cmake --install "$build" --prefix "$work/prefix" > install.log
+cmake --install "$build" --prefix "$work/prefix" > install.log 2>&1
 use "$work/prefix" private
 
 # The same tree moved elsewhere.
@@ -242,9 +298,11 @@ unset PKG_CONFIG_PATH
 
 # The CMake package asks for the interpreter's development files only for
 # the libraries that call it, and says so at find_package.
-find_velto() {  # find_velto FOLDER COMPONENTS
-  cmake -S "$here/find" -B "$1" -DCMAKE_PREFIX_PATH="$tree" -DVELTO_COMPONENTS="$2" \
-    -DCMAKE_DISABLE_FIND_PACKAGE_Python3=ON > "$1.log" 2>&1
+find_velto() {  # find_velto FOLDER COMPONENTS [OPTION...]
+  local folder=$1 components=$2
+  shift 2
+  cmake -S "$here/find" -B "$folder" -DCMAKE_PREFIX_PATH="$tree" -DVELTO_COMPONENTS="$components" \
+    -DCMAKE_DISABLE_FIND_PACKAGE_Python3=ON "$@" > "$folder.log" 2>&1
 }
 expect "without the interpreter: the base and input libraries are found" "0" \
   "$(find_velto find-base 'Vkitc_d;Vctrlc_d'; echo $?)"
@@ -255,6 +313,48 @@ expect "without the interpreter: the widget library is refused at find_package" 
 expect "without the interpreter: every library asked for, the four that call it named" "1 1" \
   "$(find_velto find-all ''; echo -n "$? "
      tr -s ' \n' ' ' < find-all.log | grep -c 'The Velto libraries Vhudxc_d, Console_d, Vhudxc, Console call')"
+
+# Components are the libraries' names; another is named, with the valid ones.
+valid="Vkitc_d, Raster_d, Vhudxc_d, Vctrlc_d, Console_d, Vkitc, Raster, Vhudxc, Vkit, Console, win32, dinput, maxsdk, display, Carto_d"
+for case in 'Bogus:Bogus' 'Vkitc_d;vkitc_d:vkitc_d' 'Bogus;Vkitc_d;velto-win32:Bogus, velto-win32'; do
+  components=${case%%:*} unknown=${case#*:}
+  expect "an unknown component ($components) is named, with the valid ones" "1 1" \
+    "$(find_velto find-unknown "$components"; echo -n "$? "
+       tr -s ' \n' ' ' < find-unknown.log |
+         grep -c -F "The Velto package has no component $unknown. Its components are the libraries, named as their targets without Velto:: (not as their pkg-config files): $valid.")"
+done
+
+# The interpreter of the libraries that call it is the version they were
+# built against, found where the build found it: another Python found first
+# by the project is refused, naming both; another of the same version first
+# on PATH is not taken.
+built_python=$(/usr/bin/python3 -c 'import sysconfig
+print(sysconfig.get_config_var("LIBDIR") + "/" + sysconfig.get_config_var("LDLIBRARY"))')
+python_version=$(/usr/bin/python3 -c 'import sys; print("%d.%d" % sys.version_info[:2])')
+expect "a project that found Python 3.99 is refused the widget library" "1 1" \
+  "$(find_velto find-other 'Vkitc_d;Vhudxc_d' -UCMAKE_DISABLE_FIND_PACKAGE_Python3 \
+       -DCMAKE_DISABLE_FIND_PACKAGE_Python3=OFF -DVELTO_OTHER_PYTHON=3.99; echo -n "$? "
+     tr -s ' \n' ' ' < find-other.log |
+       grep -c -F "The Velto libraries Vhudxc_d were built against Python $python_version ($built_python), but this project found Python 3.99.1 (/opt/python/lib/libpython3.99.so): a program that links them must embed Python $python_version.")"
+expect "a project that found Python 3.99 may use the base library" "0" \
+  "$(find_velto find-other-base 'Vkitc_d' -DCMAKE_DISABLE_FIND_PACKAGE_Python3=OFF \
+       -DVELTO_OTHER_PYTHON=3.99; echo $?)"
+mkdir -p other-python/bin other-python/include/python$python_version other-python/lib
+for program in python3 python$python_version; do
+  ln -sf /usr/bin/python$python_version "other-python/bin/$program"
+done
+printf '#!/bin/sh\ncase "$1" in --prefix|--exec-prefix) echo %s ;; --includes) echo -I%s ;; *) echo -L%s -lpython%s ;; esac\n' \
+  "$work/other-python" "$work/other-python/include/python$python_version" "$work/other-python/lib" \
+  "$python_version" > "other-python/bin/python$python_version-config"
+chmod +x "other-python/bin/python$python_version-config"
+cp "other-python/bin/python$python_version-config" other-python/bin/python3-config
+touch "other-python/include/python$python_version/Python.h" \
+  "other-python/lib/libpython$python_version.so"
+expect "another Python $python_version first on PATH is not taken" \
+  "0 $built_python" \
+  "$(PATH=$work/other-python/bin:$PATH find_velto find-path 'Vhudxc_d' \
+       -DCMAKE_DISABLE_FIND_PACKAGE_Python3=OFF; echo -n "$? "
+     sed -n 's/.*Python found: [^ ]* \([^ ]*\) .*/\1/p' find-path.log)"
 
 # The installed programs.
 for program in max_host carto_host console_host log_window_host; do
@@ -272,13 +372,23 @@ expect "max_host names the installed plug-in" "libVmaxplug.so: \"" \
 expect "installed texpaklist lists the installed sample pack" "0" \
   "$(cd run && "$tree/bin/texpaklist" "$tree/share/velto/samples/sample.mmp" > texpaklist.out; echo $?)"
 
-# The system prefix /usr/local, staged.
-DESTDIR=$work/staged cmake --install "$build" --prefix /usr/local > install-staged.log
-expect "staged for /usr/local: only the prefix" "usr/local" \
-  "$(cd staged && find . -mindepth 2 -maxdepth 2 | sed 's|^\./||')"
-expect "staged for /usr/local: nothing of the libraries in LIBDIR" "" \
-  "$(find "staged/usr/local/$libdir" -mindepth 1 -maxdepth 1 ! -type d -printf '%f\n')"
-use "$work/staged/usr/local" staged
+# The system prefix /usr, staged with DESTDIR. The layout is the one chosen
+# when the build was configured (its prefix, in the cache): --prefix moves it,
+# and the install says so when the prefix's own module folder differs.
+configured=$(sed -n 's/^CMAKE_INSTALL_PREFIX:[A-Z]*=//p' "$build/CMakeCache.txt")
+DESTDIR=$work/staged cmake --install "$build" --prefix /usr > install-staged.log 2>&1
+expect "staged for /usr: only the prefix" "usr" \
+  "$(cd staged && find . -mindepth 1 -maxdepth 1 | sed 's|^\./||')"
+expect "staged for /usr: the configured layout, and the install says so" \
+  "$([ "$pythondir" = lib/python3/dist-packages ] ||
+     echo "Velto: installing into /usr the layout chosen for the prefix $configured at configure time: the scripting modules go to /usr/$pythondir, not to /usr/lib/python3/dist-packages. Configure with -DCMAKE_INSTALL_PREFIX=/usr for that prefix's own layout.")
+modules in usr/$pythondir" \
+  "$(grep '^Velto: ' install-staged.log | tr -d '\n'; echo
+     [ -f "staged/usr/$pythondir/Vkitc$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')" ] &&
+       echo "modules in usr/$pythondir")"
+expect "staged for /usr: nothing of the libraries in LIBDIR" "" \
+  "$(find "staged/usr/$libdir" -mindepth 1 -maxdepth 1 ! -type d -printf '%f\n')"
+use "$work/staged/usr" staged
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2

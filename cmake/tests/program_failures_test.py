@@ -236,6 +236,18 @@ class OutputFolders(velto_testing.ScratchTestCase):
         with open("afile", "rb") as f:
             self.assertEqual(f.read(), b"mine")
 
+    def test_the_hud_demo_names_a_renderer_it_cannot_load(self):
+        # The earlier family's Vhudxc loads libRaster.so.1, not the later
+        # renderer stand-in the demo draws with.
+        earlier = os.path.join(LIB, "1999")
+        module = os.path.join(earlier, [f for f in os.listdir(earlier)
+                                        if f.startswith("Vhudxc.") and f.endswith(".so")][0])
+        self.assertEqual(
+            run(hud_demo("hud"), PYTHONPATH=earlier + ":" + INPUT_DEMO),
+            (1, "", "hud_demo.py: cannot load the renderer stand-in libRaster_d.so.1 of the module"
+             " Vhudxc (%s): libRaster_d.so.1: cannot open shared object file: No such file or"
+             " directory\n" % module))
+
 
 if __name__ == "__main__":
     velto_testing.main()

@@ -37,6 +37,14 @@ class ProgramSwitches(velto_testing.ScratchTestCase):
                     self.assertTrue(out.startswith(usage), out)
                     self.assertIn("  --version  show the version and exit\n", out)
 
+    def test_the_modeller_host_names_the_plugin_it_loads(self):
+        plugin = os.path.join(os.path.dirname(os.path.realpath(BIN)), "lib", "1999",
+                              "libVmaxplug.so")
+        status, out, err = run("max_host", "--help")
+        self.assertEqual((status, err), (0, ""))
+        self.assertEqual(out.splitlines()[1],
+                         f"Loads the export plug-in PLUGIN (by default {plugin}),")
+
     def test_version_prints_the_tools_version(self):
         for program in USAGE:
             with self.subTest(program=program):
@@ -47,6 +55,7 @@ class ProgramSwitches(velto_testing.ScratchTestCase):
         missing = os.path.join(os.getcwd(), "missing")
         cases = [
             ("max_host", ["a", "b", "c"], 2, "usage: max_host [PLUGIN [FOLDER]]\n"),
+            ("max_host", [""], 2, "max_host: the plug-in's file name is empty\n"),
             ("carto_host", [], 2, "usage: carto_host SCRIPT [MODULE_FOLDER]\n"),
             ("carto_host", ["a", "b", "c"], 2, "usage: carto_host SCRIPT [MODULE_FOLDER]\n"),
             ("log_window_host", ["a", "b"], 2, "usage: log_window_host [LINES]\n"),

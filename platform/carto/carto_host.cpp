@@ -31,15 +31,6 @@
 
 namespace {
 
-std::filesystem::path DefaultModuleFolder() {
-#ifdef VELTO_INSTALLED_MODULE_FOLDER
-  const char* installed = VELTO_INSTALLED_MODULE_FOLDER;
-#else
-  const char* installed = nullptr;
-#endif
-  return velto::RuntimeFolder("Cartox" VELTO_PYTHON_EXTENSION_SUFFIX, installed);
-}
-
 // The editor's own view of the map, read through its exports.
 void PrintMap() {
   const int32_t count = NumSectors();
@@ -130,7 +121,8 @@ int main(int argc, char** argv) {
     return status;
   }
   const std::filesystem::path folder =
-      operands.size() == 2 ? std::filesystem::path(operands[1]) : DefaultModuleFolder();
+      operands.size() == 2 ? std::filesystem::path(operands[1])
+                           : velto::ModuleFolder("Cartox" VELTO_PYTHON_EXTENSION_SUFFIX);
 
   Py_Initialize();
   void* module = nullptr;

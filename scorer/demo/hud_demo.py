@@ -14,8 +14,8 @@ On a display the HUD opens in a window and answers until Esc, the window's
 close button, or N seconds; without one (or with VELTO_DISPLAY=none) it is
 drawn once, and a display that was set but could not be opened is named on
 standard error. Either way the last picture is saved as OUTDIR/hud.bmp. An
-output folder that cannot be used ends the demo with status 1, an unknown
-option with status 2.
+output folder that cannot be used, or a renderer stand-in that cannot be
+loaded, ends the demo with status 1, an unknown option with status 2.
 
 The font image and the image are made here, so the demo needs no data files.
 """
@@ -108,10 +108,20 @@ def write_image(path):
     write_bmp(path, 16, 16, lambda x, y: (x * 16, y * 16, 160))
 
 
+class NoRenderer(Exception):
+    """The renderer stand-in cannot be loaded."""
+
+
 def raster():
-    """The renderer stand-in loaded beside the module (ctypes)."""
-    folder = os.path.dirname(V.__file__)
-    lib = ctypes.CDLL(os.path.join(folder, "libRaster_d.so"))
+    """The renderer stand-in (ctypes): the very copy that the module Vhudxc
+    loaded with its library, found by its SONAME wherever the module's RPATH
+    found it (the build's lib folder, or LIBDIR/velto of an installed tree)."""
+    name = "libRaster_d.so.%s" % V.__version__.split(".")[0]
+    try:
+        lib = ctypes.CDLL(name, mode=os.RTLD_NOLOAD | os.RTLD_LAZY)
+    except OSError as error:
+        raise NoRenderer("cannot load the renderer stand-in %s of the module Vhudxc (%s): %s"
+                         % (name, V.__file__, error)) from None
     lib.VRaster_SaveBMP.argtypes = [ctypes.c_char_p]
     lib.VRaster_GetPixel.argtypes = [ctypes.c_int, ctypes.c_int, ctypes.c_char_p]
     lib.VRaster_PresentNativeId.restype = ctypes.c_ulonglong
@@ -377,6 +387,9 @@ def main(argv):
         return 1
     try:
         return show(args)
+    except NoRenderer as error:
+        refuse(str(error))
+        return 1
     except OSError as error:  # the folder stopped being usable meanwhile
         refuse("cannot use the output folder %s: %s" % (args.outdir, error.strerror or error))
         return 1

@@ -53,7 +53,7 @@
 void UseEveryLibrary(const char* file) {
   // Base library and resource manager (Vkitc_d).
   V_ChannelWindow channel(V_Name("window"), nullptr, 0, 0, 10, 10);
-  V_IDataFile data(file, 0);
+  V_IDataFile data(file, V_IDataFile::kBinary);
   V_List list;
   V_BitMap bitmap;
   V_BitMap24 image;

@@ -3,13 +3,15 @@
 //   max_host [PLUGIN [FOLDER]]
 //
 // Loads the export plug-in PLUGIN (by default lib/1999/libVmaxplug.so beside
-// the program's bin folder, or in the installed library folder), lists its classes, and exports the demo scenes
-// into FOLDER (by default the current one): the crate as crate.vod, the arm
-// as arm.vod and its wave as wave.vmv. An old file is replaced only by a
-// whole new one: an export that fails (a name that is a folder, no room, a
-// file size limit) is reported once, by the exporter's own box, and leaves the
-// old file as it was, mode and all. Exit status 0 when every file was
-// written, 1 otherwise; 2 for a bad command line.
+// the program's bin folder, or 1999/libVmaxplug.so in the installed library
+// folder; --help names the one it uses), lists its classes, and exports the
+// demo scenes into FOLDER (by default the current one): the crate as
+// crate.vod, the arm as arm.vod and its wave as wave.vmv. An old file is
+// replaced only by a whole new one: an export that fails (a name that is a
+// folder, no room, a file size limit) is reported once, by the exporter's own
+// box, and leaves the old file as it was, mode and all. Exit status 0 when
+// every file was written, 1 otherwise; 2 for a bad command line (an empty
+// PLUGIN among them).
 #include "base/commandline.h"
 #include "base/runtimefolder.h"
 #include "platform/maxsdk/host/demo_scenes.h"
@@ -32,7 +34,7 @@ std::filesystem::path DefaultPlugin() {
   const char* installed = nullptr;
 #endif
   const std::filesystem::path plugin = std::filesystem::path("1999") / "libVmaxplug.so";
-  return velto::RuntimeFolder(plugin, installed) / plugin;
+  return (velto::RuntimeFolder(plugin, installed) / plugin).lexically_normal();
 }
 
 bool Export(const maxsdk::host::Plugin& plugin, const char* ext, IScene& scene,
@@ -63,21 +65,29 @@ bool Export(const maxsdk::host::Plugin& plugin, const char* ext, IScene& scene,
 
 }  // namespace
 
-const char kUsage[] =
-    "usage: max_host [PLUGIN [FOLDER]]\n"
-    "Loads the export plug-in PLUGIN (by default lib/1999/libVmaxplug.so beside the\n"
-    "program's bin folder), lists its classes and exports the demo scenes into\n"
-    "FOLDER (by default the current one): crate.vod, arm.vod and wave.vmv.\n"
-    "An export that fails leaves the old file as it was. Exit status 0 when every\n"
-    "file was written, 1 otherwise. \"--\" ends the options.\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n";
+// The usage, with the plug-in this program loads by default.
+std::string Usage(const std::filesystem::path& defaultPlugin) {
+  return "usage: max_host [PLUGIN [FOLDER]]\n"
+         "Loads the export plug-in PLUGIN (by default " + defaultPlugin.string() + "),\n"
+         "lists its classes and exports the demo scenes into FOLDER (by default the\n"
+         "current one): crate.vod, arm.vod and wave.vmv.\n"
+         "An export that fails leaves the old file as it was. Exit status 0 when every\n"
+         "file was written, 1 otherwise. \"--\" ends the options.\n"
+         "  --help     show this text and exit\n"
+         "  --version  show the version and exit\n";
+}
 
 int main(int argc, char** argv) {
   std::vector<std::string> operands;
-  if (const int status = velto::ReadOperands(argc, argv, "max_host", kUsage, 0, 2, &operands);
+  const std::string usage = Usage(DefaultPlugin());
+  if (const int status =
+          velto::ReadOperands(argc, argv, "max_host", usage.c_str(), 0, 2, &operands);
       status >= 0) {
     return status;
+  }
+  if (!operands.empty() && operands[0].empty()) {
+    std::fprintf(stderr, "max_host: the plug-in's file name is empty\n");
+    return 2;
   }
   const std::filesystem::path pluginFile =
       !operands.empty() ? std::filesystem::path(operands[0]) : DefaultPlugin();
