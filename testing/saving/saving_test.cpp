@@ -353,6 +353,7 @@ TEST_F(Saving, KilledSaveLeavesTheOldPackWhole) {
   }
   const std::vector<unsigned char> old = ReadFileBytes("big.mmp");
   ASSERT_GT(old.size(), 40u * 128 * 128 * 3);
+  const std::vector<std::string> names = FolderNames();
 
   int halfway[2];
   ASSERT_EQ(::pipe(halfway), 0);
@@ -379,6 +380,8 @@ TEST_F(Saving, KilledSaveLeavesTheOldPackWhole) {
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
   EXPECT_EQ(ReadFileBytes("big.mmp"), old);
+  // The new file had no name yet: the killed save left nothing behind.
+  EXPECT_EQ(FolderNames(), names);
   V_IDataFile in("big.mmp", 0x8000);
   uint32_t count = 0;
   in >> count;
