@@ -640,7 +640,9 @@ int _commit_replacing(int fd) {
       errno = EIO;  // what was written since the failure went nowhere
       return -1;
     }
-    if (it->second.replacing == Replacing::kPlaced) return _commit(fd);
+    // Nothing was written since the file was placed and synced (a second
+    // sync would cost the rename's journal entry again).
+    if (it->second.replacing == Replacing::kPlaced) return 0;
     r.folder = it->second.folder;
     r.folderSyncable = it->second.folderSyncable;
     r.named = it->second.named;
