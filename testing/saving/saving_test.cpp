@@ -279,6 +279,35 @@ TEST_F(Saving, FailedSavesLeaveTheOldFileWhole) {
   }
 }
 
+// A file written in place at the commit (its folder takes no new file, the
+// rename is refused) keeps its old bytes when the save fails before the
+// copy: its new bytes waited elsewhere, and room for them is made before the
+// copy. The old file is shorter than every save, so that room must be made.
+TEST_F(Saving, FailedInPlaceSavesLeaveTheOldFileWhole) {
+  struct Fault {
+    const char* what;
+    Conditions conditions;
+  };
+  const Fault faults[] = {
+      {"in place: a write fails", {"create:1:13,write:1:5"}},
+      {"in place: file size limit", {"create:1:13", 24}},
+      {"in place: no room at the commit", {"create:1:13,reserve:1:28"}},
+      {"rename refused: no room at the commit", {"rename:1:16,reserve:1:28"}},
+  };
+  const std::vector<unsigned char> old(20, 0xA5);
+  for (const Writer& w : kWriters) {
+    for (const Fault& f : faults) {
+      WriteFileBytes(w.file, old);
+      const std::vector<std::string> before = FolderNames();
+      const std::string report = SaveInChild(w, f.conditions);
+      EXPECT_EQ(report, Format(w.notWritten, w.file)) << w.name << ": " << f.what;
+      EXPECT_EQ(ReadFileBytes(w.file), old) << w.name << ": " << f.what;
+      EXPECT_EQ(FolderNames(), before) << w.name << ": " << f.what;
+    }
+    ::unlink(w.file);
+  }
+}
+
 // Where the file may be written but not replaced (its folder takes no new
 // file, the rename is refused), every writer saves it in place, as before
 // replacement existed: the save succeeds and the file keeps its identity.
