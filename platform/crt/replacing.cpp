@@ -382,8 +382,8 @@ struct NewFile {
   char temporary[NAME_MAX + 1] = {};
 };
 
-// The new file for a target that exists (old) or not. -1, errno set, when
-// the save cannot be made.
+// The new file for a target that exists (old) or not; when
+// the save cannot be made: false, errno set.
 bool MakeNewFile(const Resolved& resolved, int folder, const char* name, bool exists,
                  const struct stat& old, int permission, Fault& fault, NewFile& out) {
   // A new file gets the mode _open would give it; one that replaces another
