@@ -250,7 +250,12 @@ TEST_F(Saving, FailedSavesLeaveTheOldFileWhole) {
     const char* what;
     Conditions conditions;
     Report report;
+    size_t oldBytes = 5000;  // the old file's size
   };
+  // A file written in place at the commit (its folder takes no new file, the
+  // rename is refused) keeps its old bytes as well when the save fails before
+  // the copy: its new bytes waited elsewhere, and room for them is made
+  // first. Its old file is shorter than every save, so that room must be made.
   const Fault faults[] = {
       {"no room (file size limit)", {nullptr, 24}, kNotWritten},
       {"first write fails: no space", {"write:1:28"}, kNotWritten},
@@ -258,16 +263,21 @@ TEST_F(Saving, FailedSavesLeaveTheOldFileWhole) {
       {"commit fails", {"commit:1:5"}, kNotWritten},
       {"rename fails", {"rename:1:28"}, kNotWritten},
       {"no room for a new file in the folder", {"create:1:28"}, kNotCreated},
+      {"in place: a write fails", {"create:1:13,write:1:5"}, kNotWritten, 20},
+      {"in place: file size limit", {"create:1:13", 24}, kNotWritten, 20},
+      {"in place: no room at the commit", {"create:1:13,reserve:1:28"}, kNotWritten, 20},
+      {"rename refused: no room at the commit", {"rename:1:16,reserve:1:28"}, kNotWritten, 20},
   };
   const std::vector<unsigned char> old(5000, 0xA5);
   for (const Writer& w : kWriters) {
     for (const Fault& f : faults) {
-      WriteFileBytes(w.file, old);
+      const std::vector<unsigned char> oldContent(f.oldBytes, 0xA5);
+      WriteFileBytes(w.file, oldContent);
       const std::vector<std::string> before = FolderNames();
       const std::string report = SaveInChild(w, f.conditions);
       EXPECT_EQ(report, Format(f.report == kNotCreated ? w.notCreated : w.notWritten, w.file))
           << w.name << ": " << f.what;
-      EXPECT_EQ(ReadFileBytes(w.file), old) << w.name << ": " << f.what;
+      EXPECT_EQ(ReadFileBytes(w.file), oldContent) << w.name << ": " << f.what;
       EXPECT_EQ(FolderNames(), before) << w.name << ": " << f.what;
     }
     // The same save without a fault replaces the file.
@@ -275,35 +285,6 @@ TEST_F(Saving, FailedSavesLeaveTheOldFileWhole) {
     const std::vector<unsigned char> saved = ReadFileBytes(w.file);
     EXPECT_NE(saved, old) << w.name;
     EXPECT_GT(saved.size(), 24u) << w.name;  // so that the size limit above bit
-    ::unlink(w.file);
-  }
-}
-
-// A file written in place at the commit (its folder takes no new file, the
-// rename is refused) keeps its old bytes when the save fails before the
-// copy: its new bytes waited elsewhere, and room for them is made before the
-// copy. The old file is shorter than every save, so that room must be made.
-TEST_F(Saving, FailedInPlaceSavesLeaveTheOldFileWhole) {
-  struct Fault {
-    const char* what;
-    Conditions conditions;
-  };
-  const Fault faults[] = {
-      {"in place: a write fails", {"create:1:13,write:1:5"}},
-      {"in place: file size limit", {"create:1:13", 24}},
-      {"in place: no room at the commit", {"create:1:13,reserve:1:28"}},
-      {"rename refused: no room at the commit", {"rename:1:16,reserve:1:28"}},
-  };
-  const std::vector<unsigned char> old(20, 0xA5);
-  for (const Writer& w : kWriters) {
-    for (const Fault& f : faults) {
-      WriteFileBytes(w.file, old);
-      const std::vector<std::string> before = FolderNames();
-      const std::string report = SaveInChild(w, f.conditions);
-      EXPECT_EQ(report, Format(w.notWritten, w.file)) << w.name << ": " << f.what;
-      EXPECT_EQ(ReadFileBytes(w.file), old) << w.name << ": " << f.what;
-      EXPECT_EQ(FolderNames(), before) << w.name << ": " << f.what;
-    }
     ::unlink(w.file);
   }
 }
