@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -160,7 +161,10 @@ V_ODataFile::V_ODataFile(const char* fileName, int flags)
 
   const int openFlags = flags | crt::kWriteOnly | crt::kCreate | crt::kTruncate;
   const int permission = crt::kPermissionRead | crt::kPermissionWrite;
-  fd = (flags & crt::kText) ? crt::_open(name, openFlags, permission)
+  // The log is emptied at the open and appended to from then on: another
+  // writer of the same file (the other base library of a process, another
+  // process in the folder) never overwrites a line, wherever its offset stands.
+  fd = (flags & crt::kText) ? crt::_open(name, openFlags | crt::kAppend, permission)
                             : crt::_open_replacing(name, openFlags, permission);
   // Memory that ran out while the file was opened ends the writer as any
   // other allocation that fails would.
@@ -183,7 +187,18 @@ V_ODataFile::~V_ODataFile() {
 
 unsigned int V_ODataFile::Commit() {
   WriteCacheBlock();
-  if (fd < 0 || writeFailed || crt::_commit_replacing(fd) != 0) writeFailed = 1;
+  if (fd < 0 || writeFailed) {
+    writeFailed = 1;
+  } else if (crt::_commit_replacing(fd) != 0) {
+    writeFailed = 1;
+    // A file written in place whose copy failed halfway: its new content is
+    // kept, and the user learns where.
+    char kept[PATH_MAX];
+    if (crt::KeptCopy(fd, kept, sizeof kept)) {
+      mout << vararg("V_ODataFile: %s could not be written whole; its new content is kept in %s\n",
+                     name, kept);
+    }
+  }
   return writeFailed ? 0 : 1;
 }
 

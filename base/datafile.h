@@ -89,9 +89,15 @@ public:
   // failed). A write that failed, Discard, or an exception leaving the
   // writer's scope leave the old file as it was and remove the new one; after
   // a commit, they leave what was committed. What cannot be replaced is
-  // written in place: a pipe, /dev/null,
-  // standard output, a writable file in a folder that takes no new file.
-  // The log (text) is written in place: it grows message by message.
+  // written in place: a pipe, /dev/null and
+  // standard output at once; a writable file in a folder that takes no new
+  // file, a file with hard links or one that cannot be renamed over at the
+  // commit, its bytes waiting until then. Such a commit fails on a full disk
+  // with the file as it was; a device error during its copy damages the file,
+  // and the message names the file that keeps the new content.
+  // The log (text) is written in place: emptied at the open, then every
+  // write goes to the end of the file, so that other writers of the same
+  // file (another library or process) lose no line to it.
   // Memory that runs out while the file is opened throws std::bad_alloc.
   V_ODataFile(const char* name, int flags);
   ~V_ODataFile();
@@ -128,6 +134,12 @@ public:
   // written so far is on disk in the target; 0 after any failure (the target
   // then keeps what it held, and WriteFailed is 1).
   unsigned int Commit();
+  // Drops the pending bytes unwritten (a forked child's copy of a writer
+  // whose parent writes them).
+  void ForgetPending() {
+    blockStart += offset;
+    offset = 0;
+  }
   // The writer gives up: nothing more reaches the target, which keeps what it
   // held (a binary file keeps its old content, or what was last committed).
   // WriteFailed becomes 1.

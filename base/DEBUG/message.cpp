@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -53,6 +54,24 @@ public:
     owner_ = std::thread::id();
     free_.notify_one();
     return held;
+  }
+
+  // Fork: the forking thread takes the lock before (waiting for any other
+  // caller to leave the manager) and gives it back after, in the parent and
+  // in the child. The child has no other thread, so none waits on its
+  // condition, which starts afresh there.
+  void BeforeFork() {
+    Lock();
+    mutex_.lock();
+  }
+  void AfterForkInParent() {
+    mutex_.unlock();
+    Unlock();
+  }
+  void AfterForkInChild() {
+    new (&free_) std::condition_variable;  // no waiter of the parent's threads
+    mutex_.unlock();
+    Unlock();
   }
 
   void Reacquire(intptr_t held) {
@@ -189,6 +208,17 @@ unsigned int Deliver(V_MessageChannel* c, const char* text) {
   return accepted;
 }
 
+// A child forked while other threads were delivering has none of them.
+void FlightsAfterForkInChild() {
+  Flights& f = TheFlights();
+  const std::thread::id me = std::this_thread::get_id();
+  f.deliveries.erase(std::remove_if(f.deliveries.begin(), f.deliveries.end(),
+                                    [&](const Delivery& d) { return d.thread != me; }),
+                     f.deliveries.end());
+  f.waiters = 0;
+  f.mutex.unlock();
+}
+
 // Called with the manager's lock held, which is given up while waiting.
 void WaitUntilDelivered(const V_MessageChannel* c) {
   if (!InFlightElsewhere(c)) return;
@@ -238,6 +268,10 @@ V_ChannelOFile::V_ChannelOFile(V_Name name, const char* fileName)
   closed = 0;  // open as soon as the data file object exists
 }
 
+void V_ChannelOFile::ForgetPending() {
+  if (file) file->ForgetPending();
+}
+
 V_ChannelOFile::~V_ChannelOFile() {
   delete file;
   closed = 1;
@@ -269,6 +303,34 @@ unsigned int V_ChannelOFile::Message(const char* text) {
 
 V_MessageChannel* V_MessageManager::DefChannel = nullptr;
 
+namespace {
+
+// Fork: a child forked while another thread logs finds the manager free.
+// Taken before the C runtime stand-in's locks (its handlers are installed
+// first, so they run after these before the fork), since callers hold the
+// manager while they write.
+void ManagerBeforeFork() {
+  TheLock().BeforeFork();
+  TheFlights().mutex.lock();
+}
+void ManagerAfterForkInParent() {
+  TheFlights().mutex.unlock();
+  TheLock().AfterForkInParent();
+}
+void ManagerAfterForkInChild() {
+  FlightsAfterForkInChild();
+#ifdef VELTO_EARLY_BUILD
+  // The file channels' caches hold text the parent writes out itself.
+  ChannelList& channels = Channels();
+  for (uint32_t i = 0; i < channels.nelements; ++i) {
+    if (auto* file = dynamic_cast<V_ChannelOFile*>(channels[i])) file->ForgetPending();
+  }
+#endif
+  TheLock().AfterForkInChild();
+}
+
+}  // namespace
+
 V_MessageManager::V_MessageManager() {
   Locked locked;
   Channels();
@@ -278,11 +340,30 @@ V_MessageManager::V_MessageManager() {
   }
   Add(DefChannel);
   OpenChannel(V_Name("DefaultChannel"));
+  crt::InstallForkHandlers();
+  ::pthread_atfork(ManagerBeforeFork, ManagerAfterForkInParent, ManagerAfterForkInChild);
 }
 
-// Channels are neither closed nor deleted: every message is in its file
-// already, and what is still to be synced is synced as the process ends.
+#ifdef VELTO_EARLY_BUILD
+// The channel list, an object of the library, deletes the channels at unload.
 V_MessageManager::~V_MessageManager() = default;
+#else
+// Other channels are neither closed nor deleted: every message is in its
+// file already, and what is still to be synced is synced as the process
+// ends. The default channel goes with the library, so that a host that loads
+// and unloads it keeps no descriptor of the log; later messages reach the
+// other channels only.
+V_MessageManager::~V_MessageManager() {
+  Locked locked;
+  const int at = IndexOf(Channels(), DefChannel);
+  if (at >= 0) {
+    Channels().Remove(static_cast<unsigned>(at), 0);
+    ++g_listGeneration;
+  }
+  delete DefChannel;
+  DefChannel = nullptr;
+}
+#endif
 
 unsigned int V_MessageManager::Add(V_MessageChannel* c) {
   Locked locked;

@@ -57,6 +57,9 @@ public:
   unsigned int Open() override;
   unsigned int Close() override;
   unsigned int Message(const char* text) override;
+  // For a forked child: drops the text not yet written out, which the
+  // parent writes itself.
+  void ForgetPending();
 
 private:
   V_ODataFile* file;

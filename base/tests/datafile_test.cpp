@@ -1,4 +1,5 @@
 #include "base/datafile.h"
+#include "testing/recording_channel.h"
 #include "testing/scratch.h"
 
 #include <gtest/gtest.h>
@@ -178,19 +179,37 @@ std::string OtherFile(const std::string& except) {
   return names.size() == 1 ? names[0] : std::string();
 }
 
-// The blocks go to the disk as the cache fills, into the new file beside the
-// target; the target itself is only ever the old file or the whole new one.
+// The size of the one file of the scratch folder that has no name (the
+// new file a writer fills), found among the process's descriptors; -1 when
+// there is none or more than one.
+int64_t UnnamedFileSize() {
+  const std::string unnamed = velto::testing::ScratchDirectory() + "/#";
+  int64_t size = -1;
+  int found = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    struct stat info;
+    if (error || target.rfind(unnamed, 0) != 0 || ::stat(entry.path().c_str(), &info) != 0) continue;
+    size = info.st_size;
+    ++found;
+  }
+  return found == 1 ? size : -1;
+}
+
+// The blocks go to the disk as the cache fills, into the new file, which has
+// no name until the commit; the target itself is only ever the old file or
+// the whole new one.
 TEST(ODataFile, BlocksReachTheFileWhenTheCacheFills) {
   const auto bytes = Pattern(16384);
   {
     V_ODataFile out("o.bin", kBinary);
     out.Write(bytes.data(), 16384);
-    const std::string waiting = OtherFile("o.bin");
-    ASSERT_EQ(waiting.rfind(".o.bin.", 0), 0u) << waiting;
-    EXPECT_EQ(ReadFileBytes(waiting).size(), 16384u);
+    EXPECT_EQ(OtherFile("o.bin"), "");
+    EXPECT_EQ(UnnamedFileSize(), 16384);
     EXPECT_FALSE(velto::testing::FileExists("o.bin"));
     out.Write(bytes.data(), 10);
-    EXPECT_EQ(ReadFileBytes(waiting).size(), 16384u);
+    EXPECT_EQ(UnnamedFileSize(), 16384);
   }
   EXPECT_EQ(ReadFileBytes("o.bin").size(), 16394u);
   EXPECT_EQ(OtherFile("o.bin"), "");
@@ -293,6 +312,27 @@ TEST(ODataFile, TargetIsOldOrWholeNewHoweverTheWriterEnds) {
     EXPECT_EQ(velto::testing::ReadFileText("w.bin"), c.expected) << c.end;
     EXPECT_EQ(OtherFile("w.bin"), "") << c.end;
   }
+}
+
+// A file written in place at the commit (here one that may not be renamed
+// over) whose copy fails halfway: the commit fails and the message names the
+// file that keeps the new content.
+TEST(ODataFile, FailedCopyInPlaceNamesTheKeptContent) {
+  velto::testing::ScopedChannel<velto::testing::RecordingChannel> messages("KeptCopy");
+  velto::testing::WriteFileText("b.bin", "old");
+  ::setenv("VELTO_CRT_FAULT", "rename:1:16,copy:1:5", 1);
+  {
+    V_ODataFile out("b.bin", kBinary);
+    ::unsetenv("VELTO_CRT_FAULT");
+    out << "new bytes";
+    EXPECT_EQ(out.Commit(), 0u);
+  }
+  const std::string kept = OtherFile("b.bin");
+  ASSERT_NE(kept, "");
+  EXPECT_EQ(velto::testing::ReadFileText(kept), "new bytes");
+  EXPECT_EQ(messages->Take(), "V_ODataFile: b.bin could not be written whole; its new content is kept in " +
+                                  velto::testing::ScratchDirectory() + "/" + kept + "\n");
+  ::unlink(kept.c_str());
 }
 
 // After a commit, nothing more reaches the target unless Commit is called

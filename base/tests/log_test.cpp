@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <spawn.h>
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 
 using velto::testing::FileExists;
 using velto::testing::ReadFileText;
@@ -40,6 +42,26 @@ TEST(ChannelOFile, TextReachesTheDiskAtOnceOrInBlocksPerBuild) {
     EXPECT_EQ(ReadFileText("log.txt"), kEarlyBuild ? first + "b" : first + "bc\r\n");
   }
   EXPECT_EQ(ReadFileText("log.txt"), first + "bc\r\n");  // destroying the channel writes it out
+}
+
+// Two writers of one log in a process (the base libraries of the texture
+// tool and of a module it imports): each empties the file at its open, and
+// from then on every line goes to the end of the file, whatever the other
+// wrote meanwhile. The early build writes its lines out when the channel goes.
+TEST(ChannelOFile, TwoWritersOfOneFileAppendTheirLines) {
+  {
+    V_ChannelOFile first(V_Name("First"), "log.txt");
+    EXPECT_EQ(first.Message("lost: the second open empties the file\n"), 1u);
+    V_ChannelOFile* second = new V_ChannelOFile(V_Name("Second"), "log.txt");
+    EXPECT_EQ(first.Message("one\n"), 1u);
+    EXPECT_EQ(second->Message("two, a longer line\n"), 1u);
+    EXPECT_EQ(first.Message("three\n"), 1u);
+    delete second;
+  }
+  EXPECT_EQ(ReadFileText("log.txt"), kEarlyBuild
+                                         ? "two, a longer line\r\n"
+                                           "lost: the second open empties the file\r\none\r\nthree\r\n"
+                                         : "one\r\ntwo, a longer line\r\nthree\r\n");
 }
 
 // Runs the child program of this build in the scratch directory, with a pipe
@@ -126,6 +148,48 @@ TEST(LogAtProcessEnd, KilledProcessLeavesEveryMessage) {
   std::string inFile;
   for (char c : sent) inFile += c == '\n' ? std::string("\r\n") : std::string(1, c);
   EXPECT_EQ(ReadFileText("DefCh.txt"), inFile);
+}
+
+// A child forked while another thread logs (and so holds the manager and the
+// C runtime stand-in's table) logs and saves on; the early build's child
+// starts with an empty cache, so that what its parent still has to write is
+// written once, by the parent.
+TEST(LogAfterFork, ChildrenForkedWhileAnotherThreadLogsGoOn) {
+  constexpr int kChildren = 20;
+  mout.Add(new V_ChannelOFile(V_Name("Busy"), "busy.txt"));
+  mout.Add(new V_ChannelOFile(V_Name("Forked"), "fork.txt"));
+  mout.Message("parent\n", V_Name("Forked"));
+  std::atomic<bool> stop{false};
+  std::thread logger([&] {
+    while (!stop) mout.Message("busy\n", V_Name("Busy"));
+  });
+  for (int i = 0; i < kChildren; ++i) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      mout.Message("child\n", V_Name("Forked"));
+      delete mout.DisconnectChannel(V_Name("Forked"));  // writes out its file
+      _exit(0);
+    }
+    ASSERT_GT(pid, 0);
+    // A guard against a child that hangs, not a measure of time.
+    int status = -1;
+    for (int waited = 0; waited < 2000 && waitpid(pid, &status, WNOHANG) == 0; ++waited) {
+      usleep(10000);
+    }
+    if (!WIFEXITED(status)) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child " << i << " hung";
+  }
+  stop = true;
+  logger.join();
+  delete mout.DisconnectChannel(V_Name("Busy"));
+  delete mout.DisconnectChannel(V_Name("Forked"));
+  std::string children;
+  for (int i = 0; i < kChildren; ++i) children += "child\r\n";
+  EXPECT_EQ(ReadFileText("fork.txt"),
+            kEarlyBuild ? children + "parent\r\n" : "parent\r\n" + children);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 // due first; commits asked for after that are made at once.
 //
 // Fork: the child has no committing thread; the lock is held across the
-// fork, and the child starts a thread of its own when it first needs one.
+// fork (internal::CommitterBeforeFork and the like, installed with the
+// descriptor table's handlers), and the child starts a thread of its own
+// when it first needs one.
 #include "platform/crt/crt.h"
 
 #include "platform/crt/internal.h"
@@ -47,7 +49,7 @@ struct Committer {
   bool running = false;  // this process has a committing thread
   bool idle = false;     // the thread sleeps until woken
   bool stopped = false;  // the process is ending: commit at once
-  bool handlersInstalled = false;
+  bool exitHandlerInstalled = false;
   pthread_t thread{};
 };
 
@@ -130,33 +132,22 @@ void StopCommitting() {
     running = c.running;
     wake = c.wake;
   }
-  if (!running) return;
-  Wake(wake);
-  ::pthread_join(c.thread, nullptr);  // it syncs what is due before it ends
+  if (running) {
+    Wake(wake);
+    ::pthread_join(c.thread, nullptr);  // it syncs what is due before it ends
+  }
+  // The library may be unloaded now: its descriptor goes with it.
   std::lock_guard<std::mutex> lock(c.mutex);
   c.running = false;
-}
-
-void BeforeFork() { TheCommitter().mutex.lock(); }
-void AfterForkInParent() { TheCommitter().mutex.unlock(); }
-void AfterForkInChild() {
-  Committer& c = TheCommitter();
-  c.running = false;
-  c.idle = false;
-  for (Due& d : c.due) d.syncing = false;
-  if (c.wake >= 0) ::close(c.wake);  // the parent's thread still uses its own
+  if (c.wake >= 0) ::close(c.wake);
   c.wake = -1;
-  c.mutex.unlock();
 }
 
 // Called with the lock held; false when no thread could be started.
 bool StartThread(Committer& c) {
-  if (!c.handlersInstalled) {
-    if (std::atexit(StopCommitting) != 0 ||
-        ::pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild) != 0) {
-      return false;
-    }
-    c.handlersInstalled = true;
+  if (!c.exitHandlerInstalled) {
+    if (std::atexit(StopCommitting) != 0) return false;
+    c.exitHandlerInstalled = true;
   }
   if (c.wake < 0) c.wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (c.wake < 0) return false;
@@ -202,6 +193,18 @@ int _commit_soon(int fd) {
 }
 
 namespace internal {
+
+void CommitterBeforeFork() { TheCommitter().mutex.lock(); }
+void CommitterAfterForkInParent() { TheCommitter().mutex.unlock(); }
+void CommitterAfterForkInChild() {
+  Committer& c = TheCommitter();
+  c.running = false;
+  c.idle = false;
+  for (Due& d : c.due) d.syncing = false;
+  if (c.wake >= 0) ::close(c.wake);  // the parent's thread still uses its own
+  c.wake = -1;
+  c.mutex.unlock();
+}
 
 void ForgetCommitSoon(int fd) {
   Committer& c = TheCommitter();

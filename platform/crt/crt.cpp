@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <new>
+#include <pthread.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,15 +18,42 @@
 namespace crt {
 namespace internal {
 
+namespace {
+
+DescriptorTable* g_table = nullptr;
+
+void TableBeforeFork() {
+  CommitterBeforeFork();
+  g_table->mutex.lock();
+}
+void TableAfterForkInParent() {
+  g_table->mutex.unlock();
+  CommitterAfterForkInParent();
+}
+void TableAfterForkInChild() {
+  g_table->mutex.unlock();
+  CommitterAfterForkInChild();
+}
+
+}  // namespace
+
 DescriptorTable& Descriptors() {
-  static DescriptorTable* table = new DescriptorTable;
+  static DescriptorTable* table = [] {
+    g_table = new DescriptorTable;
+    // Handlers of a library go with it when it is unloaded.
+    ::pthread_atfork(TableBeforeFork, TableAfterForkInParent, TableAfterForkInChild);
+    return g_table;
+  }();
   return *table;
 }
 
 bool Fails(Call call, Fault& fault) {
-  if (fault.call != call || fault.callsLeft <= 0 || --fault.callsLeft != 0) return false;
-  errno = fault.error;
-  return true;
+  for (Fault::Plan& plan : fault.plans) {
+    if (plan.call != call || plan.callsLeft <= 0 || --plan.callsLeft != 0) continue;
+    errno = plan.error;
+    return true;
+  }
+  return false;
 }
 
 bool WriteAll(int fd, const char* data, size_t count) {
@@ -70,22 +98,32 @@ using namespace internal;
 
 namespace {
 
+// Each system write ends after a line feed where the buffer holds one, so
+// that another writer appending to the same file (the log of another library
+// or process) never lands inside a line.
 int WriteText(int fd, const char* data, unsigned int count) {
   char out[8192];
   size_t used = 0;
+  size_t lineEnd = 0;  // bytes of out up to its last line feed
   for (unsigned int i = 0; i < count; ++i) {
     if (used + 2 > sizeof out) {
-      if (!WriteAll(fd, out, used)) return -1;
-      used = 0;
+      const size_t now = lineEnd > 0 ? lineEnd : used;
+      if (!WriteAll(fd, out, now)) return -1;
+      std::memmove(out, out + now, used - now);
+      used -= now;
+      lineEnd = 0;
     }
     if (data[i] == '\n') out[used++] = '\r';
     out[used++] = data[i];
+    if (data[i] == '\n') lineEnd = used;
   }
   if (used > 0 && !WriteAll(fd, out, used)) return -1;
   return static_cast<int>(count);
 }
 
 }  // namespace
+
+void InstallForkHandlers() { Descriptors(); }
 
 int _open(const char* path, int flags, int permission) {
   if (!ValidArguments(path, flags, permission)) {
@@ -126,7 +164,8 @@ int _close(int fd) {
     std::lock_guard<std::mutex> lock(Descriptors().mutex);
     auto it = Descriptors().fds.find(fd);
     if (it != Descriptors().fds.end()) {
-      abandoned = it->second.replacing == Replacing::kWaiting;
+      // A new file without a name goes with its descriptor.
+      abandoned = it->second.replacing == Replacing::kWaiting && it->second.named;
       if (abandoned) std::memcpy(temporary, it->second.temporary, sizeof temporary);
       folder = it->second.folder;
       Descriptors().fds.erase(it);

@@ -14,7 +14,7 @@
 // Text mode is supported for writing only (the log channel's use); opening a
 // file read-only in text mode is refused. Offsets and lengths are 32-bit as in
 // the original: a file or position beyond 2 GiB - 1 is an error (EOVERFLOW).
-// The calls are thread-safe.
+// The calls are thread-safe, and a forked child may go on calling them.
 #pragma once
 
 #include <cstdint>
@@ -56,42 +56,59 @@ int _commit(int fd);
 // _open_replacing opens path as _open (path, flags, permission) would, with
 // flags holding write-only, create and truncate (others are refused with
 // EINVAL). When path is a regular file or does not exist yet, the descriptor
-// writes a new file in path's folder instead, and path keeps its old content
-// until _commit_replacing has put the new file in its place with one atomic
-// rename: readers see the old file or the new one, never a mix. A file that
-// is replaced keeps its mode and its owner; a new one gets the mode of _open.
-// A symbolic link is followed and the file it leads to is replaced. The
-// folder and both names are fixed at the open: a change of the current
-// folder before the commit changes nothing.
-// What cannot be replaced is written in place, as by _open (truncated at the
-// open, not atomic):
-//   - a target that is not a regular file (a pipe, a terminal, /dev/null);
-//   - a link of /proc that names another process's descriptor;
-//   - a file that may be written but not replaced: no new file can be made
-//     in its folder (EACCES, EPERM, EROFS), the new file could not take its
-//     owner or group, or the rename is refused (a sticky folder, a
-//     bind-mounted file): then the new file's bytes are copied into it at
-//     the commit.
+// writes a new file instead, and path keeps its old content until
+// _commit_replacing has put the new bytes in its place: readers see the old
+// file or the new one, never a mix. The new file is made in path's folder
+// without a name where the file system allows (a process killed before the
+// commit leaves nothing behind), else under a hidden name beside path
+// (".<name>.<8 characters>", which a killed process leaves). At the commit it
+// is renamed over the target. A file that is replaced keeps its owner, group,
+// mode and extended attributes (user attributes, access control lists); a
+// new one gets the mode of _open. A symbolic link is followed and the file it
+// leads to is replaced. The folder and both names are fixed at the open: a
+// change of the current folder before the commit changes nothing.
+// A regular file that may be written but not replaced is written in place at
+// the commit: its new bytes wait in the new file until then (made in the
+// folder for temporary files, TMPDIR or /tmp, or in memory, when the
+// target's folder takes none), the commit makes room in the target for them
+// (a full disk fails the commit there, the target as it was) and copies them
+// into it. Only a copy that fails after that (an error of the device) leaves
+// the target damaged; the new file is then kept under a name (KeptCopy).
+// That is the case of:
+//   - a folder that takes no new file (EACCES, EPERM, EROFS);
+//   - an owner, group or extended attribute the new file could not take;
+//   - a file with more than one name (hard links), which all keep showing
+//     the one file;
+//   - a rename that is refused (a sticky folder, a bind-mounted file).
+// What is no regular file (a pipe, a terminal, /dev/null) and a link of /proc
+// that names another process's descriptor are written in place at once, as
+// by _open.
 // A link to a descriptor of this process (/dev/stdout, /dev/fd/N,
 // /proc/self/fd/N, or a link that leads to one) writes into that
 // descriptor's file at its position, as writing to the descriptor would:
 // nothing is emptied or replaced.
 // Opening fails, as _open would, when path may not be written (errno EACCES
-// and the like), when no new file can be made beside it for another reason
-// (ENOSPC), and with ENOMEM when memory runs out; nothing is left behind
-// then. It throws nothing.
+// and the like), when no new file can be made for another reason (ENOSPC),
+// and with ENOMEM when memory runs out; nothing is left behind then. It
+// throws nothing.
 int _open_replacing(const char* path, int flags, int permission);
 // Commits fd (_commit) and, when fd writes a new file waiting for its
-// target, renames it over the target. 0 on success. -1 (errno set) when the
-// commit or the rename failed: the waiting file is removed and the target is
-// as it was; what is written afterwards goes nowhere, and later commits fail.
-// After a commit, what is written next goes into another new file, which
-// starts as a copy of the target and waits for the next commit: nothing more
-// reaches the target unless _commit_replacing is called again.
+// target, puts it in the target's place. 0 on success. -1 (errno set) when
+// the commit, the rename or the copy failed: the waiting file is removed
+// (kept when a copy failed halfway) and the target is as it was (damaged
+// only by such a copy); what is written afterwards goes nowhere, and later
+// commits fail. After a commit, what is written next goes into another new
+// file, which starts as a copy of the target and waits for the next commit:
+// nothing more reaches the target unless _commit_replacing is called again.
 int _commit_replacing(int fd);
 // _close also removes a new file that still waits for its target (never
 // committed, or written since the last commit): a writer that gives up
 // leaves the target as it was last committed.
+
+// After a failed _commit_replacing whose copy into the target failed
+// halfway: the path of the file that holds the bytes the target should have
+// received, in path (size bytes), and true; false when there is none.
+bool KeptCopy(int fd, char* path, size_t size);
 
 // Commits fd (a descriptor that writes in place) on a committing thread of
 // the stand-in instead of at once: the caller does not wait for the disk.
@@ -102,20 +119,31 @@ int _commit_replacing(int fd);
 // when no thread can be started or the process is ending.
 int _commit_soon(int fd);
 
+// Fork: the stand-in's locks are taken before a fork and released after it,
+// in the parent and in the child, so a child forked while another thread is
+// inside a call of the stand-in finds them free. A caller that holds a lock
+// of its own around calls of the stand-in (the message manager) installs its
+// fork handlers after calling this, so that its lock is taken first.
+// Installing them again does nothing.
+void InstallForkHandlers();
+
 // Fault injection for tests. When the environment variable VELTO_CRT_FAULT
-// holds "<call>:<n>:<errno>" as a file is opened with _open_replacing, the
-// n-th such call (1 = the first) on that file's descriptor fails with that
-// errno: <call> is "create" (the new file beside the target; only n 1),
-// "chown" (giving the new file the old one's owner, attempted only where
-// they differ; only n 1), "write" (_write), "commit" (the sync of
-// _commit_replacing) or "rename".
+// holds "<call>:<n>:<errno>" (several separated by commas) as a file is
+// opened with _open_replacing, the n-th such call (1 = the first) on that
+// file's descriptor fails with that errno: <call> is "create" (the new file
+// beside the target; only n 1), "chown" (giving the new file the old one's
+// owner, attempted only where they differ; only n 1), "attributes" (copying
+// the old file's extended attributes; only n 1), "write" (_write), "commit"
+// (the sync of _commit_replacing), "rename", "reserve" (making room in a
+// target written in place at the commit) or "copy" (the copy into it).
 // The variable is read at every _open_replacing; it is meant for tests only.
 inline constexpr const char* kFaultVariable = "VELTO_CRT_FAULT";
 
 // The record, for tests: when the environment variable VELTO_CRT_RECORD
 // names a file, every _open_replacing that opens appends one line to it:
-// "replace <path>", "in place <path>" or "descriptor <path>", and a commit
-// whose rename was refused "in place at the commit <name>".
+// "replace <path>", "in place <path>" (written in place at the commit) or
+// "descriptor <path>"; a commit that wrote in place "in place at the commit
+// <name>", and one whose copy failed "kept <path of the kept file>".
 inline constexpr const char* kRecordVariable = "VELTO_CRT_RECORD";
 
 // fopen for reading a named file, except that a directory, which the C

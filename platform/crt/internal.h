@@ -9,13 +9,16 @@
 namespace crt::internal {
 
 // The calls a fault planned through VELTO_CRT_FAULT can make fail.
-enum class Call { kNone, kCreate, kChown, kWrite, kCommit, kRename };
+enum class Call { kNone, kCreate, kChown, kAttributes, kWrite, kCommit, kRename, kReserve, kCopy };
 
-// A fault planned for one descriptor.
+// The faults planned for one descriptor, one per call at most.
 struct Fault {
-  Call call = Call::kNone;
-  int callsLeft = 0;  // the call that brings this to 0 fails
-  int error = 0;
+  static constexpr int kPlans = 4;
+  struct Plan {
+    Call call = Call::kNone;
+    int callsLeft = 0;  // the call that brings this to 0 fails
+    int error = 0;
+  } plans[kPlans];
 };
 
 // Where a descriptor of _open_replacing stands.
@@ -34,14 +37,18 @@ struct Descriptor {
   Replacing replacing = Replacing::kNo;
   int folder = -1;              // the target's folder, fixed at the open
   bool folderSyncable = false;  // opened for reading, so it can be synced
-  char temporary[NAME_MAX + 1] = {};
+  char temporary[NAME_MAX + 1] = {};  // the new file's name, when it has one
   char target[NAME_MAX + 1] = {};
+  bool named = false;          // the new file has the name temporary
+  bool copyAtCommit = false;   // the commit copies the new file into the target
+  char kept[PATH_MAX] = {};    // where a failed copy left the new file
   Fault fault;
 };
 
 // Files are opened and closed from static constructors and destructors of
 // the libraries (the log file), so the table is built on first use and never
-// destroyed.
+// destroyed. Its lock and the committing thread's are held across a fork, so
+// that a child forked while another thread is inside a call finds them free.
 struct DescriptorTable {
   std::mutex mutex;
   std::unordered_map<int, Descriptor> fds;
@@ -67,6 +74,13 @@ bool WriteAll(int fd, const char* data, size_t count);
 // the same position, so that what is written next waits for the next commit.
 // False, errno set, when it cannot be made. (replacing.cpp)
 bool StartNextRound(int fd);
+
+// The committing thread's lock across a fork: taken before, released in
+// the parent, and in the child, which has no committing thread, reset.
+// Called by the descriptor table's fork handlers. (commit_soon.cpp)
+void CommitterBeforeFork();
+void CommitterAfterForkInParent();
+void CommitterAfterForkInChild();
 
 // Takes fd off the committing thread's list, committing it first when a
 // commit is still due. (commit_soon.cpp)

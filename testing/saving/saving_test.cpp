@@ -250,7 +250,12 @@ TEST_F(Saving, FailedSavesLeaveTheOldFileWhole) {
     const char* what;
     Conditions conditions;
     Report report;
+    size_t oldBytes = 5000;  // the old file's size
   };
+  // A file written in place at the commit (its folder takes no new file, the
+  // rename is refused) keeps its old bytes as well when the save fails before
+  // the copy: its new bytes waited elsewhere, and room for them is made
+  // first. Its old file is shorter than every save, so that room must be made.
   const Fault faults[] = {
       {"no room (file size limit)", {nullptr, 24}, kNotWritten},
       {"first write fails: no space", {"write:1:28"}, kNotWritten},
@@ -258,16 +263,21 @@ TEST_F(Saving, FailedSavesLeaveTheOldFileWhole) {
       {"commit fails", {"commit:1:5"}, kNotWritten},
       {"rename fails", {"rename:1:28"}, kNotWritten},
       {"no room for a new file in the folder", {"create:1:28"}, kNotCreated},
+      {"in place: a write fails", {"create:1:13,write:1:5"}, kNotWritten, 20},
+      {"in place: file size limit", {"create:1:13", 24}, kNotWritten, 20},
+      {"in place: no room at the commit", {"create:1:13,reserve:1:28"}, kNotWritten, 20},
+      {"rename refused: no room at the commit", {"rename:1:16,reserve:1:28"}, kNotWritten, 20},
   };
   const std::vector<unsigned char> old(5000, 0xA5);
   for (const Writer& w : kWriters) {
     for (const Fault& f : faults) {
-      WriteFileBytes(w.file, old);
+      const std::vector<unsigned char> oldContent(f.oldBytes, 0xA5);
+      WriteFileBytes(w.file, oldContent);
       const std::vector<std::string> before = FolderNames();
       const std::string report = SaveInChild(w, f.conditions);
       EXPECT_EQ(report, Format(f.report == kNotCreated ? w.notCreated : w.notWritten, w.file))
           << w.name << ": " << f.what;
-      EXPECT_EQ(ReadFileBytes(w.file), old) << w.name << ": " << f.what;
+      EXPECT_EQ(ReadFileBytes(w.file), oldContent) << w.name << ": " << f.what;
       EXPECT_EQ(FolderNames(), before) << w.name << ": " << f.what;
     }
     // The same save without a fault replaces the file.
@@ -353,6 +363,7 @@ TEST_F(Saving, KilledSaveLeavesTheOldPackWhole) {
   }
   const std::vector<unsigned char> old = ReadFileBytes("big.mmp");
   ASSERT_GT(old.size(), 40u * 128 * 128 * 3);
+  const std::vector<std::string> names = FolderNames();
 
   int halfway[2];
   ASSERT_EQ(::pipe(halfway), 0);
@@ -379,6 +390,8 @@ TEST_F(Saving, KilledSaveLeavesTheOldPackWhole) {
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
   EXPECT_EQ(ReadFileBytes("big.mmp"), old);
+  // The new file had no name yet: the killed save left nothing behind.
+  EXPECT_EQ(FolderNames(), names);
   V_IDataFile in("big.mmp", 0x8000);
   uint32_t count = 0;
   in >> count;

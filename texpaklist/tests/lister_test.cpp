@@ -14,6 +14,7 @@
 #include <set>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -103,6 +104,35 @@ Outcome RunProgram(const std::vector<std::string>& args) {
   close(pipe_fds[0]);
   int wait_status = 0;
   if (spawned == 0 && waitpid(pid, &wait_status, 0) == pid && WIFEXITED(wait_status)) {
+    outcome.status = WEXITSTATUS(wait_status);
+  }
+  return outcome;
+}
+
+// Runs the program on p.mmp in a child whose files may not grow beyond
+// limit bytes; its output and exit status (-1 when a signal ended it).
+Outcome RunProgramWithFileSizeLimit(rlim_t limit) {
+  int pipe_fds[2];
+  EXPECT_EQ(pipe(pipe_fds), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipe_fds[1], STDOUT_FILENO);
+    close(pipe_fds[0]);
+    const rlimit size{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &size);
+    char program[] = TEXPAKLIST_PATH;
+    char pack[] = "p.mmp";
+    char* argv[] = {program, pack, nullptr};
+    execv(program, argv);
+    _exit(127);
+  }
+  close(pipe_fds[1]);
+  Outcome outcome;
+  char chunk[4096];
+  for (ssize_t n; (n = read(pipe_fds[0], chunk, sizeof chunk)) > 0;) outcome.out.append(chunk, n);
+  close(pipe_fds[0]);
+  int wait_status = 0;
+  if (waitpid(pid, &wait_status, 0) == pid && WIFEXITED(wait_status)) {
     outcome.status = WEXITSTATUS(wait_status);
   }
   return outcome;
@@ -209,6 +239,21 @@ TEST(TexpaklistProgram, TrueColour3x1BecomesA66ByteFile) {
   };
   // clang-format on
   EXPECT_EQ(ReadFileBytes("sky.bmp"), expected);
+}
+
+// A file size limit fails the write of a texture that does not fit: the
+// program reports it and ends with status 1, where the signal of the limit
+// would end it silently. The pack itself is written before the limit.
+TEST(TexpaklistProgram, FileSizeLimitIsAReportedWriteFailure) {
+  WriteFileBytes("p.mmp", Pack({Record("sky", kTrueColour, 3, 1, {10, 20, 30, 40, 50, 60, 70, 80, 90}),
+                                Record("big", kTrueColour, 64, 64, Bytes(64 * 64 * 3, 7))}));
+  const Outcome run = RunProgramWithFileSizeLimit(1024);
+  EXPECT_EQ(run.out,
+            "File p.mmp has 2 textures\nSaving sky.bmp, (3x1, true colour)\n"
+            "Saving big.bmp, (64x64, true colour)\nCouldn't write big.bmp\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(ReadFileBytes("sky.bmp").size(), 66u);
+  EXPECT_EQ(DirectoryNames(), (std::set<std::string>{"p.mmp", "sky.bmp"}));
 }
 
 TEST(TexpaklistProgram, Alpha4x2BecomesGreyRowsBottomUp) {

@@ -12,6 +12,9 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
+#include <climits>
+#include <cstring>
 #include <csignal>
 #include <fcntl.h>
 #include <thread>
@@ -215,7 +218,8 @@ TEST(CrtSaving, TargetChangesOnlyAtTheCommit) {
   ASSERT_GE(fd, 0);
   EXPECT_EQ(crt::_write(fd, "new", 3), 3);
   EXPECT_EQ(velto::testing::ReadFileText("p"), "old content");
-  EXPECT_EQ(FolderNames().size(), 2u);
+  // The new file has no name until the commit: a killed save leaves nothing.
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"p"});
   EXPECT_EQ(crt::_commit_replacing(fd), 0);
   EXPECT_EQ(velto::testing::ReadFileText("p"), "new");
   // After the commit, what follows waits for the next commit.
@@ -372,10 +376,13 @@ TEST(CrtSaving, FilesThatCannotBeReplacedAreWrittenInPlace) {
     const char* record;
   };
   const Case cases[] = {
-      {"create:1:13", "in place w/k\n"},  // EACCES: a folder the process may not write
-      {"create:1:1", "in place w/k\n"},   // EPERM
-      {"create:1:30", "in place w/k\n"},  // EROFS: a writable file mounted in a read-only folder
-      {"chown:1:1", "in place w/k\n"},    // the owner or group could not be given
+      // EACCES: a folder the process may not write
+      {"create:1:13", "in place w/k\nin place at the commit k\n"},
+      {"create:1:1", "in place w/k\nin place at the commit k\n"},  // EPERM
+      // EROFS: a writable file mounted in a read-only folder
+      {"create:1:30", "in place w/k\nin place at the commit k\n"},
+      // the owner or group could not be given
+      {"chown:1:1", "in place w/k\nin place at the commit k\n"},
       {"rename:1:1", "replace w/k\nin place at the commit k\n"},   // EPERM: a sticky folder
       {"rename:1:16", "replace w/k\nin place at the commit k\n"},  // EBUSY: a bind mount
       {"rename:1:18", "replace w/k\nin place at the commit k\n"},  // EXDEV
@@ -440,9 +447,164 @@ TEST(CrtSaving, FilesThatCannotBeReplacedAreWrittenInPlace) {
     EXPECT_EQ(SaveText("w/k", "in place"), 0);
     ASSERT_EQ(::chmod("w", 0755), 0);
     EXPECT_EQ(velto::testing::ReadFileText("w/k"), "in place");
-    EXPECT_EQ(TakeRecord(), "in place w/k\n");
+    EXPECT_EQ(TakeRecord(), "in place w/k\nin place at the commit k\n");
   }
   ::unsetenv(crt::kRecordVariable);
+}
+
+// A folder with the set-group-ID bit gives new files its group: the new
+// file takes the old one's group all the same (else a 0640 file would become
+// readable by the folder's group). Root makes such a folder of another group.
+TEST(CrtSaving, ReplacedFileInASetGroupIdFolderKeepsItsGroup) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "only root can give the folder a group the process is not in";
+  }
+  ASSERT_EQ(::mkdir("sg", 0775), 0);
+  ASSERT_EQ(::chown("sg", static_cast<uid_t>(-1), 4400), 0);
+  ASSERT_EQ(::chmod("sg", 02775), 0);
+  velto::testing::WriteFileText("sg/f", "old");
+  ASSERT_EQ(::chown("sg/f", ::geteuid(), ::getegid()), 0);
+  ASSERT_EQ(::chmod("sg/f", 0640), 0);
+  const struct stat before = StatOf("sg/f");
+  ASSERT_EQ(SaveText("sg/f", "new"), 0);
+  const struct stat after = StatOf("sg/f");
+  EXPECT_EQ(velto::testing::ReadFileText("sg/f"), "new");
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_gid, ::getegid());
+  EXPECT_EQ(after.st_uid, ::geteuid());
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+}
+
+// A file with several names is written into its own inode at the commit, so
+// that every name shows the new bytes; until the commit they show the old.
+TEST(CrtSaving, FileWithHardLinksIsWrittenInPlaceAtTheCommit) {
+  velto::testing::WriteFileText("a", "v1, the old and longer bytes");
+  ASSERT_EQ(::link("a", "b"), 0);
+  const struct stat before = StatOf("a");
+  ASSERT_EQ(::setenv(crt::kRecordVariable, RecordPath().c_str(), 1), 0);
+  const int fd = crt::_open_replacing("a", kWriteNew, 0x180);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(crt::_write(fd, "v2", 2), 2);
+  EXPECT_EQ(velto::testing::ReadFileText("b"), "v1, the old and longer bytes");
+  EXPECT_EQ(crt::_commit_replacing(fd), 0);
+  EXPECT_EQ(velto::testing::ReadFileText("b"), "v2");
+  // What follows waits for the next commit, as for a replaced file.
+  EXPECT_EQ(crt::_write(fd, " and v3", 7), 7);
+  EXPECT_EQ(velto::testing::ReadFileText("a"), "v2");
+  EXPECT_EQ(crt::_commit_replacing(fd), 0);
+  EXPECT_EQ(crt::_close(fd), 0);
+  ::unsetenv(crt::kRecordVariable);
+  EXPECT_EQ(velto::testing::ReadFileText("b"), "v2 and v3");
+  const struct stat after = StatOf("a");
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(TakeRecord(), "in place a\nin place at the commit a\nin place at the commit a\n");
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"a", "b"}));
+}
+
+// An access control list as the system stores it: a version, then entries
+// of tag, permission and id.
+std::string AccessList() {
+  std::string bytes;
+  auto put16 = [&](uint16_t v) { bytes.append(reinterpret_cast<const char*>(&v), 2); };
+  auto put32 = [&](uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+  put32(2);                                          // version
+  put16(0x01), put16(6), put32(0xFFFFFFFF);          // owner: read, write
+  put16(0x02), put16(4), put32(4321);                // user 4321: read
+  put16(0x04), put16(4), put32(0xFFFFFFFF);          // group: read
+  put16(0x10), put16(4), put32(0xFFFFFFFF);          // mask: read
+  put16(0x20), put16(0), put32(0xFFFFFFFF);          // others: nothing
+  return bytes;
+}
+
+std::string Attribute(const char* path, const char* name) {
+  char value[256];
+  const ssize_t n = ::getxattr(path, name, value, sizeof value);
+  return n < 0 ? "<none>" : std::string(value, static_cast<size_t>(n));
+}
+
+// Extended attributes (a user attribute, an access control list) go to the
+// new file; where one cannot be given, the file is written in place at the
+// commit and keeps them all.
+TEST(CrtSaving, ReplacedFileKeepsItsExtendedAttributes) {
+  velto::testing::WriteFileText("x", "old");
+  ASSERT_EQ(::chmod("x", 0640), 0);
+  if (::setxattr("x", "user.note", "kept", 4, 0) != 0) {
+    GTEST_SKIP() << "no user attributes here: " << std::strerror(errno);
+  }
+  const std::string acl = AccessList();
+  const bool withAcl = ::setxattr("x", "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+  const std::string aclBefore = Attribute("x", "system.posix_acl_access");
+  struct Case {
+    const char* plan;
+    bool replaced;
+  };
+  for (const Case& c : {Case{nullptr, true}, Case{"attributes:1:95", false}}) {
+    const struct stat before = StatOf("x");
+    if (c.plan) {
+      ASSERT_EQ(::setenv(crt::kFaultVariable, c.plan, 1), 0);
+    }
+    EXPECT_EQ(SaveText("x", c.plan ? "in place" : "new"), 0);
+    ::unsetenv(crt::kFaultVariable);
+    const struct stat after = StatOf("x");
+    EXPECT_EQ(after.st_ino != before.st_ino, c.replaced);
+    EXPECT_EQ(velto::testing::ReadFileText("x"), c.plan ? "in place" : "new");
+    EXPECT_EQ(Attribute("x", "user.note"), "kept");
+    if (withAcl) {
+      EXPECT_EQ(Attribute("x", "system.posix_acl_access"), aclBefore);
+    }
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"x"});
+  }
+}
+
+// A target written in place at the commit is never damaged by a failure
+// before its copy: its new bytes wait until the commit (an abandoned or
+// failed save leaves it whole), and room for them is made before the copy
+// (a full disk fails the commit, the target as it was). A copy that fails
+// halfway keeps the new file under a name the writer can report.
+TEST(CrtSaving, InPlaceSavesDamageNothingBeforeTheCopy) {
+  struct Case {
+    const char* plan;
+    bool commit;  // else the save is abandoned
+    int error;    // of the commit (0: none is reached or it succeeds)
+    const char* kept;  // the kept file's content, or null
+  };
+  const std::string oldBytes = "old bytes";
+  const Case cases[] = {
+      {"create:1:13", false, 0, nullptr},              // a folder that takes no file
+      {"create:1:13,write:1:5", false, 0, nullptr},    // a write fails
+      {"create:1:13,reserve:1:28", true, ENOSPC, nullptr},
+      {"rename:1:16,reserve:1:28", true, ENOSPC, nullptr},  // a bind mount
+      {"rename:1:16,copy:1:5", true, EIO, "new bytes, longer than the old"},
+      {"create:1:13,copy:1:5", true, EIO, "new bytes, longer than the old"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plan);
+    velto::testing::WriteFileText("k", oldBytes);
+    ASSERT_EQ(::setenv(crt::kFaultVariable, c.plan, 1), 0);
+    const int fd = crt::_open_replacing("k", kWriteNew, 0x180);
+    ::unsetenv(crt::kFaultVariable);
+    ASSERT_GE(fd, 0);
+    const std::string text = "new bytes, longer than the old";
+    crt::_write(fd, text.data(), static_cast<unsigned>(text.size()));
+    EXPECT_EQ(velto::testing::ReadFileText("k"), oldBytes);
+    if (c.commit) {
+      errno = 0;
+      EXPECT_EQ(crt::_commit_replacing(fd), -1);
+      EXPECT_EQ(errno, c.error);
+    }
+    char kept[PATH_MAX] = {};
+    EXPECT_EQ(crt::KeptCopy(fd, kept, sizeof kept), c.kept != nullptr);
+    EXPECT_EQ(crt::_close(fd), 0);
+    if (c.kept) {
+      EXPECT_EQ(velto::testing::ReadFileText(kept), c.kept);
+      EXPECT_EQ(::unlink(kept), 0);
+    } else {
+      EXPECT_EQ(velto::testing::ReadFileText("k"), oldBytes);
+    }
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"k"});
+  }
 }
 
 // Two processes saving one file at once: every save replaces it (a rename by
