@@ -89,10 +89,10 @@ public:
   // failed). A write that failed, Discard, or an exception leaving the
   // writer's scope leave the old file as it was and remove the new one; after
   // a commit, they leave what was committed. What cannot be replaced is
-  // written in place: a pipe, /dev/null and
-  // standard output at once; a writable file in a folder that takes no new
-  // file, a file with hard links or one that cannot be renamed over at the
-  // commit, its bytes waiting until then. Such a commit fails on a full disk
+  // written in place: a pipe, /dev/null and standard output at once; a
+  // writable file in a folder that takes no new file, a file with hard links
+  // or one that cannot be renamed over at the commit, its bytes waiting until
+  // then. Such a commit fails on a full disk
   // with the file as it was; a device error during its copy damages the file,
   // and the message names the file that keeps the new content.
   // The log (text) is written in place: emptied at the open, then every

@@ -567,7 +567,7 @@ TEST(BuildBsp, FacesThatSplitEachOtherEndlesslyAreRefused) {
   for (int i = 0; i < 40; ++i) {
     const double a = i * 3.14159265358979 / 40;
     const uint32_t v = AddVertex(d, 10 * std::cos(a), 10 * std::sin(a), -10);
-    AddVertices(d, {{-10 * std::cos(a), -10 * std::sin(a), -10}, {0, 0, 10 + i}});
+    AddVertices(d, {{-10 * std::cos(a), -10 * std::sin(a), -10}, {0, 0, 10.0 + i}});
     AddFace(d, v, v + 1, v + 2);
   }
   AddPart(d, 0, d.Vertices.count);
