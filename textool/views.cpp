@@ -205,8 +205,14 @@ void CVtexView::OnDraw(CDC* dc) {
   if (!VtexShowBitmaps()) return;
   CRect client;
   GetClientRect(&client);
-  dc->BitBlt(0, 0, client.Width(), client.Height(), &sourceDC, 0, 0, SRCCOPY);
-  dc->BitBlt(260, 0, client.Width(), client.Height(), &resultDC, 0, 0, SRCCOPY);
+  // Until a result arrives the pictures are the placeholders the DCs were
+  // made with, and nothing of them is shown.
+  if (sourceDrawnFor.cx || sourceDrawnFor.cy) {
+    dc->BitBlt(0, 0, client.Width(), client.Height(), &sourceDC, 0, 0, SRCCOPY);
+  }
+  if (resultDrawnFor.cx || resultDrawnFor.cy) {
+    dc->BitBlt(260, 0, client.Width(), client.Height(), &resultDC, 0, 0, SRCCOPY);
+  }
 }
 
 // --- CCurrentBitmapsListView --------------------------------------------------

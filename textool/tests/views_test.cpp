@@ -204,6 +204,16 @@ TEST_F(ViewsTest, ALargeResultIsDrawnOnlyAsFarAsThePaneShows) {
   EXPECT_EQ(RGB(9, 793 & 0xFF, 0), Picked()->bitmapDC.GetPixel(793, 0));
 }
 
+TEST_F(ViewsTest, BeforeTheFirstResultTheTopPaneIsBlank) {
+  frame->Paint();
+  const CBitmap& pane = Top()->Surface();
+  int marked = 0;
+  for (int y = 0; y < pane.Height(); ++y) {
+    for (int x = 0; x < pane.Width(); ++x) marked += pane.Pixel(x, y) != RGB(255, 255, 255);
+  }
+  EXPECT_EQ(0, marked) << "the placeholders of the pictures showed, at (0, 0) and (260, 0)";
+}
+
 TEST_F(ViewsTest, WithTheFlagClearedTheTopPaneKeepsItsPicturesButPicksStillShow) {
   CVtexApp app;  // holds the flag
   app.SetShowBitmaps(0);

@@ -3,11 +3,13 @@ through Archivo > Abrir... and the file dialog, pick a bitmap with the arrow
 keys and Enter, rename it by editing its label, save with Ctrl+G, open and
 close the About box, and end the tool with the window's close button; save a
 pack under a name typed with "ñ" and open it again; and a list longer than
-its pane, scrolled with its scroll bar and the wheel.
+its pane, scrolled with its scroll bar and the wheel; the Caps Lock
+indicator as the keyboard was before the start.
 
 Every wait is bounded only so that a fault fails the test instead of hanging
 it."""
 import os
+import pathlib
 import re
 import struct
 import subprocess
@@ -326,7 +328,7 @@ class VtexOnTheDisplay(velto_testing.ScratchTestCase):
         xd.activate(question)
         self.key("s")
         window_of(self.vtex.pid, r"in\.mmp - Vtex")
-        xd.wait_until(lambda: open("in.mmp", "rb").read() == b"\0\0\0\0",
+        xd.wait_until(lambda: pathlib.Path("in.mmp").read_bytes() == b"\0\0\0\0",
                       what="the pack replaced")
         xd.activate(self.window)
         self.key("alt+F4")
@@ -383,6 +385,36 @@ class VtexBusyOnTheDisplay(velto_testing.ScratchTestCase):
         xd.xdotool("key", "--clearmodifiers", "alt+F4")
         out, err = vtex.communicate(timeout=60)
         self.assertEqual(vtex.returncode, 0, err)
+
+
+class VtexLockIndicators(velto_testing.ScratchTestCase):
+    """The status bar's Caps Lock indicator ("MAY") shows the keyboard's
+    state from the start, whatever it was before the tool was started."""
+
+    def indicator_ink(self):
+        """Dark pixels in the status bar's indicator panes of a new Vtex."""
+        vtex = subprocess.Popen([VTEX], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                text=True)
+        self.addCleanup(lambda: vtex.poll() is None and vtex.kill())
+        window = window_of(vtex.pid, "Sin t\u00edtulo - Vtex")
+        xd.activate(window)
+        time.sleep(0.5)
+        shot = xd.screenshot(window)
+        ink = shot.count(shot.width - 160, shot.height - 20, 156, 18, lambda p: p < 0x404040)
+        xd.activate(window)
+        xd.xdotool("key", "--clearmodifiers", "alt+F4")
+        _out, err = vtex.communicate(timeout=60)
+        self.assertEqual(vtex.returncode, 0, err)
+        return ink
+
+    def test_caps_lock_on_before_the_start_shows_at_once(self):
+        os.environ["XDG_CONFIG_HOME"] = os.path.join(self.scratch, "config")
+        off = self.indicator_ink()
+        xd.xdotool("key", "Caps_Lock")
+        self.addCleanup(xd.xdotool, "key", "Caps_Lock")
+        on = self.indicator_ink()
+        self.assertEqual(off, 0)
+        self.assertGreater(on, 20, "the Caps Lock indicator is dark")
 
 
 class VtexListOnTheDisplay(velto_testing.ScratchTestCase):
