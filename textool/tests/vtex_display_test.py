@@ -381,6 +381,9 @@ class VtexBusyOnTheDisplay(velto_testing.ScratchTestCase):
         vtex = subprocess.Popen([VTEX], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.addCleanup(lambda: vtex.poll() is None and vtex.kill())
         window = window_of(vtex.pid, "Sin t\u00edtulo - Vtex")
+        # The console is mapped after the frame and may take the focus from
+        # it: Alt+F4 would then close the console, not the tool.
+        window_of(vtex.pid, "Console")
         xd.activate(window)
         xd.xdotool("key", "--clearmodifiers", "alt+F4")
         out, err = vtex.communicate(timeout=60)
