@@ -312,6 +312,8 @@ uint32_t SystemColor(int index) {
     case COLOR_BTNSHADOW: return 0xA0A0A0;
     case COLOR_BTNTEXT: return 0x000000;
     case COLOR_BTNHIGHLIGHT: return 0xFFFFFF;
+    case COLOR_3DDKSHADOW: return 0x696969;
+    case COLOR_INFOBK: return 0xFFFFE1;
   }
   return 0xF0F0F0;
 }

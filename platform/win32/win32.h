@@ -409,15 +409,22 @@ constexpr int GRAY_BRUSH = 2;
 constexpr int DKGRAY_BRUSH = 3;
 constexpr int BLACK_BRUSH = 4;
 constexpr int NULL_BRUSH = 5;
-// System colours; a class brush may be given as (HBRUSH)(COLOR_x + 1).
+// System colours, the one palette of every window, frame and control; a
+// class brush may be given as (HBRUSH)(COLOR_x + 1).
+constexpr int COLOR_SCROLLBAR = 0;
+constexpr int COLOR_MENU = 4;
 constexpr int COLOR_WINDOW = 5;
+constexpr int COLOR_MENUTEXT = 7;
 constexpr int COLOR_WINDOWTEXT = 8;
 constexpr int COLOR_HIGHLIGHT = 13;
 constexpr int COLOR_HIGHLIGHTTEXT = 14;
 constexpr int COLOR_BTNFACE = 15;
 constexpr int COLOR_BTNSHADOW = 16;
+constexpr int COLOR_GRAYTEXT = 17;
 constexpr int COLOR_BTNTEXT = 18;
 constexpr int COLOR_BTNHIGHLIGHT = 20;
+constexpr int COLOR_3DDKSHADOW = 21;
+constexpr int COLOR_INFOBK = 24;
 #define IDI_APPLICATION MAKEINTRESOURCEA(32512)
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
 #define IDC_IBEAM MAKEINTRESOURCEA(32513)
@@ -830,11 +837,6 @@ constexpr int HTMENU = 5;
 constexpr int HTHSCROLL = 6;
 constexpr int HTVSCROLL = 7;
 constexpr int HTBORDER = 18;
-
-constexpr int COLOR_MENU = 4;
-constexpr int COLOR_MENUTEXT = 7;
-constexpr int COLOR_SCROLLBAR = 0;
-constexpr int COLOR_GRAYTEXT = 17;
 
 constexpr int SM_CXVSCROLL = 2;   // a vertical bar's width
 constexpr int SM_CYHSCROLL = 3;   // a horizontal bar's height
