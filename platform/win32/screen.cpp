@@ -675,3 +675,10 @@ display::Canvas win32::test::Snapshot(HWND hwnd) {
 }
 
 bool win32::OnDisplay() { return win32::detail::OnScreen(); }
+
+std::string win32::DisplayOpenError() {
+  display::Start();
+  return display::StartError();
+}
+
+std::string win32::NoDisplayReason() { return display::NoScreenReason(); }

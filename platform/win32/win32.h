@@ -41,6 +41,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #define VELTO_WIN32_API __attribute__((visibility("default")))
 #define WINAPI
@@ -760,6 +761,13 @@ VELTO_WIN32_API void WakeServingWaits();
 // Whether top-level windows are shown on a display; false headless, where
 // no person sees them (and MessageBoxA answers at once).
 VELTO_WIN32_API bool OnDisplay();
+// Why a display that was asked for (DISPLAY, WAYLAND_DISPLAY or
+// VELTO_DISPLAY=screen) could not be opened, naming it; empty when it opened
+// or when none was asked for (the windows are then headless).
+VELTO_WIN32_API std::string DisplayOpenError();
+// Why no display serves, as one line for a program that needs a window:
+// DisplayOpenError(), or why no display was tried. Empty on a display.
+VELTO_WIN32_API std::string NoDisplayReason();
 
 // WaitMessage with a limit: returns after at most `milliseconds` (what
 // MsgWaitForMultipleObjects without handles does). True unless the time was
