@@ -340,5 +340,11 @@ void CloseRequestedForMenu();
 // The visible, enabled pop-up that the window owns (a modal dialog up over a
 // disabled window), or null.
 HWND EnabledOwnedPopup(HWND top);
+// What a font was made from (CreateFontIndirectA); false for a handle that is
+// no live font.
+bool FontDescriptionOf(HFONT font, LOGFONTA* description);
+// The description a module cursor was loaded from, with its module's name
+// (either may be null); false for the system's own cursors.
+bool CursorDescriptionOf(HCURSOR cursor, CursorResource* description, std::string* moduleName);
 
 }  // namespace win32::detail

@@ -13,7 +13,6 @@
 // Index: invalid regions; the paint pass; contexts; brushes and colours;
 // drawing calls; fonts.
 #include "platform/win32/internal.h"
-#include "platform/win32/win32_test.h"
 
 #include <algorithm>
 #include <chrono>
@@ -376,7 +375,7 @@ bool DeleteBrush(HGDIOBJ object) {
 display::Font* DisplayFont(HFONT font) {
   display::FontSpec spec;
   LOGFONTA description{};
-  if (font && win32::test::FontDescription(font, &description)) {
+  if (font && win32::detail::FontDescriptionOf(font, &description)) {
     // A negative height is the characters' height, a positive one the cell's.
     if (description.lfHeight < 0) spec.pixelHeight = -description.lfHeight;
     if (description.lfHeight > 0) spec.pixelHeight = description.lfHeight * 85 / 100;

@@ -585,7 +585,7 @@ void ShowCursorOnScreen(HCURSOR cursor) {
     display::CursorId id = 0;
     CursorResource description{};
     std::string module;
-    if (win32::test::CursorDescription(cursor, &description, &module)) {
+    if (win32::detail::CursorDescriptionOf(cursor, &description, &module)) {
       id = display::CreateCursor(description.rows, description.width, description.height,
                                  description.hotX, description.hotY);
     } else {

@@ -230,6 +230,33 @@ BOOL DeleteObject(HGDIOBJ object) {
 
 }  // extern "C"
 
+namespace win32::detail {
+
+bool FontDescriptionOf(HFONT font, LOGFONTA* description) {
+  Records& r = GetRecords();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  auto it = r.fonts.find(reinterpret_cast<uintptr_t>(font));
+  if (it == r.fonts.end()) return false;
+  if (description) *description = it->second;
+  return true;
+}
+
+bool CursorDescriptionOf(HCURSOR cursor, CursorResource* description, std::string* moduleName) {
+  const uintptr_t value = reinterpret_cast<uintptr_t>(cursor);
+  if (value < kModuleCursorBase) return false;
+  Records& r = GetRecords();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  const size_t module = (value - kModuleCursorBase) >> 16;
+  if (module >= r.modules.size()) return false;
+  const CursorResource* c = FindCursor(r, module, static_cast<WORD>(value & 0xffff));
+  if (!c) return false;
+  if (description) *description = *c;
+  if (moduleName) *moduleName = r.modules[module].name;
+  return true;
+}
+
+}  // namespace win32::detail
+
 namespace win32::test {
 
 std::vector<MessageBoxRecord> TakeMessageBoxes() {
@@ -266,12 +293,7 @@ void SetClock(Clock clock, DWORD ms) {
 void RunClock(Clock clock) { g_clocks[static_cast<int>(clock)].frozen = false; }
 
 bool FontDescription(HFONT font, LOGFONTA* description) {
-  Records& r = GetRecords();
-  std::lock_guard<std::mutex> lock(r.mutex);
-  auto it = r.fonts.find(reinterpret_cast<uintptr_t>(font));
-  if (it == r.fonts.end()) return false;
-  if (description) *description = it->second;
-  return true;
+  return win32::detail::FontDescriptionOf(font, description);
 }
 
 std::vector<FrameDrawing> TakeFrameDrawings() {
@@ -281,17 +303,7 @@ std::vector<FrameDrawing> TakeFrameDrawings() {
 }
 
 bool CursorDescription(HCURSOR cursor, CursorResource* description, std::string* moduleName) {
-  const uintptr_t value = reinterpret_cast<uintptr_t>(cursor);
-  if (value < kModuleCursorBase) return false;
-  Records& r = GetRecords();
-  std::lock_guard<std::mutex> lock(r.mutex);
-  const size_t module = (value - kModuleCursorBase) >> 16;
-  if (module >= r.modules.size()) return false;
-  const CursorResource* c = FindCursor(r, module, static_cast<WORD>(value & 0xffff));
-  if (!c) return false;
-  if (description) *description = *c;
-  if (moduleName) *moduleName = r.modules[module].name;
-  return true;
+  return win32::detail::CursorDescriptionOf(cursor, description, moduleName);
 }
 
 int LiveFontCount() {
