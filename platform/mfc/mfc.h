@@ -141,8 +141,6 @@ std::string LoadString(UINT id);
 // the part before (its prompt).
 std::string ToolTipOf(UINT command);
 std::string PromptOf(UINT command);
-// The command of a key with modifiers in the table, or 0.
-UINT TranslateAccelerator(const std::vector<Accelerator>& keys, BYTE modifiers, WORD key);
 }  // namespace mfc
 
 // --- drawing ---------------------------------------------------------------

@@ -283,7 +283,7 @@ display::Rect OnCanvas(const Target& t, const RECT& r) {
 
 // --- brushes and colours --------------------------------------------------------
 
-constexpr uintptr_t kStockBrushBase = 0x30000;  // GetStockObject's handles
+constexpr uintptr_t kStockBrushBase = win32::detail::kStockObjectBase;  // GetStockObject's brushes
 constexpr uintptr_t kSolidBrushBase = 0x60000;
 
 struct Brushes {

@@ -27,8 +27,9 @@
 // MessageBoxA returns IDOK at once. The window manager draws a top-level
 // window's frame and caption outside the window; the non-client area inside
 // it holds only what the stand-in draws itself (a menu bar, below), and
-// otherwise the client rectangle is the window's own size. Error codes are the C library's errno values (their texts are the C
-// library's) plus the few window-system codes below.
+// otherwise the client rectangle is the window's own size. Error codes are
+// the C library's errno values (their texts are the C library's) plus the few
+// window-system codes below.
 //
 // Threads follow the real rules that the system's code relies on: a window
 // belongs to the thread that created it; SendMessageA from that thread calls
