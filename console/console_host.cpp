@@ -28,7 +28,7 @@
 #include "base/script/python.h"
 #include "base/script/scriptfile.h"
 #include "console/console.h"
-#include "platform/display/display.h"
+#include "platform/win32/win32.h"
 #include "platform/win32/win32_test.h"
 
 #include <cerrno>
@@ -129,9 +129,9 @@ LRESULT CALLBACK HostedConsoleProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
 }
 
 int ServeWindow() {
-  if (display::CurrentMode() != display::Mode::Screen) {
+  if (!win32::OnDisplay()) {
     std::fprintf(stderr, "console_host: --window needs a display: %s\n",
-                 display::NoScreenReason().c_str());
+                 win32::NoDisplayReason().c_str());
     return 2;
   }
   V_ConsoleWindow* window = StartConsole(640, 480);

@@ -13,8 +13,8 @@
 // command line could not be opened (its message on standard error); 1 when the snapshots could not be
 // saved. A display that was asked for but cannot be opened: 2, at once.
 #include "base/runtimefolder.h"
-#include "platform/display/display.h"
 #include "platform/mfc/mfc.h"
+#include "platform/win32/win32.h"
 #include "textool/app.h"
 
 #include <unistd.h>
@@ -76,12 +76,11 @@ int main(int argc, char** argv) {
   // VELTO_DISPLAY=screen) but cannot be opened ends the program, as an X
   // program that cannot open its display does; without one asked for, the
   // tool runs headless.
-  display::Start();
-  if (const std::string error = display::StartError(); !error.empty()) {
+  if (const std::string error = win32::DisplayOpenError(); !error.empty()) {
     std::fprintf(stderr, "Vtex: %s\n", error.c_str());
     return 2;
   }
-  const bool headless = display::CurrentMode() != display::Mode::Screen;
+  const bool headless = !win32::OnDisplay();
   theApp.SetCommandLine(arguments);
   theApp.echoSalida = headless;
   theApp.programFolder = velto::ProgramFolder().string();

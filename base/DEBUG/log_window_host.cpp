@@ -12,8 +12,8 @@
 // says why and ends at once.
 #include "base/DEBUG/channelwindow.h"
 #include "base/commandline.h"
-#include "platform/display/display.h"
 #include "platform/text/latin1.h"
+#include "platform/win32/win32.h"
 
 #include <cstdio>
 #include <fstream>
@@ -40,9 +40,9 @@ int main(int argc, char** argv) {
       status >= 0) {
     return status;
   }
-  if (display::CurrentMode() != display::Mode::Screen) {
+  if (!win32::OnDisplay()) {
     std::fprintf(stderr, "log_window_host: the log window needs a display: %s\n",
-                 display::NoScreenReason().c_str());
+                 win32::NoDisplayReason().c_str());
     return 2;
   }
   std::ifstream file;

@@ -11,7 +11,6 @@ namespace {
 constexpr int kToolButtonWidth = 23;
 constexpr int kToolButtonHeight = 22;
 constexpr int kToolSeparatorWidth = 8;
-constexpr COLORREF kToolTipColour = RGB(255, 255, 225);
 
 // A tool tip: a child window of the frame above its panes (made after them),
 // a line of text in a box.
@@ -26,9 +25,9 @@ public:
 protected:
   void Draw(CDC* dc) override {
     const CRect box(0, 0, Surface().Width(), Surface().Height());
-    dc->FillSolidRect(box, kToolTipColour);
-    dc->Draw3dRect(box, kTextColour, kTextColour);
-    dc->SetTextColor(kTextColour);
+    dc->FillSolidRect(box, GetSysColor(COLOR_INFOBK));
+    dc->Draw3dRect(box, GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOWTEXT));
+    dc->SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
     dc->TextOut(4, 2, text_);
   }
 
@@ -128,22 +127,22 @@ void CToolBar::OnMouseUp(int x, int y) {
 
 void CToolBar::Draw(CDC* dc) {
   const int width = Surface().Width();
-  dc->FillSolidRect(CRect(0, 0, width, Surface().Height()), kFaceColour);
-  dc->FillSolidRect(CRect(0, 0, width, 1), kLightColour);
+  dc->FillSolidRect(CRect(0, 0, width, Surface().Height()), GetSysColor(COLOR_BTNFACE));
+  dc->FillSolidRect(CRect(0, 0, width, 1), GetSysColor(COLOR_BTNHIGHLIGHT));
   for (size_t i = 0; i < buttons.size(); ++i) {
     const UINT command = buttons[i];
     const CRect r = ButtonRect(i);
     if (command == ID_SEPARATOR) {
       const int mid = r.left + r.Width() / 2;
-      dc->FillSolidRect(CRect(mid - 1, r.top + 2, mid, r.bottom - 2), kShadowColour);
-      dc->FillSolidRect(CRect(mid, r.top + 2, mid + 1, r.bottom - 2), kLightColour);
+      dc->FillSolidRect(CRect(mid - 1, r.top + 2, mid, r.bottom - 2), GetSysColor(COLOR_BTNSHADOW));
+      dc->FillSolidRect(CRect(mid, r.top + 2, mid + 1, r.bottom - 2), GetSysColor(COLOR_BTNHIGHLIGHT));
       continue;
     }
     const bool enabled = FrameOf(this)->IsCommandEnabled(command);
     if (enabled && static_cast<int>(i) == pressed_) {
-      dc->Draw3dRect(r, kShadowColour, kLightColour);
+      dc->Draw3dRect(r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
     } else if (enabled && static_cast<int>(i) == hover_) {
-      dc->Draw3dRect(r, kLightColour, kShadowColour);
+      dc->Draw3dRect(r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
     }
     mfc::internal::DrawToolIcon(*dc, command, r.left + 3, r.top + 3, enabled);
   }
@@ -169,8 +168,8 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
 
 void CStatusBar::Draw(CDC* dc) {
   const int width = Surface().Width(), height = Surface().Height();
-  dc->FillSolidRect(CRect(0, 0, width, height), kFaceColour);
-  dc->FillSolidRect(CRect(0, 0, width, 1), kLightColour);
+  dc->FillSolidRect(CRect(0, 0, width, height), GetSysColor(COLOR_BTNFACE));
+  dc->FillSolidRect(CRect(0, 0, width, 1), GetSysColor(COLOR_BTNHIGHLIGHT));
   // Indicators from the right; the message pane takes the rest.
   int right = width - 4;
   for (size_t i = indicators.size(); i-- > 1;) {
@@ -178,21 +177,21 @@ void CStatusBar::Draw(CDC* dc) {
     const std::string text = mfc::LoadString(id);
     const int paneWidth = std::max(dc->GetTextExtent(text).cx + 12, 36);
     const CRect pane(right - paneWidth, 3, right, height - 2);
-    dc->Draw3dRect(pane, kShadowColour, kLightColour);
+    dc->Draw3dRect(pane, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
     const int lock = id == ID_INDICATOR_CAPS ? static_cast<int>(VK_CAPITAL)
                      : id == ID_INDICATOR_NUM ? static_cast<int>(VK_NUMLOCK)
                      : id == ID_INDICATOR_SCRL ? static_cast<int>(VK_SCROLL)
                                                : 0;
     if (lock && (GetKeyState(lock) & 1)) {
-      dc->SetTextColor(kTextColour);
+      dc->SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
       dc->TextOut(pane.left + 6, pane.top + 1, text);
     }
     right -= paneWidth + 2;
   }
   const CRect message(2, 3, right - 2, height - 2);
-  dc->Draw3dRect(message, kShadowColour, kLightColour);
+  dc->Draw3dRect(message, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
   dc->SetClip(CRect(message.left + 1, message.top, message.right - 1, message.bottom));
-  dc->SetTextColor(kTextColour);
+  dc->SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
   const std::string& status = FrameOf(this)->StatusText();
   dc->TextOut(message.left + 4, message.top + 1,
               status.empty() ? mfc::LoadString(AFX_IDS_IDLEMESSAGE) : status);
@@ -244,7 +243,7 @@ constexpr Icon kIcons[] = {
 };
 
 COLORREF IconColour(char c, bool enabled) {
-  if (!enabled) return c == 'w' ? kLightColour : kShadowColour;
+  if (!enabled) return c == 'w' ? GetSysColor(COLOR_BTNHIGHLIGHT) : GetSysColor(COLOR_BTNSHADOW);
   switch (c) {
     case 'k': return RGB(0, 0, 0);
     case 'w': return RGB(255, 255, 255);

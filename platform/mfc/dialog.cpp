@@ -122,10 +122,10 @@ bool RunModal(const std::string& title, int width, int height, ModalWindow& moda
 }
 
 void DrawButton(CDC& dc, const CRect& r, const std::string& text, bool focused) {
-  dc.FillSolidRect(r, kFaceColour);
-  dc.Draw3dRect(r, kLightColour, kDarkColour);
-  if (focused) dc.Draw3dRect(CRect(r.left - 1, r.top - 1, r.right + 1, r.bottom + 1), kTextColour, kTextColour);
-  dc.SetTextColor(kTextColour);
+  dc.FillSolidRect(r, GetSysColor(COLOR_BTNFACE));
+  dc.Draw3dRect(r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_3DDKSHADOW));
+  if (focused) dc.Draw3dRect(CRect(r.left - 1, r.top - 1, r.right + 1, r.bottom + 1), GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOWTEXT));
+  dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
   const CSize size = dc.GetTextExtent(text);
   dc.TextOutMnemonic(r.left + (r.Width() - size.cx) / 2, r.top + (r.Height() - size.cy) / 2, text);
 }
@@ -142,7 +142,7 @@ bool ConfirmReplace(HWND fileDialog, const std::string& name) {
   bool focusYes = false;
   ModalWindow window;
   window.draw = [&](CDC& dc) {
-    dc.SetTextColor(kTextColour);
+    dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
     dc.SetClip(CRect(14, 0, kWidth - 14, 70));
     for (int i = 0; i < 2; ++i) dc.TextOut(14, 16 + i * (AfxLineHeight() + 6), lines[i]);
     dc.ClearClip();
@@ -216,7 +216,7 @@ int CDialog::DoModal() {
       } else if (item.kind == DialogItem::kIcon) {
         mfc::internal::DrawToolIcon(dc, ID_APP_ABOUT, item.rect.left + 8, item.rect.top + 8, true);
       } else {
-        dc.SetTextColor(kTextColour);
+        dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
         dc.TextOut(item.rect.left, item.rect.top, item.text);
       }
     }
@@ -428,13 +428,13 @@ int VisibleRows() { return (kListHeight - 4) / (AfxLineHeight() + 2); }
 
 void DrawFileDialog(CDC& dc, const CFileDialogState& state, int& top) {
   const int rowHeight = AfxLineHeight() + 2;
-  dc.SetTextColor(kTextColour);
+  dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
   dc.SetClip(CRect(10, 0, kFileDialogWidth - 10, kListTop));
   dc.TextOut(10, 8, "Carpeta: " + state.Folder());
   dc.ClearClip();
   const CRect list(10, kListTop, kFileDialogWidth - 10, kListTop + kListHeight);
-  dc.FillSolidRect(list, kWindowColour);
-  dc.Draw3dRect(list, kShadowColour, kLightColour);
+  dc.FillSolidRect(list, GetSysColor(COLOR_WINDOW));
+  dc.Draw3dRect(list, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
   const int rows = VisibleRows();
   if (state.Selected() < top) top = state.Selected();
   if (state.Selected() >= top + rows) top = state.Selected() - rows + 1;
@@ -445,23 +445,23 @@ void DrawFileDialog(CDC& dc, const CFileDialogState& state, int& top) {
     const bool selected = i == state.Selected();
     if (selected) {
       dc.FillSolidRect(CRect(list.left + 2, y, list.right - 2, y + rowHeight),
-                       state.GetFocus() == CFileDialogState::kList ? kHighlightColour : kFaceColour);
+                       state.GetFocus() == CFileDialogState::kList ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_BTNFACE));
     }
-    dc.SetTextColor(selected && state.GetFocus() == CFileDialogState::kList ? kHighlightTextColour
-                                                                               : kTextColour);
+    dc.SetTextColor(selected && state.GetFocus() == CFileDialogState::kList ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                                                               : GetSysColor(COLOR_WINDOWTEXT));
     dc.SetClip(CRect(list.left + 2, y, list.right - 2, y + rowHeight));
     dc.TextOut(list.left + 6, y + 1, entry.folder ? "[" + entry.name + "]" : entry.name);
     dc.ClearClip();
   }
-  dc.SetTextColor(kTextColour);
+  dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
   dc.TextOut(10, 243, "Nombre:");
   const CRect field = NameField();
-  dc.FillSolidRect(field, kWindowColour);
-  dc.Draw3dRect(field, kShadowColour, kLightColour);
+  dc.FillSolidRect(field, GetSysColor(COLOR_WINDOW));
+  dc.Draw3dRect(field, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
   dc.SetClip(CRect(field.left + 2, field.top, field.right - 2, field.bottom));
   const int end = dc.TextOut(field.left + 4, field.top + 3, state.Name());
   if (state.GetFocus() == CFileDialogState::kName) {
-    dc.FillSolidRect(CRect(end + 1, field.top + 3, end + 2, field.bottom - 3), kTextColour);
+    dc.FillSolidRect(CRect(end + 1, field.top + 3, end + 2, field.bottom - 3), GetSysColor(COLOR_WINDOWTEXT));
   }
   dc.ClearClip();
   dc.TextOut(10, 272, "Tipo:");
@@ -483,7 +483,7 @@ CBitmap mfc::test::FileDialogPicture(const CFileDialogState& state) {
   CBitmap picture;
   picture.CreateCompatibleBitmap(nullptr, kFileDialogWidth, kFileDialogHeight);
   CDC dc(&picture);
-  dc.FillSolidRect(CRect(0, 0, kFileDialogWidth, kFileDialogHeight), kFaceColour);
+  dc.FillSolidRect(CRect(0, 0, kFileDialogWidth, kFileDialogHeight), GetSysColor(COLOR_BTNFACE));
   int top = 0;
   DrawFileDialog(dc, state, top);
   return picture;

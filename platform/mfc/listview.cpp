@@ -100,20 +100,20 @@ void CListView::OnDraw(CDC* dc) {
   GetClientRect(&client);
   const int header = HeaderHeight(), rowHeight = RowHeight();
   // The header: one raised button per column.
-  dc->FillSolidRect(CRect(0, 0, client.Width(), header), kFaceColour);
+  dc->FillSolidRect(CRect(0, 0, client.Width(), header), GetSysColor(COLOR_BTNFACE));
   int left = 0;
   std::vector<int> lefts;
   for (const LVColumnRecord& column : list_.Columns()) {
     lefts.push_back(left);
     const CRect cell(left, 0, left + column.width, header);
-    dc->Draw3dRect(cell, kLightColour, kShadowColour);
+    dc->Draw3dRect(cell, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
     dc->SetClip(CRect(cell.left + 1, 0, cell.right - 4, header));
-    dc->SetTextColor(kTextColour);
+    dc->SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
     dc->TextOut(left + 6, 3, column.heading);
     dc->ClearClip();
     left += column.width;
   }
-  dc->FillSolidRect(CRect(0, header - 1, client.Width(), header), kShadowColour);
+  dc->FillSolidRect(CRect(0, header - 1, client.Width(), header), GetSysColor(COLOR_BTNSHADOW));
 
   const int selected = list_.GetFirstSelectedItem();
   for (int row = topRow_; row < list_.GetItemCount(); ++row) {
@@ -123,12 +123,12 @@ void CListView::OnDraw(CDC* dc) {
     if (highlighted) {
       const int right = lefts.empty() ? client.Width() : left;
       dc->FillSolidRect(CRect(0, top, right, top + rowHeight),
-                        focused_ ? kHighlightColour : kFaceColour);
+                        focused_ ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_BTNFACE));
     }
     for (size_t c = 0; c < list_.Columns().size(); ++c) {
       const LVColumnRecord& column = list_.Columns()[c];
       dc->SetClip(CRect(lefts[c], top, lefts[c] + column.width - 4, top + rowHeight));
-      dc->SetTextColor(highlighted && focused_ ? kHighlightTextColour : kTextColour);
+      dc->SetTextColor(highlighted && focused_ ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT));
       dc->TextOut(lefts[c] + 6, top + 1, list_.GetItemText(row, column.subItem));
       dc->ClearClip();
     }
@@ -136,18 +136,18 @@ void CListView::OnDraw(CDC* dc) {
       // The label's edit box over the first column, the caret after the text.
       const int width = list_.Columns().empty() ? client.Width() : list_.Columns()[0].width;
       const CRect box(2, top, 2 + width, top + rowHeight);
-      dc->FillSolidRect(box, kWindowColour);
-      dc->Draw3dRect(box, kTextColour, kTextColour);
+      dc->FillSolidRect(box, GetSysColor(COLOR_WINDOW));
+      dc->Draw3dRect(box, GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOWTEXT));
       dc->SetClip(CRect(box.left + 1, box.top + 1, box.right - 1, box.bottom - 1));
       // A name still wholly selected shows highlighted: typing replaces it.
       if (editSelected_ && !editText_.empty()) {
         const CSize size = dc->GetTextExtent(editText_);
         dc->FillSolidRect(CRect(box.left + 3, top + 1, box.left + 5 + size.cx, top + rowHeight - 1),
-                          kHighlightColour);
+                          GetSysColor(COLOR_HIGHLIGHT));
       }
-      dc->SetTextColor(editSelected_ ? kHighlightTextColour : kTextColour);
+      dc->SetTextColor(editSelected_ ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT));
       const int end = dc->TextOut(box.left + 4, top + 1, editText_);
-      dc->FillSolidRect(CRect(end + 1, top + 2, end + 2, top + rowHeight - 2), kTextColour);
+      dc->FillSolidRect(CRect(end + 1, top + 2, end + 2, top + rowHeight - 2), GetSysColor(COLOR_WINDOWTEXT));
       dc->ClearClip();
     }
   }

@@ -141,8 +141,6 @@ std::string LoadString(UINT id);
 // the part before (its prompt).
 std::string ToolTipOf(UINT command);
 std::string PromptOf(UINT command);
-// The command of a key with modifiers in the table, or 0.
-UINT TranslateAccelerator(const std::vector<Accelerator>& keys, BYTE modifiers, WORD key);
 }  // namespace mfc
 
 // --- drawing ---------------------------------------------------------------
@@ -176,17 +174,6 @@ private:
   mutable std::vector<uint32_t> pixels_;  // read from the bitmap when needed
   mutable bool cached_ = false;
 };
-
-// The colours of the framework's own drawing.
-constexpr COLORREF kFaceColour = RGB(212, 208, 200);
-constexpr COLORREF kLightColour = RGB(255, 255, 255);
-constexpr COLORREF kShadowColour = RGB(128, 128, 128);
-constexpr COLORREF kDarkColour = RGB(64, 64, 64);
-constexpr COLORREF kTextColour = RGB(0, 0, 0);
-constexpr COLORREF kGrayTextColour = RGB(128, 128, 128);
-constexpr COLORREF kHighlightColour = RGB(10, 36, 106);
-constexpr COLORREF kHighlightTextColour = RGB(255, 255, 255);
-constexpr COLORREF kWindowColour = RGB(255, 255, 255);
 
 // A device context: a memory context of the window-system stand-in that
 // draws into the picture selected into it, or a window's context (a paint's)
@@ -239,7 +226,7 @@ private:
   bool ownsDc_ = false;
   HGDIOBJ stock_ = nullptr;  // the memory context's first bitmap
   CBitmap* selected_ = nullptr;
-  COLORREF textColour_ = kTextColour;
+  COLORREF textColour_ = GetSysColor(COLOR_WINDOWTEXT);
 };
 
 // The user-interface font's line height in pixels (16 without a font).

@@ -68,11 +68,3 @@ std::string mfc::PromptOf(UINT command) {
   const std::string text = LoadString(command);
   return text.substr(0, text.find('\n'));
 }
-
-UINT mfc::TranslateAccelerator(const std::vector<Accelerator>& keys, BYTE modifiers, WORD key) {
-  const BYTE held = modifiers & (FSHIFT | FCONTROL | FALT);
-  for (const Accelerator& a : keys) {
-    if (a.key == key && (a.modifiers & (FSHIFT | FCONTROL | FALT)) == held) return a.command;
-  }
-  return 0;
-}

@@ -111,7 +111,7 @@ CRect CSplitterWnd::BarRect() const {
 void CSplitterWnd::Draw(CDC* dc) {
   CWnd::Draw(dc);
   const CRect bar = BarRect();
-  dc->Draw3dRect(bar, kLightColour, kShadowColour);
+  dc->Draw3dRect(bar, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
 }
 
 // The bar follows the mouse from where it was grabbed.

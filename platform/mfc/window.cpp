@@ -122,11 +122,11 @@ void CWnd::Render() {
 }
 
 void CWnd::Draw(CDC* dc) {
-  dc->FillSolidRect(CRect(0, 0, surface_.Width(), surface_.Height()), kFaceColour);
+  dc->FillSolidRect(CRect(0, 0, surface_.Width(), surface_.Height()), GetSysColor(COLOR_BTNFACE));
 }
 
 void CView::Draw(CDC* dc) {
-  dc->FillSolidRect(CRect(0, 0, Surface().Width(), Surface().Height()), kWindowColour);
+  dc->FillSolidRect(CRect(0, 0, Surface().Width(), Surface().Height()), GetSysColor(COLOR_WINDOW));
   OnDraw(dc);
 }
 

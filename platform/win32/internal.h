@@ -1,5 +1,6 @@
-// Internal to the window-system stand-in: the window table and the thread
-// queues, shared by window.cpp and edit.cpp. Not for users of the stand-in.
+// Internal to the window-system stand-in: the window table, the thread
+// queues, the painting state and the calls its source files share with each
+// other. Not for users of the stand-in.
 #pragma once
 
 #include "platform/display/display.h"
@@ -58,7 +59,8 @@ struct DrawState {
   RECT clip{0, 0, 0, 0};
 };
 
-// A top-level window's display window and canvas (the headless driver's headless).
+// A top-level window's display window and canvas (a headless driver's window
+// when there is no display).
 struct ScreenWindow {
   display::WindowId id = 0;
   display::Canvas canvas;  // the client area; drawn on by any thread, with the lock
@@ -268,6 +270,11 @@ bool SelectBitmapLocked(HDC dc, HGDIOBJ object, HGDIOBJ* previous);
 // Frees a bitmap that is not selected; false otherwise.
 bool DeleteBitmap(HGDIOBJ object);
 
+// Stock objects, icons and cursors (GetStockObject, LoadIconA, LoadCursorA
+// with no module): fixed handles from this base, never freed. The stock
+// brushes are the first, numbered as WHITE_BRUSH .. NULL_BRUSH.
+constexpr uintptr_t kStockObjectBase = 0x30000;
+
 // --- the non-client area (nonclient.cpp) and menus (menu.cpp) ----------------
 
 constexpr int kMenuBarHeight = 20;  // GetSystemMetrics(SM_CYMENU)
@@ -340,5 +347,11 @@ void CloseRequestedForMenu();
 // The visible, enabled pop-up that the window owns (a modal dialog up over a
 // disabled window), or null.
 HWND EnabledOwnedPopup(HWND top);
+// What a font was made from (CreateFontIndirectA); false for a handle that is
+// no live font.
+bool FontDescriptionOf(HFONT font, LOGFONTA* description);
+// The description a module cursor was loaded from, with its module's name
+// (either may be null); false for the system's own cursors.
+bool CursorDescriptionOf(HCURSOR cursor, CursorResource* description, std::string* moduleName);
 
 }  // namespace win32::detail

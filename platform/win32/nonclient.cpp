@@ -183,7 +183,7 @@ namespace {
 
 void DrawRaised(const Painter& p, const RECT& r, bool pushed) {
   const uint32_t light = pushed ? SystemColor(COLOR_BTNSHADOW) : SystemColor(COLOR_BTNHIGHLIGHT);
-  const uint32_t dark = pushed ? SystemColor(COLOR_BTNSHADOW) : 0x696969;
+  const uint32_t dark = pushed ? SystemColor(COLOR_BTNSHADOW) : SystemColor(COLOR_3DDKSHADOW);
   p.Fill(r, SystemColor(COLOR_BTNFACE));
   p.Fill(RECT{r.left, r.top, r.right, r.top + 1}, light);
   p.Fill(RECT{r.left, r.top, r.left + 1, r.bottom}, light);

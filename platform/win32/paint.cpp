@@ -13,7 +13,6 @@
 // Index: invalid regions; the paint pass; contexts; brushes and colours;
 // drawing calls; fonts.
 #include "platform/win32/internal.h"
-#include "platform/win32/win32_test.h"
 
 #include <algorithm>
 #include <chrono>
@@ -284,7 +283,7 @@ display::Rect OnCanvas(const Target& t, const RECT& r) {
 
 // --- brushes and colours --------------------------------------------------------
 
-constexpr uintptr_t kStockBrushBase = 0x30000;  // GetStockObject's handles
+constexpr uintptr_t kStockBrushBase = win32::detail::kStockObjectBase;  // GetStockObject's brushes
 constexpr uintptr_t kSolidBrushBase = 0x60000;
 
 struct Brushes {
@@ -312,6 +311,8 @@ uint32_t SystemColor(int index) {
     case COLOR_BTNSHADOW: return 0xA0A0A0;
     case COLOR_BTNTEXT: return 0x000000;
     case COLOR_BTNHIGHLIGHT: return 0xFFFFFF;
+    case COLOR_3DDKSHADOW: return 0x696969;
+    case COLOR_INFOBK: return 0xFFFFE1;
   }
   return 0xF0F0F0;
 }
@@ -374,7 +375,7 @@ bool DeleteBrush(HGDIOBJ object) {
 display::Font* DisplayFont(HFONT font) {
   display::FontSpec spec;
   LOGFONTA description{};
-  if (font && win32::test::FontDescription(font, &description)) {
+  if (font && win32::detail::FontDescriptionOf(font, &description)) {
     // A negative height is the characters' height, a positive one the cell's.
     if (description.lfHeight < 0) spec.pixelHeight = -description.lfHeight;
     if (description.lfHeight > 0) spec.pixelHeight = description.lfHeight * 85 / 100;

@@ -585,7 +585,7 @@ void ShowCursorOnScreen(HCURSOR cursor) {
     display::CursorId id = 0;
     CursorResource description{};
     std::string module;
-    if (win32::test::CursorDescription(cursor, &description, &module)) {
+    if (win32::detail::CursorDescriptionOf(cursor, &description, &module)) {
       id = display::CreateCursor(description.rows, description.width, description.height,
                                  description.hotX, description.hotY);
     } else {
@@ -675,3 +675,10 @@ display::Canvas win32::test::Snapshot(HWND hwnd) {
 }
 
 bool win32::OnDisplay() { return win32::detail::OnScreen(); }
+
+std::string win32::DisplayOpenError() {
+  display::Start();
+  return display::StartError();
+}
+
+std::string win32::NoDisplayReason() { return display::NoScreenReason(); }

@@ -73,8 +73,7 @@ const char* WindowSystemText(DWORD code) {
   return nullptr;
 }
 
-// Stock objects, icons and cursors: fixed handles that are never freed.
-constexpr uintptr_t kStockBase = 0x30000;
+using win32::detail::kStockObjectBase;
 constexpr uintptr_t kModuleBase = 0x400000;       // module i: kModuleBase + i * 0x10000
 constexpr uintptr_t kModuleCursorBase = 0x1000000;  // + (module index << 16) + id
 
@@ -155,7 +154,7 @@ void OutputDebugStringA(LPCSTR text) {
 
 HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
   if (instance) return nullptr;  // no module has resources in the stand-in
-  return reinterpret_cast<HICON>(kStockBase + 0x100 + reinterpret_cast<uintptr_t>(name));
+  return reinterpret_cast<HICON>(kStockObjectBase + 0x100 + reinterpret_cast<uintptr_t>(name));
 }
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
@@ -172,12 +171,12 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
     return reinterpret_cast<HCURSOR>(kModuleCursorBase + (static_cast<uintptr_t>(module) << 16) +
                                      id);
   }
-  return reinterpret_cast<HCURSOR>(kStockBase + 0x200 + reinterpret_cast<uintptr_t>(name));
+  return reinterpret_cast<HCURSOR>(kStockObjectBase + 0x200 + reinterpret_cast<uintptr_t>(name));
 }
 
 HGDIOBJ GetStockObject(int object) {
   if (object < 0 || object > 0xff) return nullptr;
-  return reinterpret_cast<HGDIOBJ>(kStockBase + static_cast<uintptr_t>(object));
+  return reinterpret_cast<HGDIOBJ>(kStockObjectBase + static_cast<uintptr_t>(object));
 }
 
 HFONT CreateFontIndirectA(const LOGFONTA* font) {
@@ -230,6 +229,33 @@ BOOL DeleteObject(HGDIOBJ object) {
 
 }  // extern "C"
 
+namespace win32::detail {
+
+bool FontDescriptionOf(HFONT font, LOGFONTA* description) {
+  Records& r = GetRecords();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  auto it = r.fonts.find(reinterpret_cast<uintptr_t>(font));
+  if (it == r.fonts.end()) return false;
+  if (description) *description = it->second;
+  return true;
+}
+
+bool CursorDescriptionOf(HCURSOR cursor, CursorResource* description, std::string* moduleName) {
+  const uintptr_t value = reinterpret_cast<uintptr_t>(cursor);
+  if (value < kModuleCursorBase) return false;
+  Records& r = GetRecords();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  const size_t module = (value - kModuleCursorBase) >> 16;
+  if (module >= r.modules.size()) return false;
+  const CursorResource* c = FindCursor(r, module, static_cast<WORD>(value & 0xffff));
+  if (!c) return false;
+  if (description) *description = *c;
+  if (moduleName) *moduleName = r.modules[module].name;
+  return true;
+}
+
+}  // namespace win32::detail
+
 namespace win32::test {
 
 std::vector<MessageBoxRecord> TakeMessageBoxes() {
@@ -266,12 +292,7 @@ void SetClock(Clock clock, DWORD ms) {
 void RunClock(Clock clock) { g_clocks[static_cast<int>(clock)].frozen = false; }
 
 bool FontDescription(HFONT font, LOGFONTA* description) {
-  Records& r = GetRecords();
-  std::lock_guard<std::mutex> lock(r.mutex);
-  auto it = r.fonts.find(reinterpret_cast<uintptr_t>(font));
-  if (it == r.fonts.end()) return false;
-  if (description) *description = it->second;
-  return true;
+  return win32::detail::FontDescriptionOf(font, description);
 }
 
 std::vector<FrameDrawing> TakeFrameDrawings() {
@@ -281,17 +302,7 @@ std::vector<FrameDrawing> TakeFrameDrawings() {
 }
 
 bool CursorDescription(HCURSOR cursor, CursorResource* description, std::string* moduleName) {
-  const uintptr_t value = reinterpret_cast<uintptr_t>(cursor);
-  if (value < kModuleCursorBase) return false;
-  Records& r = GetRecords();
-  std::lock_guard<std::mutex> lock(r.mutex);
-  const size_t module = (value - kModuleCursorBase) >> 16;
-  if (module >= r.modules.size()) return false;
-  const CursorResource* c = FindCursor(r, module, static_cast<WORD>(value & 0xffff));
-  if (!c) return false;
-  if (description) *description = *c;
-  if (moduleName) *moduleName = r.modules[module].name;
-  return true;
+  return win32::detail::CursorDescriptionOf(cursor, description, moduleName);
 }
 
 int LiveFontCount() {

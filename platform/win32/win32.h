@@ -27,8 +27,9 @@
 // MessageBoxA returns IDOK at once. The window manager draws a top-level
 // window's frame and caption outside the window; the non-client area inside
 // it holds only what the stand-in draws itself (a menu bar, below), and
-// otherwise the client rectangle is the window's own size. Error codes are the C library's errno values (their texts are the C
-// library's) plus the few window-system codes below.
+// otherwise the client rectangle is the window's own size. Error codes are
+// the C library's errno values (their texts are the C library's) plus the few
+// window-system codes below.
 //
 // Threads follow the real rules that the system's code relies on: a window
 // belongs to the thread that created it; SendMessageA from that thread calls
@@ -41,6 +42,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #define VELTO_WIN32_API __attribute__((visibility("default")))
 #define WINAPI
@@ -409,15 +411,22 @@ constexpr int GRAY_BRUSH = 2;
 constexpr int DKGRAY_BRUSH = 3;
 constexpr int BLACK_BRUSH = 4;
 constexpr int NULL_BRUSH = 5;
-// System colours; a class brush may be given as (HBRUSH)(COLOR_x + 1).
+// System colours, the one palette of every window, frame and control; a
+// class brush may be given as (HBRUSH)(COLOR_x + 1).
+constexpr int COLOR_SCROLLBAR = 0;
+constexpr int COLOR_MENU = 4;
 constexpr int COLOR_WINDOW = 5;
+constexpr int COLOR_MENUTEXT = 7;
 constexpr int COLOR_WINDOWTEXT = 8;
 constexpr int COLOR_HIGHLIGHT = 13;
 constexpr int COLOR_HIGHLIGHTTEXT = 14;
 constexpr int COLOR_BTNFACE = 15;
 constexpr int COLOR_BTNSHADOW = 16;
+constexpr int COLOR_GRAYTEXT = 17;
 constexpr int COLOR_BTNTEXT = 18;
 constexpr int COLOR_BTNHIGHLIGHT = 20;
+constexpr int COLOR_3DDKSHADOW = 21;
+constexpr int COLOR_INFOBK = 24;
 #define IDI_APPLICATION MAKEINTRESOURCEA(32512)
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
 #define IDC_IBEAM MAKEINTRESOURCEA(32513)
@@ -753,6 +762,13 @@ VELTO_WIN32_API void WakeServingWaits();
 // Whether top-level windows are shown on a display; false headless, where
 // no person sees them (and MessageBoxA answers at once).
 VELTO_WIN32_API bool OnDisplay();
+// Why a display that was asked for (DISPLAY, WAYLAND_DISPLAY or
+// VELTO_DISPLAY=screen) could not be opened, naming it; empty when it opened
+// or when none was asked for (the windows are then headless).
+VELTO_WIN32_API std::string DisplayOpenError();
+// Why no display serves, as one line for a program that needs a window:
+// DisplayOpenError(), or why no display was tried. Empty on a display.
+VELTO_WIN32_API std::string NoDisplayReason();
 
 // WaitMessage with a limit: returns after at most `milliseconds` (what
 // MsgWaitForMultipleObjects without handles does). True unless the time was
@@ -830,11 +846,6 @@ constexpr int HTMENU = 5;
 constexpr int HTHSCROLL = 6;
 constexpr int HTVSCROLL = 7;
 constexpr int HTBORDER = 18;
-
-constexpr int COLOR_MENU = 4;
-constexpr int COLOR_MENUTEXT = 7;
-constexpr int COLOR_SCROLLBAR = 0;
-constexpr int COLOR_GRAYTEXT = 17;
 
 constexpr int SM_CXVSCROLL = 2;   // a vertical bar's width
 constexpr int SM_CYHSCROLL = 3;   // a horizontal bar's height

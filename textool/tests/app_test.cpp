@@ -580,6 +580,33 @@ TEST_F(AppTest, AToolTipGoesWhenItsButtonRuns) {
   EXPECT_GT(tipPixels(), 100);
 }
 
+// The frame's menu bar, tool bar and status bar are painted in the one
+// palette of the window system: the same face grey.
+TEST_F(AppTest, TheMenuBarAndTheBarsShareOneFaceColour) {
+  ASSERT_TRUE(Start());
+  CFrameWnd* frame = app.m_pMainWnd;
+  const CBitmap& window = mfc::test::Snapshot(*frame);
+  const CRect menu = mfc::test::MenuBarRect(*frame);
+  const CRect tools = mfc::test::RectInSnapshot(*frame, *frame->toolBar_);
+  const CRect status = mfc::test::StatusBarRect(*frame);
+  ASSERT_GT(tools.Height(), 0);
+  ASSERT_GT(status.Height(), 0);
+  struct Case {
+    const char* what;
+    int x, y;  // past the last item, in the middle of the strip
+  };
+  const Case cases[] = {
+      {"menu bar", menu.right - 3, (menu.top + menu.bottom) / 2},
+      {"tool bar", tools.right - 3, (tools.top + tools.bottom) / 2},
+      {"status bar", status.left + 1, (status.top + status.bottom) / 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(RGB(240, 240, 240), window.Pixel(c.x, c.y));
+  }
+  EXPECT_EQ(RGB(240, 240, 240), GetSysColor(COLOR_BTNFACE));
+}
+
 // Closing while a job runs: until the job ends, the status bar says the tool
 // waits, the wait cursor shows, and the window takes no more commands (an
 // edit made then would be lost); then the tool closes as it does when idle.

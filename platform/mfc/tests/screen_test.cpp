@@ -207,7 +207,7 @@ TEST_F(DialogOnScreen, ARegisteredDialogEndsWithTheButtonChosen) {
       EXPECT_EQ(shown.width, 200);
       EXPECT_EQ(shown.height, 100);
       if (shown.width == 200 && shown.height == 100) {
-        EXPECT_EQ(shown.At(5, 5), display::Rgb(212, 208, 200));
+        EXPECT_EQ(shown.At(5, 5), display::Rgb(240, 240, 240));  // COLOR_BTNFACE
         int dark = 0;
         for (int y = 10; y < 30; ++y) {
           for (int x = 10; x < 60; ++x) dark += shown.At(x, y) == display::Rgb(0, 0, 0);

@@ -121,6 +121,12 @@ protected:
   std::string xid;
 };
 
+TEST(ScreenDisplay, OnADisplayThereIsNoReasonAndNoError) {
+  EXPECT_TRUE(win32::OnDisplay());
+  EXPECT_EQ("", win32::NoDisplayReason());
+  EXPECT_EQ("", win32::DisplayOpenError());
+}
+
 TEST_F(ScreenTest, ChildrenPaintInZOrderAndKeepItWhenOneBelowRepaints) {
   EXPECT_EQ(Shell("xprop -id " + xid + " _NET_WM_NAME | grep -q 'Fen\xC3\xAAtre'"), 0);  // UTF-8
   struct Case {

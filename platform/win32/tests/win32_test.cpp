@@ -72,6 +72,14 @@ protected:
 
 // --- classes and windows -----------------------------------------------------------
 
+// Headless (VELTO_DISPLAY=none): no display, and the one line a program that
+// needs a window prints says why; nothing failed to open.
+TEST(Win32Display, HeadlessSaysWhyThereIsNoDisplay) {
+  EXPECT_FALSE(win32::OnDisplay());
+  EXPECT_EQ("no display: VELTO_DISPLAY is \"none\"", win32::NoDisplayReason());
+  EXPECT_EQ("", win32::DisplayOpenError());
+}
+
 TEST_F(Win32, RegisteringAClassTwiceFails) {
   WNDCLASSA wc{};
   wc.lpfnWndProc = RecordingProc;
