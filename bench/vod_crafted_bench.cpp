@@ -11,6 +11,7 @@
 #include "base/DEBUG/message.h"
 #include "bench/bench_files.h"
 #include "model/objdscr.h"
+#include "model/tests/icosphere.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,12 +29,7 @@ constexpr uint64_t kMegabyte = 1 << 20;
 constexpr uint64_t kVertexBytes = 48, kFaceBytes = 44, kPartBytes = 148;
 
 void AddFace(V_ObjDscr& d, uint32_t a, uint32_t b, uint32_t c) {
-  V_ObjFace face;
-  face.V0 = a;
-  face.V1 = b;
-  face.V2 = c;
-  d.Faces.Add(face);
-  d.Smoothing.Add(0);
+  velto::model_testing::AddFace(d, a, b, c, 0);
 }
 
 V_ObjPart* AddPart(V_ObjDscr& d, uint32_t first, uint32_t count) {

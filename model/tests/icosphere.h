@@ -22,14 +22,14 @@
 
 namespace velto::model_testing {
 
-// Appends the face (a, b, c) with smoothing group 1.
-inline void AddFace(V_ObjDscr& d, uint32_t a, uint32_t b, uint32_t c) {
+// Appends the face (a, b, c) in the smoothing group.
+inline void AddFace(V_ObjDscr& d, uint32_t a, uint32_t b, uint32_t c, uint32_t smoothing = 1) {
   V_ObjFace f;
   f.V0 = a;
   f.V1 = b;
   f.V2 = c;
   d.Faces.Add(f);
-  d.Smoothing.Add(1);
+  d.Smoothing.Add(smoothing);
 }
 
 inline void MakeIcosphere(V_ObjDscr& d, int splits, double radius) {

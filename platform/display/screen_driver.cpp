@@ -506,7 +506,7 @@ void* WindowHandle(WindowId id) { return Find(id); }
 uint16_t ModifierState() { return Modifiers(static_cast<Uint16>(SDL_GetModState())); }
 
 // Without the display's lock (display_driver.h): reads nothing of ours but
-// the spec.
+// the box's description it is given.
 int MessageBox(const MessageBoxSpec& spec, void* parent) {
   std::vector<SDL_MessageBoxButtonData> buttons;
   std::vector<std::string> labels;
