@@ -1039,3 +1039,99 @@ VELTO_WIN32_API HANDLE GetClipboardData(UINT format);
 VELTO_WIN32_API BOOL IsClipboardFormatAvailable(UINT format);
 
 }  // extern "C"
+
+// --- controls and dialogs ---------------------------------------------------------
+//
+// The standard controls beside "edit", built in like it: "button" (push
+// buttons), "static" (text) and "listbox" (one selection). A control tells
+// its parent what the user did with WM_COMMAND: the control's identifier in
+// the low word of wParam, the notification in the high word, the control in
+// lParam. A dialog is any window whose children are controls:
+// IsDialogMessageA gives its keys their dialog meaning (Tab, Enter, Esc,
+// the arrows between buttons, the buttons' mnemonics). The texts of buttons
+// and statics mark their mnemonic with "&" ("&&" is "&"), drawn underlined.
+
+constexpr UINT WM_GETDLGCODE = 0x0087;  // what keys a control wants for itself
+constexpr UINT WM_CTLCOLORSTATIC = 0x0138;  // wParam the HDC, lParam the static; returns a brush
+
+// WM_GETDLGCODE's answers.
+constexpr LRESULT DLGC_WANTARROWS = 0x0001;
+constexpr LRESULT DLGC_WANTTAB = 0x0002;
+constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
+constexpr LRESULT DLGC_WANTMESSAGE = 0x0004;
+constexpr LRESULT DLGC_HASSETSEL = 0x0008;
+constexpr LRESULT DLGC_DEFPUSHBUTTON = 0x0010;
+constexpr LRESULT DLGC_UNDEFPUSHBUTTON = 0x0020;
+constexpr LRESULT DLGC_RADIOBUTTON = 0x0040;
+constexpr LRESULT DLGC_WANTCHARS = 0x0080;
+constexpr LRESULT DLGC_STATIC = 0x0100;
+constexpr LRESULT DLGC_BUTTON = 0x2000;
+
+// The tab stop and group of a dialog's controls.
+constexpr DWORD WS_GROUP = 0x00020000;
+constexpr DWORD WS_TABSTOP = 0x00010000;
+
+// Buttons.
+constexpr DWORD BS_PUSHBUTTON = 0x0000;
+constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
+constexpr DWORD BS_TYPEMASK = 0x000F;
+constexpr UINT BM_CLICK = 0x00F5;     // clicks the button, as the mouse does
+constexpr UINT BM_SETSTATE = 0x00F3;  // wParam TRUE: the pushed look
+constexpr UINT BM_GETSTATE = 0x00F2;  // BST_PUSHED and BST_FOCUS
+constexpr UINT BM_SETSTYLE = 0x00F4;  // wParam the style, lParam TRUE: repaint
+constexpr LRESULT BST_PUSHED = 0x0004;
+constexpr LRESULT BST_FOCUS = 0x0008;
+constexpr WORD BN_CLICKED = 0;
+
+// Statics.
+constexpr DWORD SS_LEFT = 0x0000;
+constexpr DWORD SS_NOPREFIX = 0x0080;
+
+// List boxes: one selection; rows of the font's line height + 2.
+constexpr DWORD LBS_NOTIFY = 0x0001;
+constexpr UINT LB_ADDSTRING = 0x0180;      // lParam the text; returns its index
+constexpr UINT LB_INSERTSTRING = 0x0181;   // wParam the index (-1: at the end)
+constexpr UINT LB_DELETESTRING = 0x0182;   // returns the rows left
+constexpr UINT LB_RESETCONTENT = 0x0184;
+constexpr UINT LB_SETCURSEL = 0x0186;      // wParam -1: no selection
+constexpr UINT LB_GETCURSEL = 0x0188;
+constexpr UINT LB_GETTEXT = 0x0189;        // wParam the index, lParam the buffer
+constexpr UINT LB_GETTEXTLEN = 0x018A;
+constexpr UINT LB_GETCOUNT = 0x018B;
+constexpr UINT LB_GETTOPINDEX = 0x018E;
+constexpr UINT LB_SETTOPINDEX = 0x0197;
+constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
+constexpr LRESULT LB_ERR = -1;
+constexpr WORD LBN_SELCHANGE = 1;
+constexpr WORD LBN_DBLCLK = 2;
+
+// The edit control's change of text, by the user or by WM_SETTEXT.
+constexpr WORD EN_CHANGE = 0x0300;
+
+// GetStockObject's brush that fills in the context's own colour (SetDCBrushColor).
+constexpr int DC_BRUSH = 18;
+
+extern "C" {
+
+// The dialog's child with the identifier; null for none.
+VELTO_WIN32_API HWND GetDlgItem(HWND dialog, int id);
+VELTO_WIN32_API int GetDlgCtrlID(HWND hwnd);
+// The next (or with previous, the one before) visible, enabled WS_TABSTOP
+// child of the dialog after control, wrapping around; control null starts
+// at the first. Null when the dialog has none.
+VELTO_WIN32_API HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+VELTO_WIN32_API BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
+VELTO_WIN32_API UINT GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int size);
+// Gives a key message for the dialog or one of its descendants its dialog
+// meaning: Tab and Shift+Tab move the focus between the tab stops (an edit
+// then has its whole text selected), the arrows between buttons, Enter
+// clicks the focused push button or else the default one (IDOK when there
+// is none), Esc sends IDCANCEL, and a button's mnemonic (alone where the
+// focus takes no characters, or with Alt) clicks it. Every other message
+// for the dialog is dispatched. False for a message that is not the dialog's.
+VELTO_WIN32_API BOOL IsDialogMessageA(HWND dialog, MSG* msg);
+// The colour that the DC_BRUSH stock brush fills with in this context;
+// returns the former one (white at first).
+VELTO_WIN32_API COLORREF SetDCBrushColor(HDC dc, COLORREF color);
+
+}  // extern "C"
