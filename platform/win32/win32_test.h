@@ -70,18 +70,21 @@ VELTO_WIN32_API bool CursorDescription(HCURSOR cursor, CursorResource* descripti
 
 // --- a person's keyboard ---
 // Keys and text come as a person's come from the display: as display events
-// for the display window of the window's top-level window, handed at once to
-// the queue of that window's thread. Its message loop (GetMessageA,
-// PeekMessageA) translates them as it does every key of the display, in one
-// place (screen.cpp): the key state (the left or right key and the generic
-// one; a press of Caps Lock or Num Lock toggles its lock), WM_KEYDOWN, or
-// WM_SYSKEYDOWN while Alt is held, to the focus window, the WM_CHAR of Enter,
-// backspace, Esc and Tab (Ctrl+Enter: a line feed; none with Alt), Alt noted
-// for the menu bar; the frame's accelerators see them in its loop. The
-// keyboard is one for the process, as a person's is: a key stays down until
-// it is let go, and every key event carries the modifiers held (Shift, Ctrl,
-// Alt named by their generic keys are their left keys) and the lock keys'
-// state. Nothing arrives for a window whose top-level window is gone.
+// for the display window of the window's top-level window (the display's
+// watchers see them too), handed at once to the queue of that window's
+// thread. Its message loop (GetMessageA, PeekMessageA) translates them as it
+// does every key of the display, in one place (screen.cpp): the key state
+// (the left or right key and the generic one; a press of Caps Lock or Num
+// Lock toggles its lock), WM_KEYDOWN, or WM_SYSKEYDOWN while Alt is held, to
+// the focus window when it lies in that top-level window (else to the
+// top-level window), the WM_CHAR of Enter, backspace, Esc and Tab
+// (Ctrl+Enter: a line feed; none with Alt), Alt noted for the menu bar; a
+// disabled window gets none. The keyboard is one for the process, as a
+// person's is: a key stays down until it is let go, and every key event
+// carries the modifiers held and the lock keys' state (off at first
+// headless, the display's on a screen). Shift, Ctrl and Alt named by their
+// generic keys are their left keys. Nothing arrives for a window that has no
+// top-level window alive. Any thread.
 VELTO_WIN32_API void PostKey(HWND window, WPARAM virtualKey, bool down);
 // The key pressed and released with the modifiers (FSHIFT, FCONTROL, FALT)
 // held around it: their keys go down first, in that order, and up after it.
