@@ -154,7 +154,8 @@ TEST_F(FacadeKeys, AltAloneSelectsTheMenuBar) {
   using mfc::test::PressKeys;
   EXPECT_EQ((std::vector<int>{0, 0, 0, -1}),
             PressKeys(*frame, {{VK_MENU}, {VK_DOWN}, {VK_ESCAPE}, {VK_ESCAPE}}));
-  EXPECT_EQ((std::vector<int>{1, 1, -1}), PressKeys(*frame, {{'V', FALT}, {VK_ESCAPE}, {VK_ESCAPE}}));
+  EXPECT_EQ((std::vector<int>{1, 1, -1}),
+            PressKeys(*frame, {{'V', FALT}, {VK_ESCAPE}, {VK_ESCAPE}}));
   // Alt held with the letter: the letter, not Alt alone, counts.
   EXPECT_EQ((std::vector<int>{-1}), PressKeys(*frame, {{'Q', FALT}}));
 }

@@ -116,7 +116,8 @@ TEST_F(Input, HeldKeysAreHeldAsAPersonHoldsThem) {
   std::vector<std::array<int, 3>> got;
   for (const Received& r : g_received) {
     EXPECT_EQ(r.hwnd, child);
-    got.push_back({static_cast<int>(r.message), static_cast<int>(r.wParam), r.keyState & 0x8000 ? 1 : 0});
+    got.push_back({static_cast<int>(r.message), static_cast<int>(r.wParam),
+                   r.keyState & 0x8000 ? 1 : 0});
   }
   const std::vector<std::array<int, 3>> expected = {
       {WM_KEYDOWN, VK_CONTROL, 1}, {WM_KEYDOWN, VK_RETURN, 1}, {WM_CHAR, '\n', 0},
