@@ -29,7 +29,6 @@
 #include "base/script/scriptfile.h"
 #include "console/console.h"
 #include "platform/win32/win32.h"
-#include "platform/win32/win32_test.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -63,11 +62,29 @@ std::string PaneText(HWND pane) {
   return text;
 }
 
+// The mouse message to the console's window at a point of the screen, as
+// the window gets it (at its client point).
+void SendMouse(HWND console, UINT message, WPARAM buttons, int screenX, int screenY) {
+  POINT at{screenX, screenY};
+  ScreenToClient(console, &at);
+  SendMessageA(console, message, buttons, MAKELPARAM(at.x, at.y));
+}
+
 // Drags the splitter bar from the bottom of the window to its middle.
-void OpenInputPane() {
-  win32::test::SendMouse(WM_LBUTTONDOWN, kX + kWidth / 2, kY + kHeight - 4);
-  win32::test::SendMouse(WM_MOUSEMOVE, kX + kWidth / 2, kY + kHeight / 2);
-  win32::test::SendMouse(WM_LBUTTONUP, kX + kWidth / 2, kY + kHeight / 2);
+void OpenInputPane(HWND console) {
+  SendMouse(console, WM_LBUTTONDOWN, MK_LBUTTON, kX + kWidth / 2, kY + kHeight - 4);
+  SendMouse(console, WM_MOUSEMOVE, MK_LBUTTON, kX + kWidth / 2, kY + kHeight / 2);
+  SendMouse(console, WM_LBUTTONUP, 0, kX + kWidth / 2, kY + kHeight / 2);
+}
+
+// Enter pressed in the input pane: the key and the character it types, with
+// Enter's scan code as the keyboard gives them.
+void PressEnter(HWND input) {
+  constexpr LPARAM kDown = 1 | (0x1C << 16);
+  constexpr LPARAM kUp = kDown | (1 << 30) | (static_cast<LPARAM>(1) << 31);
+  SendMessageA(input, WM_KEYDOWN, VK_RETURN, kDown);
+  SendMessageA(input, WM_CHAR, '\r', kDown);
+  SendMessageA(input, WM_KEYUP, VK_RETURN, kUp);
 }
 
 void Session(std::istream& lines, HWND input) {
@@ -78,7 +95,7 @@ void Session(std::istream& lines, HWND input) {
     SetFocus(input);
     SetWindowTextA(input, line.c_str());
     SendMessageA(input, EM_SETSEL, static_cast<WPARAM>(-2), -2);
-    win32::test::PressKey(VK_RETURN);
+    PressEnter(input);
   }
 }
 
@@ -192,7 +209,7 @@ int main(int argc, char** argv) {
   V_ConsoleWindow* window = StartConsole(kWidth, kHeight);
   if (!window) return 1;
 
-  OpenInputPane();
+  OpenInputPane(window->GetWindow());
   Session(lines, window->GetInputPane());
   return EndConsole(window);
 }

@@ -57,6 +57,14 @@ class ConsoleHost(velto_testing.ScratchTestCase):
         self.assertEqual(after_banner(done.stdout),
                          b">>> import Console\n>>> Console.ConsoleVisible()\n1\n")
 
+    def test_the_host_uses_no_test_hook_of_the_window_system(self):
+        # A host program drives its console with the window system's own
+        # calls (messages to its windows), as any program would.
+        undefined = subprocess.run(["nm", "-D", "--undefined-only", "--demangle", HOST],
+                                   capture_output=True, check=True).stdout
+        self.assertIn(b"SendMessageA", undefined)
+        self.assertEqual([line for line in undefined.splitlines() if b"::test::" in line], [])
+
     def test_bad_command_lines(self):
         self.assertEqual(run(["a", "b"]).returncode, 2)
 

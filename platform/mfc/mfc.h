@@ -1019,10 +1019,15 @@ void FailThreadStarts(bool fail);
 // at the top); modifiers are FSHIFT, FCONTROL and FALT. Each action goes to
 // the frame's windows as their messages, as the frame's thread's loop hands
 // them on (the accelerators included), and the commands it gives are run.
+// Keys and text come from the window system's keyboard as a person's come
+// from the display (win32::test::PostKeyPress): the modifiers' keys go down
+// before the key and up after it, a lock key's press toggles its lock, and
+// the thread's loop (AfxPumpMessages) translates and dispatches them.
 
-// A key pressed and released, by virtual key, to the focus window; typed
-// text (UTF-8, as the keyboard brings it). A key that opens a menu runs the
-// menu until it closes: keys for an open menu go with PressKeys.
+// A key pressed and released, by virtual key, to the focus window (the
+// frame without one); typed text (UTF-8, as the keyboard brings it). A key
+// that opens a menu runs the menu until it closes: keys for an open menu go
+// with PressKeys.
 void PressKey(CFrameWnd& frame, UINT key, BYTE modifiers = 0);
 void TypeText(CFrameWnd& frame, const std::string& utf8);
 // Keys pressed one after the other: those after a key that opens a menu go

@@ -1,8 +1,8 @@
 // The test side of the framework: a person's keys, text and mouse given to a
-// top-level frame's windows as the window-system stand-in's messages, and
+// top-level frame's windows as the window-system stand-in brings them (keys
+// and text from the display's keyboard, taken by the thread's own loop), and
 // what its window shows.
 #include "platform/mfc/mfc.h"
-#include "platform/text/latin1.h"
 #include "platform/win32/win32_test.h"
 
 namespace mfc::test {
@@ -11,17 +11,6 @@ namespace {
 HWND FocusOr(const CFrameWnd& frame) {
   HWND focus = ::GetFocus();
   return focus ? focus : frame.m_hWnd;
-}
-
-// A key message to the focus window as the frame's thread's loop hands it
-// on: the frame first (its accelerators), then the window.
-void Deliver(CFrameWnd& frame, UINT message, WPARAM wParam, LPARAM lParam) {
-  MSG msg{};
-  msg.hwnd = FocusOr(frame);
-  msg.message = message;
-  msg.wParam = wParam;
-  msg.lParam = lParam;
-  if (!frame.PreTranslateMessage(&msg)) SendMessageA(msg.hwnd, msg.message, msg.wParam, msg.lParam);
 }
 
 // A hidden window shows nothing and takes no mouse.
@@ -33,23 +22,6 @@ void Show(CFrameWnd& frame) {
 void RunPostedCommands(CFrameWnd& frame) {
   MSG msg;
   while (PeekMessageA(&msg, frame.m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE)) DispatchMessageA(&msg);
-}
-
-void HoldModifiers(BYTE modifiers, bool down) {
-  if (modifiers & FSHIFT) win32::test::HoldKey(VK_SHIFT, down);
-  if (modifiers & FCONTROL) win32::test::HoldKey(VK_CONTROL, down);
-  if (modifiers & FALT) win32::test::HoldKey(VK_MENU, down);
-}
-
-// The character a key types by itself (as the keyboard's translation gives it).
-char CharacterOf(UINT key) {
-  switch (key) {
-    case VK_RETURN: return '\r';
-    case VK_BACK: return '\b';
-    case VK_ESCAPE: return '\x1b';
-    case VK_TAB: return '\t';
-    default: return 0;
-  }
 }
 
 struct MenuFeed {
@@ -67,25 +39,18 @@ bool FeedMenu(void* context) {
   if (feed->fed > 0) feed->open[feed->fed - 1] = feed->frame->OpenPopup();
   if (feed->fed >= feed->keys->size()) return false;
   const KeyPress& next = (*feed->keys)[feed->fed++];
-  const bool alt = next.modifiers & FALT;
-  PostMessageA(FocusOr(*feed->frame), alt ? WM_SYSKEYDOWN : WM_KEYDOWN, next.key, alt ? 1 << 29 : 0);
+  win32::test::PostKeyPress(FocusOr(*feed->frame), next.key, next.modifiers);
   return true;
 }
 
 }  // namespace
 
+// The keys come from the display's keyboard to the focus window's top-level
+// window, and the thread's loop takes them (the frame's accelerators first),
+// running what they give.
 void PressKey(CFrameWnd& frame, UINT key, BYTE modifiers) {
-  const bool alt = modifiers & FALT;
-  HoldModifiers(modifiers, true);
-  win32::test::HoldKey(key, true);
-  Deliver(frame, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, alt ? 1 << 29 : 0);
-  if (const char c = CharacterOf(key); c && !(modifiers & (FALT | FCONTROL))) {
-    Deliver(frame, WM_CHAR, static_cast<unsigned char>(c), 0);
-  }
-  win32::test::HoldKey(key, false);
-  Deliver(frame, alt ? WM_SYSKEYUP : WM_KEYUP, key, alt ? 1 << 29 : 0);
-  HoldModifiers(modifiers, false);
-  RunPostedCommands(frame);
+  win32::test::PostKeyPress(FocusOr(frame), key, modifiers);
+  AfxPumpMessages();
 }
 
 std::vector<int> PressKeys(CFrameWnd& frame, const std::vector<KeyPress>& keys) {
@@ -102,7 +67,8 @@ std::vector<int> PressKeys(CFrameWnd& frame, const std::vector<KeyPress>& keys) 
 }
 
 void TypeText(CFrameWnd& frame, const std::string& utf8) {
-  for (unsigned char c : velto::text::Utf8ToLatin1(utf8)) Deliver(frame, WM_CHAR, c, 0);
+  win32::test::PostText(FocusOr(frame), utf8);
+  AfxPumpMessages();
 }
 
 void Mouse(CFrameWnd& frame, MouseAction action, int x, int y, int clicks) {

@@ -1,6 +1,7 @@
 // The stand-in's input side: window text helpers, mouse capture and the
 // cursor position with point conversions, drawing contexts, dropped files,
-// and the test hooks that play the user (mouse, keys, drops).
+// and the test hooks that play the user (mouse, drops, and keys served as a
+// message loop serves the display's).
 #include "platform/win32/internal.h"
 #include "platform/win32/win32_test.h"
 
@@ -277,42 +278,51 @@ HCURSOR CurrentCursor() {
   return GetState().cursor;
 }
 
-// The translation of display keys (screen.cpp): the key state follows the
-// key, and keys that type no text make their character.
+namespace {
+
+// What a message loop does with the thread's messages, until none is left:
+// the keys brought from the display are translated and handed on.
+void ServeQueue() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));  // for the thread's own loop
+      break;
+    }
+    DispatchMessageA(&msg);
+  }
+}
+
+}  // namespace
+
 void PressKey(WPARAM virtualKey, bool alt) {
-  HWND focus = GetFocus();
+  const HWND focus = GetFocus();
   if (!focus) return;
-  const auto keyState = [virtualKey](bool down) {
-    std::lock_guard<std::mutex> lock(GetState().mutex);
-    KeyStateChangedLocked(*MyQueueLocked(), virtualKey, down);
-  };
-  const WPARAM reported = GenericVirtualKey(virtualKey);
-  NoteKeyForMenu(reported, true);
-  keyState(true);
-  SendMessageA(focus, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, reported, alt ? (1 << 29) : 0);
-  const int c = alt ? 0 : CharacterOfKey(virtualKey, (GetKeyState(VK_CONTROL) & 0x8000) != 0);
-  if (c && (focus = GetFocus())) SendMessageA(focus, WM_CHAR, static_cast<WPARAM>(c), 0);
-  keyState(false);
-  focus = GetFocus();
-  if (focus) SendMessageA(focus, alt ? WM_SYSKEYUP : WM_KEYUP, reported, alt ? (1 << 29) : 0);
+  // The Alt key itself is held by its own press.
+  PostKeyPress(focus, virtualKey, alt && GenericVirtualKey(virtualKey) != VK_MENU ? FALT : 0);
+  ServeQueue();
 }
 
 void HoldKey(WPARAM virtualKey, bool down) {
-  std::lock_guard<std::mutex> lock(GetState().mutex);
-  BYTE& state = MyQueueLocked()->keys[virtualKey & 0xff];
-  state = static_cast<BYTE>(down ? (state | 0x80) : (state & ~0x80));
+  if (const HWND focus = GetFocus()) {
+    PostKey(focus, virtualKey, down);
+    ServeQueue();
+  }
 }
 
 void TypeText(const std::string& text) {
-  for (char c : text) {
-    if (c == '\n') {
-      PressKey(VK_RETURN);
-      continue;
-    }
-    if (HWND focus = GetFocus()) {
-      SendMessageA(focus, WM_CHAR, static_cast<unsigned char>(c), 0);
-    }
+  const HWND focus = GetFocus();
+  if (!focus) return;
+  const auto type = [focus](std::string_view latin1) {
+    if (!latin1.empty()) PostText(focus, display::Latin1ToUtf8(latin1));
+  };
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    type(std::string_view(text).substr(start, end - start));
+    PostKeyPress(focus, VK_RETURN, 0);
   }
+  type(std::string_view(text).substr(start));
+  ServeQueue();
 }
 
 bool DropFiles(HWND hwnd, const std::vector<std::string>& paths) {

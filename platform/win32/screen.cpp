@@ -6,10 +6,13 @@
 // and turned into messages by the owner inside its own GetMessageA or
 // PeekMessageA.
 //
-// Index: choice of mode; display windows; routing; translation; cursors.
+// Index: choice of mode; display windows; routing; translation; cursors;
+// the test side (a person's keyboard, drops, snapshots).
+#include "platform/display/keys.h"
 #include "platform/win32/internal.h"
 #include "platform/win32/win32_test.h"
 
+#include <bitset>
 #include <chrono>
 #include <map>
 #include <thread>
@@ -625,6 +628,122 @@ void win32::test::ServeMessagesFor(int milliseconds) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now).count();
     win32::WaitMessageFor(static_cast<DWORD>(left));
   }
+}
+
+// --- a person's keyboard ------------------------------------------------------------
+
+namespace {
+
+// The keyboard tests type on, kept as the display keeps a real one: the keys
+// held and the lock keys' state, which every key event carries.
+struct Keyboard {
+  std::mutex mutex;
+  std::bitset<256> held;
+  uint16_t locks = 0;  // display::kCapsLock, display::kNumLock
+  bool started = false;
+};
+
+Keyboard& TheKeyboard() {
+  static auto* keyboard = new Keyboard;  // alive until the process ends
+  return *keyboard;
+}
+
+uint16_t ModifiersHeld(const Keyboard& k) {
+  uint16_t modifiers = k.locks;
+  if (k.held[VK_LSHIFT] || k.held[VK_RSHIFT]) modifiers |= display::kShift;
+  if (k.held[VK_LCONTROL] || k.held[VK_RCONTROL]) modifiers |= display::kControl;
+  if (k.held[VK_LMENU] || k.held[VK_RMENU]) modifiers |= display::kAlt;
+  if (k.held[VK_LWIN] || k.held[VK_RWIN]) modifiers |= display::kGui;
+  return modifiers;
+}
+
+// The key a person presses for a virtual key: the left one of a modifier
+// named by its generic key.
+WPARAM KeyOnKeyboard(WPARAM vk) {
+  switch (vk) {
+    case VK_SHIFT: return VK_LSHIFT;
+    case VK_CONTROL: return VK_LCONTROL;
+    case VK_MENU: return VK_LMENU;
+  }
+  return vk & 0xff;
+}
+
+// The key's place (its first row in the display's key table); 0 for a
+// virtual key no key has.
+int ScancodeOf(WPARAM vk) {
+  size_t count = 0;
+  const display::KeyCode* table = display::KeyTable(&count);
+  for (size_t i = 0; i < count; ++i) {
+    if (table[i].vk == static_cast<int>(vk)) return table[i].scancode;
+  }
+  return 0;
+}
+
+// The display window of the window's top-level window; 0 for none.
+display::WindowId TopDisplayWindow(HWND window) {
+  using namespace win32::detail;
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto w = FindLocked(window);
+  auto top = w ? TopLocked(w) : nullptr;
+  return top ? DisplayIdLocked(*top) : 0;
+}
+
+// Posts the event and hands it at once to the queue of its window's thread.
+void Bring(const display::Event& event) {
+  if (!event.window) return;
+  display::PostEvent(event);
+  display::Pump();
+}
+
+}  // namespace
+
+void win32::test::PostKey(HWND window, WPARAM virtualKey, bool down) {
+  const WPARAM key = KeyOnKeyboard(virtualKey);
+  display::Event event;
+  event.kind = down ? display::EventKind::KeyDown : display::EventKind::KeyUp;
+  {
+    Keyboard& k = TheKeyboard();
+    std::lock_guard<std::mutex> lock(k.mutex);
+    if (!k.started) {
+      // The lock keys start as the display has them (off headless).
+      k.started = true;
+      k.locks = display::ModifierState() & (display::kCapsLock | display::kNumLock);
+    }
+    // A key held down again repeats; a press toggles its lock first, and a
+    // modifier's own event carries it, as the display's do.
+    event.repeat = down && k.held[key];
+    if (down && !event.repeat && key == VK_CAPITAL) k.locks ^= display::kCapsLock;
+    if (down && !event.repeat && key == VK_NUMLOCK) k.locks ^= display::kNumLock;
+    k.held[key] = down;
+    event.modifiers = ModifiersHeld(k);
+  }
+  event.window = TopDisplayWindow(window);
+  event.scancode = ScancodeOf(key);
+  event.vk = static_cast<int>(key);
+  Bring(event);
+}
+
+void win32::test::PostKeyPress(HWND window, WPARAM virtualKey, BYTE modifiers) {
+  static constexpr struct {
+    BYTE flag;
+    WPARAM key;
+  } kModifiers[] = {{FSHIFT, VK_SHIFT}, {FCONTROL, VK_CONTROL}, {FALT, VK_MENU}};
+  for (const auto& m : kModifiers) {
+    if (modifiers & m.flag) PostKey(window, m.key, true);
+  }
+  PostKey(window, virtualKey, true);
+  PostKey(window, virtualKey, false);
+  for (auto m = std::rbegin(kModifiers); m != std::rend(kModifiers); ++m) {
+    if (modifiers & m->flag) PostKey(window, m->key, false);
+  }
+}
+
+void win32::test::PostText(HWND window, const std::string& utf8) {
+  display::Event event;
+  event.kind = display::EventKind::Text;
+  event.window = TopDisplayWindow(window);
+  event.text = utf8;
+  Bring(event);
 }
 
 void win32::test::DropFromDisplay(HWND top, int x, int y, const std::string& path) {

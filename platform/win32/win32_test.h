@@ -68,14 +68,40 @@ VELTO_WIN32_API HCURSOR CurrentCursor();
 VELTO_WIN32_API bool CursorDescription(HCURSOR cursor, CursorResource* description,
                                        std::string* moduleName);
 
-// Keys to the calling thread's focus window, translated as display keys are:
-// WM_KEYDOWN (WM_SYSKEYDOWN with alt) with the key down in GetKeyState, then
-// for Enter, backspace, Esc and Tab without alt the WM_CHAR that translation
-// makes of them (with Ctrl held, see HoldKey: a line feed for Enter, nothing
-// for the others), then the key's release. TypeText sends one
-// WM_CHAR per byte; a line feed is pressed as Enter.
+// --- a person's keyboard ---
+// Keys and text come as a person's come from the display: as display events
+// for the display window of the window's top-level window (the display's
+// watchers see them too), handed at once to the queue of that window's
+// thread. Its message loop (GetMessageA, PeekMessageA) translates them as it
+// does every key of the display, in one place (screen.cpp): the key state
+// (the left or right key and the generic one; a press of Caps Lock or Num
+// Lock toggles its lock), WM_KEYDOWN, or WM_SYSKEYDOWN while Alt is held, to
+// the focus window when it lies in that top-level window (else to the
+// top-level window), the WM_CHAR of Enter, backspace, Esc and Tab
+// (Ctrl+Enter: a line feed; none with Alt), Alt noted for the menu bar; a
+// disabled window gets none. The keyboard is one for the process, as a
+// person's is: a key stays down until it is let go, and every key event
+// carries the modifiers held and the lock keys' state (off at first
+// headless, the display's on a screen). Shift, Ctrl and Alt named by their
+// generic keys are their left keys. Nothing arrives for a window that has no
+// top-level window alive. Any thread.
+VELTO_WIN32_API void PostKey(HWND window, WPARAM virtualKey, bool down);
+// The key pressed and released with the modifiers (FSHIFT, FCONTROL, FALT)
+// held around it: their keys go down first, in that order, and up after it.
+VELTO_WIN32_API void PostKeyPress(HWND window, WPARAM virtualKey, BYTE modifiers);
+// Typed text (UTF-8), as the display's text input brings it: one WM_CHAR per
+// Latin-1 character.
+VELTO_WIN32_API void PostText(HWND window, const std::string& utf8);
+
+// The same to the calling thread's focus window, then its messages served
+// (PeekMessageA and DispatchMessageA until none is left), as a plain message
+// loop serves them: PressKey presses the key (with Alt held: alt); TypeText
+// types Latin-1 text, a line feed pressed as Enter; HoldKey holds a key down
+// or lets it go (Ctrl, Shift, Alt held while a test presses keys: the focus
+// window gets its WM_KEYDOWN or WM_KEYUP). Nothing without a focus window.
 VELTO_WIN32_API void PressKey(WPARAM virtualKey, bool alt = false);
 VELTO_WIN32_API void TypeText(const std::string& text);
+VELTO_WIN32_API void HoldKey(WPARAM virtualKey, bool down);
 
 // Drops the files on the window: WM_DROPFILES when it accepts files (the
 // drop is freed afterwards unless the window finished it). Returns whether it
@@ -131,9 +157,5 @@ VELTO_WIN32_API void SetMenuLoopHook(bool (*hook)(void* context), void* context)
 // A bitmap's pixels as 0xRRGGBB, rows top-down (its size from GetObjectA);
 // empty for what is no bitmap.
 VELTO_WIN32_API std::vector<uint32_t> BitmapPixels(HBITMAP bitmap);
-
-// Sets the calling thread's key state as a pressed (or released) key leaves
-// it, for GetKeyState: Ctrl, Shift and Alt held while a test presses keys.
-VELTO_WIN32_API void HoldKey(WPARAM virtualKey, bool down);
 
 }  // namespace win32::test

@@ -101,6 +101,30 @@ TEST_F(Input, TestKeysAreTranslatedAsDisplayKeys) {
   EXPECT_EQ(GetKeyState(VK_TAB) & 0x01, 1);  // toggled by the one press
 }
 
+// A key a test holds is held as a person holds it: the focus window hears
+// it go down and up, the left key is down with the generic one, and the keys
+// pressed meanwhile carry it (Ctrl+Enter types a line feed).
+TEST_F(Input, HeldKeysAreHeldAsAPersonHoldsThem) {
+  SetFocus(child);
+  g_received.clear();
+  win32::test::HoldKey(VK_CONTROL, true);
+  EXPECT_EQ(GetKeyState(VK_LCONTROL) & 0x8000, 0x8000);
+  win32::test::PressKey(VK_RETURN);
+  win32::test::HoldKey(VK_CONTROL, false);
+  EXPECT_EQ(GetKeyState(VK_LCONTROL) & 0x8000, 0);
+  EXPECT_EQ(GetKeyState(VK_CONTROL) & 0x8000, 0);
+  std::vector<std::array<int, 3>> got;
+  for (const Received& r : g_received) {
+    EXPECT_EQ(r.hwnd, child);
+    got.push_back({static_cast<int>(r.message), static_cast<int>(r.wParam),
+                   r.keyState & 0x8000 ? 1 : 0});
+  }
+  const std::vector<std::array<int, 3>> expected = {
+      {WM_KEYDOWN, VK_CONTROL, 1}, {WM_KEYDOWN, VK_RETURN, 1}, {WM_CHAR, '\n', 0},
+      {WM_KEYUP, VK_RETURN, 0},    {WM_KEYUP, VK_CONTROL, 0}};
+  EXPECT_EQ(got, expected);
+}
+
 TEST_F(Input, PointsConvertBetweenScreenAndClient) {
   POINT p{125, 65};
   ASSERT_TRUE(ScreenToClient(child, &p));

@@ -97,9 +97,15 @@ protected:
     }
     return commands;
   }
-  // Posts keys for the menu loop to find.
+  // Keys typed ahead on the display, for the menu loop to find: those after
+  // one that opens a menu are the loop's. Commands() serves them.
   void Post(std::initializer_list<WPARAM> keys) {
-    for (WPARAM key : keys) PostMessageA(window, WM_KEYDOWN, key, 0);
+    for (WPARAM key : keys) win32::test::PostKeyPress(window, key, 0);
+  }
+  // The key (with Alt held: alt), then the keys typed after it.
+  void Press(WPARAM start, bool alt, std::initializer_list<WPARAM> then) {
+    win32::test::PostKeyPress(window, start, alt ? FALT : 0);
+    Post(then);
   }
   std::vector<UINT> SeenOf(UINT message) {
     std::vector<UINT> words;
@@ -229,8 +235,7 @@ TEST_F(Menus, AltLetterOpensThePopupAndEnterChoosesAfterTheOwnerPreparedIt) {
   g_onInitPopup = [this](HMENU popup) {
     if (popup == file) EnableMenuItem(file, 102, MF_ENABLED);
   };
-  Post({VK_DOWN, VK_RETURN});
-  win32::test::PressKey('A', true);
+  Press('A', true, {VK_DOWN, VK_RETURN});
   EXPECT_EQ(Commands(), (std::vector<UINT>{102}));
   EXPECT_EQ(SeenOf(WM_INITMENU), (std::vector<UINT>{Word(bar)}));
   EXPECT_EQ(SeenOf(WM_INITMENUPOPUP), (std::vector<UINT>{Word(file)}));
@@ -266,13 +271,9 @@ TEST_F(Menus, KeyboardCases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (WPARAM key : c.keys) PostMessageA(window, WM_KEYDOWN, key, 0);
-    if (c.start == VK_F1 + 9) {
-      win32::test::PressKey(c.start);
-    } else {
-      win32::test::PressKey(c.start, true);
-    }
-    // What the menu did not take stays for the window.
+    win32::test::PostKeyPress(window, c.start, c.start == VK_F1 + 9 ? 0 : FALT);
+    for (WPARAM key : c.keys) win32::test::PostKeyPress(window, key, 0);
+    // What the menu did not take goes to the window.
     std::vector<UINT> commands = Commands();
     EXPECT_EQ(commands, c.commands);
   }
@@ -282,17 +283,14 @@ TEST_F(Menus, KeysInAChildReachTheTopLevelWindowsMenuBar) {
   HWND edit = CreateWindowA("edit", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 100, 50,
                             window, reinterpret_cast<HMENU>(4), nullptr, nullptr);
   SetFocus(edit);
-  Post({VK_RIGHT, VK_DOWN, VK_RETURN});
-  win32::test::PressKey(VK_F1 + 9);
+  Press(VK_F1 + 9, false, {VK_RIGHT, VK_DOWN, VK_RETURN});
   EXPECT_EQ(Commands(), (std::vector<UINT>{301}));
-  Post({'S'});
-  win32::test::PressKey('A', true);
+  Press('A', true, {'S'});
   EXPECT_EQ(Commands(), (std::vector<UINT>{103}));
 }
 
 TEST_F(Menus, AltPressedAloneSelectsTheBar) {
-  Post({VK_DOWN, VK_RETURN});  // Down opens Archivo with Abrir selected
-  win32::test::PressKey(VK_MENU, true);
+  Press(VK_MENU, true, {VK_DOWN, VK_RETURN});  // Down opens Archivo with Abrir selected
   EXPECT_EQ(Commands(), (std::vector<UINT>{101}));
 }
 
