@@ -346,6 +346,11 @@ LRESULT CALLBACK CListView::LabelEditProc(HWND hwnd, UINT message, WPARAM wParam
       list->EndLabelEdit(false);  // the focus left: the text typed is kept
       return result;
     }
+    case WM_DESTROY:
+      // Destroyed from outside (with the list's window): nothing left to end.
+      list->editRow_ = -1;
+      list->edit_ = nullptr;
+      break;
     default:
       break;
   }
@@ -353,8 +358,6 @@ LRESULT CALLBACK CListView::LabelEditProc(HWND hwnd, UINT message, WPARAM wParam
 }
 
 CListView::~CListView() {
-  // The edit control goes with the window; no end is notified any more.
-  editRow_ = -1;
-  if (edit_ && IsWindow(edit_)) DestroyWindow(edit_);
-  edit_ = nullptr;
+  // The view is going: its edit control goes without an end notified.
+  if (edit_) DestroyWindow(edit_);
 }

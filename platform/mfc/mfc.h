@@ -449,8 +449,6 @@ public:
   // The row whose label is edited (-1: none), and its edit control (null).
   int EditingRow() const { return editRow_; }
   HWND GetEditControl() const { return edit_; }
-  // Where the label's edit control is put for a row, in client coordinates.
-  CRect LabelEditRect(int row) const;
   // Rows that show whole below the header (at least 1).
   int VisibleRows() const;
   // Header height and row height in pixels; the row at a client y, or -1.
@@ -472,7 +470,9 @@ protected:
 private:
   void Select(int row);
   void ScrollTo(int row);
-  // Keeps the label's edit control over its row as the rows move.
+  // Where the label's edit control goes for a row: over its first column,
+  // in client coordinates. PlaceLabelEdit keeps it there as the rows move.
+  CRect LabelEditRect(int row) const;
   void PlaceLabelEdit();
   // Sends the record as the list's WM_NOTIFY; the handler's result.
   LRESULT Notify(NMHDR* header, UINT code);

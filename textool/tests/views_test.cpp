@@ -502,6 +502,11 @@ TEST_F(ViewsTest, F2SelectsTheWholeNameAndPageKeysMoveByPages) {
   Key(VK_F1 + 1);
   Key(VK_BACK);  // the selected name goes at once
   EXPECT_EQ("", EditText());
+  // The edit moves with its row as the rows scroll (a notch: three rows).
+  SendMessageA(List()->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+  ASSERT_NE(nullptr, LabelEdit());
+  EXPECT_EQ(List()->HeaderHeight() - 3 * List()->RowHeight(), win32::test::WindowRect(LabelEdit()).top);
+  SendMessageA(List()->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
   Key(VK_ESCAPE);
 
   // The pane shows a whole number of rows below its header.
@@ -559,6 +564,9 @@ TEST_F(ViewsTest, ALabelIsEditedInAnEditControlOverItsFirstColumn) {
   EXPECT_EQ(List(), frame->GetFocus());
   EXPECT_EQ(std::string(259, 'x'), List()->GetListCtrl().GetItemText(1, 0));
   EXPECT_EQ(std::string(259, 'x'), static_cast<const char*>(doc->GetBitmap(1)->Id()));
+  // An edit still open when the window goes goes with it.
+  Key(VK_F1 + 1);
+  ASSERT_NE(nullptr, LabelEdit());
 }
 
 // On a screen the second press of a double-click lands on the edit control
