@@ -334,6 +334,9 @@ LRESULT CALLBACK CListView::LabelEditProc(HWND hwnd, UINT message, WPARAM wParam
         return 0;
       }
       break;
+    case WM_CHAR:
+      if (wParam == '\t') return 0;  // a label holds no tab
+      break;
     case WM_LBUTTONDBLCLK: {
       // The list's double-click: the edit is dropped and the row picked.
       POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};

@@ -553,12 +553,17 @@ TEST_F(ViewsTest, ALabelIsEditedInAnEditControlOverItsFirstColumn) {
   EXPECT_EQ(3u, end);  // "sky"
   EXPECT_EQ(259, SendMessageA(edit, EM_GETLIMITTEXT, 0, 0));
   EXPECT_EQ(edit, GetFocus());
+  EXPECT_EQ(edit, List()->GetEditControl());
 
   Key(VK_F1 + 5);  // F6, the next pane's accelerator
   EXPECT_EQ(edit, GetFocus());
+  Key(VK_TAB);  // types nothing into a name
+  Type("\t");
+  EXPECT_EQ("sky", EditText());
   Type(std::string(300, 'x'));
   Key(VK_RETURN);
   EXPECT_EQ(nullptr, LabelEdit());
+  EXPECT_EQ(nullptr, List()->GetEditControl());
   EXPECT_FALSE(IsWindow(edit));
   EXPECT_EQ(-1, List()->EditingRow());
   EXPECT_EQ(List(), frame->GetFocus());
