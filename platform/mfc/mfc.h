@@ -432,7 +432,8 @@ public:
   // its label), a double-click picks it; arrows, Home, End, PageUp and
   // PageDown move the selection, Enter picks, F2 edits; every key is also
   // notified (key down). The notifications come to the handlers below as
-  // WM_NOTIFY records of the list's window.
+  // WM_NOTIFY records sent to the list's own window (as the framework
+  // reflects a control's notifications to its view).
   void OnMouseDown(int x, int y, int clicks) override;
   bool OnInputKey(UINT key, BYTE modifiers) override;
   void OnSetFocus() override { focused_ = true; Invalidate(); }
@@ -440,10 +441,10 @@ public:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Starts editing the row's label (only with LVS_EDITLABELS): an "edit"
   // control of the window system over the row's first column, holding the
-  // label (at most 259 characters), all of it selected, with the focus. In
-  // it Enter ends the edit with the text typed and Esc cancels it; so does
-  // a double-click on the row (cancels), and the focus leaving it (ends).
-  // The end is notified (LVN_ENDLABELEDIT) once the control is gone.
+  // label (at most 259 characters, no tab), all of it selected, with the
+  // focus. Enter in it ends the edit with the text typed, as does the focus
+  // leaving it; Esc, or a double-click on the row, cancels it. The end is
+  // notified (LVN_ENDLABELEDIT) once the control is gone.
   void EditLabel(int row);
   void EndLabelEdit(bool cancel);
   // The row whose label is edited (-1: none), and its edit control (null).
@@ -476,8 +477,9 @@ private:
   void PlaceLabelEdit();
   // Sends the record as the list's WM_NOTIFY; the handler's result.
   LRESULT Notify(NMHDR* header, UINT code);
-  // The label's edit control's procedure before the list's: Enter, Esc, the
-  // focus leaving and a double-click end the edit.
+  // The label's edit control's procedure, in front of the control's own
+  // (kept in the control's user data): Enter, Esc, the focus leaving and a
+  // double-click end the edit; a tab is not typed.
   static LRESULT CALLBACK LabelEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
   CListCtrl list_;
