@@ -3,7 +3,6 @@
 #include "platform/mfc/mfc.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 int CListCtrl::InsertColumn(int column, const char* heading, int format, int width, int subItem) {
@@ -48,40 +47,17 @@ void CListCtrl::SetSelected(int item, bool selected) {
 }
 
 namespace {
-constexpr UINT kNotifyDoubleClick = static_cast<UINT>(-3);
-constexpr UINT kNotifyReturn = static_cast<UINT>(-4);
-constexpr UINT kNotifyEndLabelEdit = static_cast<UINT>(-106);
-constexpr UINT kNotifyKeyDown = static_cast<UINT>(-155);
+
+// The most a label holds, as the list view's edit control takes it.
+constexpr WPARAM kMaxLabel = 259;
+
 }  // namespace
 
-LRESULT CListView::SimulateDoubleClick() {
-  NMHDR header{m_hWnd, 0, kNotifyDoubleClick};
-  LRESULT result = -1;
-  OnDblClk(&header, &result);
-  return result;
-}
-
-LRESULT CListView::SimulateReturn() {
-  NMHDR header{m_hWnd, 0, kNotifyReturn};
-  LRESULT result = -1;
-  OnReturn(&header, &result);
-  return result;
-}
-
-LRESULT CListView::SimulateEndLabelEdit(int item, const char* text) {
-  std::vector<char> buffer;
-  if (text) buffer.assign(text, text + std::strlen(text) + 1);
-  LV_DISPINFO info{{m_hWnd, 0, kNotifyEndLabelEdit}, {item, text ? buffer.data() : nullptr}};
-  LRESULT result = -1;
-  OnEndLabelEdit(&info.hdr, &result);
-  return result;
-}
-
-LRESULT CListView::SimulateKeyDown(WORD key) {
-  LV_KEYDOWN info{{m_hWnd, 0, kNotifyKeyDown}, key};
-  LRESULT result = -1;
-  OnKeyDown(&info.hdr, &result);
-  return result;
+LRESULT CListView::Notify(NMHDR* header, UINT code) {
+  header->hwndFrom = m_hWnd;
+  header->idFrom = static_cast<UINT>(GetWindowLongA(m_hWnd, GWL_ID));
+  header->code = code;
+  return SendMessageA(m_hWnd, WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header));
 }
 
 // --- the list view on screen ------------------------------------------------
@@ -132,24 +108,6 @@ void CListView::OnDraw(CDC* dc) {
       dc->TextOut(lefts[c] + 6, top + 1, list_.GetItemText(row, column.subItem));
       dc->ClearClip();
     }
-    if (row == editRow_) {
-      // The label's edit box over the first column, the caret after the text.
-      const int width = list_.Columns().empty() ? client.Width() : list_.Columns()[0].width;
-      const CRect box(2, top, 2 + width, top + rowHeight);
-      dc->FillSolidRect(box, GetSysColor(COLOR_WINDOW));
-      dc->Draw3dRect(box, GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOWTEXT));
-      dc->SetClip(CRect(box.left + 1, box.top + 1, box.right - 1, box.bottom - 1));
-      // A name still wholly selected shows highlighted: typing replaces it.
-      if (editSelected_ && !editText_.empty()) {
-        const CSize size = dc->GetTextExtent(editText_);
-        dc->FillSolidRect(CRect(box.left + 3, top + 1, box.left + 5 + size.cx, top + rowHeight - 1),
-                          GetSysColor(COLOR_HIGHLIGHT));
-      }
-      dc->SetTextColor(editSelected_ ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT));
-      const int end = dc->TextOut(box.left + 4, top + 1, editText_);
-      dc->FillSolidRect(CRect(end + 1, top + 2, end + 2, top + rowHeight - 2), GetSysColor(COLOR_WINDOWTEXT));
-      dc->ClearClip();
-    }
   }
 }
 
@@ -166,6 +124,7 @@ void CListView::Select(int row) {
   const int visible = VisibleRows();
   if (row < topRow_) topRow_ = row;
   if (row >= topRow_ + visible) topRow_ = row - visible + 1;
+  PlaceLabelEdit();
   Invalidate();
 }
 
@@ -187,6 +146,7 @@ void CListView::ScrollTo(int row) {
   row = std::clamp(row, 0, std::max(0, list_.GetItemCount() - VisibleRows()));
   if (row == topRow_) return;
   topRow_ = row;
+  PlaceLabelEdit();
   Invalidate();
 }
 
@@ -214,48 +174,57 @@ LRESULT CListView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       // Three rows a notch, up for a turn away from the user.
       ScrollTo(topRow_ - 3 * static_cast<int16_t>(HIWORD(wParam)) / WHEEL_DELTA);
       return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      // A press on the list ends the label's edit before the focus comes
+      // back: a double-click on the row being edited drops it (its first
+      // click began the edit), any other press keeps the text typed.
+      if (editRow_ >= 0) {
+        EndLabelEdit(message == WM_LBUTTONDBLCLK && RowAt(GET_Y_LPARAM(lParam)) == editRow_);
+      }
+      break;
+    case WM_COMMAND:
+      // The edit control's notifications (EN_CHANGE, EN_MAXTEXT) are no
+      // commands of the frame.
+      if (lParam) return 0;
+      break;
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (!header || header->hwndFrom != m_hWnd) break;
+      LRESULT result = 0;
+      switch (header->code) {
+        case NM_DBLCLK: OnDblClk(header, &result); break;
+        case NM_RETURN: OnReturn(header, &result); break;
+        case LVN_ENDLABELEDIT: OnEndLabelEdit(header, &result); break;
+        case LVN_KEYDOWN: OnKeyDown(header, &result); break;
+        default: break;
+      }
+      return result;
+    }
     default:
-      return CView::WindowProc(message, wParam, lParam);
+      break;
   }
+  return CView::WindowProc(message, wParam, lParam);
 }
 
 void CListView::OnMouseDown(int x, int y, int clicks) {
   const int row = RowAt(y);
-  // The first click of a double-click on the selected row began an edit:
-  // the double-click drops it.
-  if (editRow_ >= 0) EndLabelEdit(clicks >= 2 && row == editRow_);
   if (row < 0) return;
   const bool wasSelected = list_.GetFirstSelectedItem() == row;
   Select(row);
   if (clicks >= 2) {
-    SimulateDoubleClick();
+    NMHDR header{};
+    Notify(&header, NM_DBLCLK);
   } else if (wasSelected) {
     EditLabel(row);  // a second click on the selected row
   }
 }
 
 bool CListView::OnInputKey(UINT key, BYTE modifiers) {
-  if (editRow_ >= 0) {
-    if (key == VK_RETURN) {
-      EndLabelEdit(false);
-    } else if (key == VK_ESCAPE) {
-      EndLabelEdit(true);
-    } else if (key == VK_BACK && !editText_.empty()) {
-      if (editSelected_) {
-        editText_.clear();
-      } else {
-        editText_.pop_back();
-      }
-      editSelected_ = false;
-      Invalidate();
-    } else if (key == VK_END || key == VK_RIGHT) {
-      editSelected_ = false;  // the caret after the name, to type on
-      Invalidate();
-    }
-    return true;  // everything else is typing
-  }
   // The list's owner hears of every key first.
-  SimulateKeyDown(static_cast<WORD>(key));
+  LV_KEYDOWN down{};
+  down.wVKey = static_cast<WORD>(key);
+  Notify(&down.hdr, LVN_KEYDOWN);
   const int selected = list_.GetFirstSelectedItem();
   const int count = list_.GetItemCount();
   switch (key) {
@@ -284,9 +253,11 @@ bool CListView::OnInputKey(UINT key, BYTE modifiers) {
       }
       return true;
     }
-    case VK_RETURN:
-      SimulateReturn();
+    case VK_RETURN: {
+      NMHDR header{};
+      Notify(&header, NM_RETURN);
       return true;
+    }
     case VK_F2:
       if (selected >= 0) EditLabel(selected);
       return true;
@@ -295,40 +266,101 @@ bool CListView::OnInputKey(UINT key, BYTE modifiers) {
   }
 }
 
-bool CListView::OnInputText(const std::string& text) {
-  if (editRow_ < 0) return false;
-  constexpr size_t kMaxLabel = 259;
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) < 0x20) continue;
-    if (editSelected_) editText_.clear();  // typing replaces the selected name
-    editSelected_ = false;
-    if (editText_.size() < kMaxLabel) editText_ += c;
-  }
-  Invalidate();
-  return true;
+// --- label editing ------------------------------------------------------------
+
+CRect CListView::LabelEditRect(int row) const {
+  CRect client;
+  GetClientRect(&client);
+  const int top = HeaderHeight() + (row - topRow_) * RowHeight();
+  const int width = list_.Columns().empty() ? client.Width() : list_.Columns()[0].width;
+  return CRect(2, top, 2 + width, top + RowHeight());
 }
 
-void CListView::OnKillFocus() {
-  if (editRow_ >= 0) EndLabelEdit(false);
-  focused_ = false;
-  Invalidate();
+void CListView::PlaceLabelEdit() {
+  if (!edit_) return;
+  const CRect box = LabelEditRect(editRow_);
+  MoveWindow(edit_, box.left, box.top, box.Width(), box.Height(), TRUE);
 }
 
 void CListView::EditLabel(int row) {
-  if (!(style_ & LVS_EDITLABELS) || row < 0 || row >= list_.GetItemCount()) return;
+  if (!(style_ & LVS_EDITLABELS) || row < 0 || row >= list_.GetItemCount() || !m_hWnd) return;
+  EndLabelEdit(false);  // a label edited before ends first
   Select(row);
+  const CRect box = LabelEditRect(row);
+  const HWND edit = CreateWindowExA(0, "edit", list_.GetItemText(row, 0).c_str(),
+                                    WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, box.left,
+                                    box.top, box.Width(), box.Height(), m_hWnd, nullptr, nullptr, nullptr);
+  if (!edit) return;
+  // The control's own procedure is kept in its user data for LabelEditProc.
+  SetWindowLongA(edit, GWL_USERDATA,
+                 SetWindowLongA(edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&LabelEditProc)));
   editRow_ = row;
-  editText_ = list_.GetItemText(row, 0);
-  editSelected_ = true;  // the whole name selected, as list views begin an edit
+  edit_ = edit;
+  SendMessageA(edit, EM_LIMITTEXT, kMaxLabel, 0);
+  SendMessageA(edit, EM_SETSEL, 0, -1);  // the whole name, as list views begin an edit
+  ::SetFocus(edit);
   Invalidate();
 }
 
 void CListView::EndLabelEdit(bool cancel) {
   if (editRow_ < 0) return;
   const int row = editRow_;
-  const std::string text = editText_;
+  const HWND edit = edit_;
+  // Forgotten first: what the control does as it goes ends nothing again.
   editRow_ = -1;
-  editText_.clear();
-  SimulateEndLabelEdit(row, cancel ? nullptr : text.c_str());
+  edit_ = nullptr;
+  std::vector<char> text(static_cast<size_t>(std::max(0, GetWindowTextLengthA(edit))) + 1, '\0');
+  GetWindowTextA(edit, text.data(), static_cast<int>(text.size()));
+  // Enter or Esc in the control: the focus comes back to the list. When it
+  // went elsewhere it stays there.
+  if (::GetFocus() == edit) ::SetFocus(m_hWnd);
+  DestroyWindow(edit);
   Invalidate();
+  LV_DISPINFO info{};
+  info.item.iItem = row;
+  info.item.pszText = cancel ? nullptr : text.data();
+  Notify(&info.hdr, LVN_ENDLABELEDIT);
+}
+
+LRESULT CALLBACK CListView::LabelEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto own = reinterpret_cast<WNDPROC>(GetWindowLongA(hwnd, GWL_USERDATA));
+  const auto parent = reinterpret_cast<HWND>(GetWindowLongA(hwnd, GWL_HWNDPARENT));
+  auto* list = dynamic_cast<CListView*>(CWnd::FromHandle(parent));
+  if (!list || list->edit_ != hwnd) return CallWindowProcA(own, hwnd, message, wParam, lParam);
+  switch (message) {
+    case WM_KEYDOWN:
+      if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
+        list->EndLabelEdit(wParam == VK_ESCAPE);
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      if (wParam == '\t') return 0;  // a label holds no tab
+      break;
+    case WM_LBUTTONDBLCLK: {
+      // The list's double-click: the edit is dropped and the row picked.
+      POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ClientToScreen(hwnd, &at);
+      ScreenToClient(list->m_hWnd, &at);
+      return SendMessageA(list->m_hWnd, message, wParam, MAKELPARAM(at.x, at.y));
+    }
+    case WM_KILLFOCUS: {
+      const LRESULT result = CallWindowProcA(own, hwnd, message, wParam, lParam);
+      list->EndLabelEdit(false);  // the focus left: the text typed is kept
+      return result;
+    }
+    case WM_DESTROY:
+      // Destroyed from outside (with the list's window): nothing left to end.
+      list->editRow_ = -1;
+      list->edit_ = nullptr;
+      break;
+    default:
+      break;
+  }
+  return CallWindowProcA(own, hwnd, message, wParam, lParam);
+}
+
+CListView::~CListView() {
+  // The view is going: its edit control goes without an end notified.
+  if (edit_) DestroyWindow(edit_);
 }

@@ -389,12 +389,18 @@ private:
   std::vector<bool> selected_;
 };
 
-// Notification records handed to the list view's handlers.
+// A control's notification (WM_NOTIFY): the header, then what the kind of
+// notification adds.
 struct NMHDR {
   HWND hwndFrom;
   UINT idFrom;
   UINT code;
 };
+// The list view's notifications.
+constexpr UINT NM_DBLCLK = static_cast<UINT>(-3);
+constexpr UINT NM_RETURN = static_cast<UINT>(-4);
+constexpr UINT LVN_ENDLABELEDIT = static_cast<UINT>(-106);
+constexpr UINT LVN_KEYDOWN = static_cast<UINT>(-155);
 struct LVITEMA {
   int iItem;
   char* pszText;  // null: the edit was cancelled
@@ -410,43 +416,42 @@ struct LV_KEYDOWN {
 
 class CListView : public CView {
 public:
+  ~CListView() override;
   CListCtrl& GetListCtrl() { return list_; }
   DWORD GetStyle() const { return style_; }
   void ModifyStyle(DWORD remove, DWORD add) { style_ = (style_ & ~remove) | add; }
   // The framework's creation of the control; -1 fails the window.
   int OnCreate() override { return 0; }
 
-  // The user's actions; each returns the result the handler set.
-  LRESULT SimulateDoubleClick();
-  LRESULT SimulateReturn();
-  LRESULT SimulateEndLabelEdit(int item, const char* text);
-  LRESULT SimulateKeyDown(WORD key);
-
   // Drawn as a report: a header with the columns, then one row per item from
-  // the first row shown, the selected row highlighted, the label being
-  // edited in a box. When the rows overflow, the vertical scroll bar (and
-  // the wheel, three rows a notch) moves the first row shown.
+  // the first row shown, the selected row highlighted (not while its label
+  // is edited). When the rows overflow, the vertical scroll bar (and the
+  // wheel, three rows a notch) moves the first row shown.
   void OnDraw(CDC* dc) override;
   // A click selects the row under it (a click on the selected row edits
-  // its label), a double-click picks it; arrows, Home and End move the
-  // selection, Enter picks, F2 edits; every key is also notified (key
-  // down). While a label is edited, typing goes into it, Enter ends the
-  // edit and Esc cancels it.
+  // its label), a double-click picks it; arrows, Home, End, PageUp and
+  // PageDown move the selection, Enter picks, F2 edits; every key is also
+  // notified (key down). The notifications come to the handlers below as
+  // WM_NOTIFY records sent to the list's own window (as the framework
+  // reflects a control's notifications to its view).
   void OnMouseDown(int x, int y, int clicks) override;
   bool OnInputKey(UINT key, BYTE modifiers) override;
-  bool OnInputText(const std::string& text) override;
-  bool WantsAllKeys() const override { return editRow_ >= 0; }
   void OnSetFocus() override { focused_ = true; Invalidate(); }
-  void OnKillFocus() override;
+  void OnKillFocus() override { focused_ = false; Invalidate(); }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  // Starts editing the row's label (only with LVS_EDITLABELS); ends it with
-  // the text typed, or cancels it.
+  // Starts editing the row's label (only with LVS_EDITLABELS): an "edit"
+  // control of the window system over the row's first column, holding the
+  // label (at most 259 characters, no tab), all of it selected, with the
+  // focus. Enter in it ends the edit with the text typed, as does the focus
+  // leaving it; Esc, or a double-click on the row, cancels it. The end is
+  // notified (LVN_ENDLABELEDIT) once the control is gone.
   void EditLabel(int row);
   void EndLabelEdit(bool cancel);
+  // The row whose label is edited (-1: none), and its edit control (null).
   int EditingRow() const { return editRow_; }
+  HWND GetEditControl() const { return edit_; }
   // Rows that show whole below the header (at least 1).
   int VisibleRows() const;
-  const std::string& EditText() const { return editText_; }
   // Header height and row height in pixels; the row at a client y, or -1.
   int HeaderHeight() const;
   int RowHeight() const;
@@ -466,13 +471,22 @@ protected:
 private:
   void Select(int row);
   void ScrollTo(int row);
+  // Where the label's edit control goes for a row: over its first column,
+  // in client coordinates. PlaceLabelEdit keeps it there as the rows move.
+  CRect LabelEditRect(int row) const;
+  void PlaceLabelEdit();
+  // Sends the record as the list's WM_NOTIFY; the handler's result.
+  LRESULT Notify(NMHDR* header, UINT code);
+  // The label's edit control's procedure, in front of the control's own
+  // (kept in the control's user data): Enter, Esc, the focus leaving and a
+  // double-click end the edit; a tab is not typed.
+  static LRESULT CALLBACK LabelEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
   CListCtrl list_;
   DWORD style_ = 0;
   int topRow_ = 0;
   int editRow_ = -1;
-  std::string editText_;
-  bool editSelected_ = false;  // the name is wholly selected
+  HWND edit_ = nullptr;
   bool focused_ = false;
 };
 

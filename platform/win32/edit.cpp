@@ -631,6 +631,12 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
       font = DisplayFont(FontHandle(hwnd));
       break;
     }
+    case WM_LBUTTONDBLCLK:
+      // The second press of a double-click places the caret as a press does
+      // (the first press's release let the capture go).
+      SetFocus(hwnd);
+      font = DisplayFont(FontHandle(hwnd));
+      break;
     case WM_LBUTTONUP:
       if (GetCapture() == hwnd) ReleaseCapture();
       return 0;
@@ -662,6 +668,7 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         break;
       }
       case WM_LBUTTONDOWN:
+      case WM_LBUTTONDBLCLK:
         MoveCaret(*w, PositionAt(*w, font, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)),
                   (wParam & MK_SHIFT) != 0);
         break;

@@ -20,6 +20,7 @@ State& GetState() {
   static State* state = [] {
     State* s = new State;
     WNDCLASSA edit{};
+    edit.style = CS_DBLCLKS;  // double-clicks reported (a subclass may take them)
     edit.lpfnWndProc = EditWindowProc;
     edit.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
     s->classes.emplace("edit", edit);

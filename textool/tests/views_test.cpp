@@ -3,6 +3,8 @@
 #include "textool/views.h"
 
 #include "base/BITMAP24/bitmap24.h"
+#include "platform/display/display.h"
+#include "platform/win32/win32_test.h"
 #include "base/bitmap.h"
 #include "base/color.h"
 #include "testing/recording_channel.h"
@@ -46,6 +48,37 @@ protected:
   // A key (by virtual key) and typed text, as a person gives them to the frame.
   void Key(UINT key, BYTE modifiers = 0) { mfc::test::PressKey(*frame, key, modifiers); }
   void Type(const std::string& text) { mfc::test::TypeText(*frame, text); }
+  // A point of the list's row in the window (in its first column; below
+  // the rows for a row past the last), and a person's click and double-click
+  // there (the double-click's first click comes first).
+  POINT RowPoint(int row) {
+    const CRect list = mfc::test::RectInSnapshot(*frame, *List());
+    return POINT{list.left + 20, list.top + List()->HeaderHeight() + row * List()->RowHeight() + 3};
+  }
+  void ClickRow(int row) {
+    const POINT at = RowPoint(row);
+    mfc::test::Click(*frame, at.x, at.y);
+  }
+  void DoubleClickRow(int row) {
+    using mfc::test::MouseAction;
+    const POINT at = RowPoint(row);
+    mfc::test::Click(*frame, at.x, at.y);
+    mfc::test::Mouse(*frame, MouseAction::Down, at.x, at.y, 2);
+    mfc::test::Mouse(*frame, MouseAction::Up, at.x, at.y);
+  }
+  // The label's edit control: the list's child window of the class "edit"
+  // (null: none), and its text.
+  HWND LabelEdit() {
+    for (HWND child : win32::test::Children(List()->m_hWnd)) {
+      if (win32::test::ClassName(child) == "edit") return child;
+    }
+    return nullptr;
+  }
+  std::string EditText() {
+    char text[512] = "<no edit control>";
+    if (HWND edit = LabelEdit()) GetWindowTextA(edit, text, sizeof text);
+    return text;
+  }
 
   std::unique_ptr<CSingleDocTemplate> docTemplate;
   CMainFrame* frame = nullptr;
@@ -228,8 +261,7 @@ TEST_F(ViewsTest, WithTheFlagClearedTheTopPaneKeepsItsPicturesButPicksStillShow)
 
   doc->AddBitmap(new V_BitmapResource(result, V_Name("r")));
   List()->GetListCtrl().InsertItem(0, "r");
-  List()->GetListCtrl().SetSelected(0, true);
-  List()->SimulateDoubleClick();
+  DoubleClickRow(0);
   EXPECT_EQ(RGB(99, 99, 99), Picked()->bitmapDC.GetPixel(0, 0));
 }
 
@@ -263,16 +295,19 @@ TEST_F(ViewsTest, DoubleClickAndEnterShowThePickedBitmap) {
   doc->AddBitmap(new V_BitmapResource(OneTexel(V_BMT_Alpha, {10}), V_Name("a")));
   doc->AddBitmap(new V_BitmapResource(OneTexel(V_BMT_Alpha, {20}), V_Name("b")));
   AfxPumpMessages();
-  CListCtrl& list = List()->GetListCtrl();
+  frame->SetFocus(List());
 
-  // Nothing selected: no hint, the picture stays.
-  EXPECT_EQ(0, List()->SimulateDoubleClick());
+  // Nothing selected: Enter sends no hint, nor does a double-click below
+  // the rows; the picture stays.
+  Key(VK_RETURN);
+  DoubleClickRow(2);
+  EXPECT_EQ(-1, List()->GetListCtrl().GetFirstSelectedItem());
   EXPECT_EQ(0u, Picked()->bitmapDC.GetPixel(0, 0));
-  list.SetSelected(1, true);
-  EXPECT_EQ(0, List()->SimulateDoubleClick());
+  DoubleClickRow(1);
   EXPECT_EQ(RGB(20, 20, 20), Picked()->bitmapDC.GetPixel(0, 0));
-  list.SetSelected(0, true);
-  EXPECT_EQ(0, List()->SimulateReturn());
+  EXPECT_EQ(-1, List()->EditingRow());
+  Key(VK_UP);
+  Key(VK_RETURN);
   EXPECT_EQ(RGB(10, 10, 10), Picked()->bitmapDC.GetPixel(0, 0));
 
   // An index outside the document draws nothing and repaints.
@@ -287,10 +322,17 @@ TEST_F(ViewsTest, EditingALabelRenamesTheBitmapAndCancellingChangesNothing) {
     doc->AddBitmap(new V_BitmapResource(OneTexel(V_BMT_Alpha, {1}), V_Name(name)));
   }
   AfxPumpMessages();
-  EXPECT_EQ(0, List()->SimulateEndLabelEdit(2, "renamed"));
+  frame->SetFocus(List());
+  ClickRow(2);
+  Key(VK_F2);
+  Type("renamed");
+  Key(VK_RETURN);
   EXPECT_STREQ("renamed", static_cast<const char*>(doc->GetBitmap(2)->Id()));
   EXPECT_EQ("renamed", List()->GetListCtrl().GetItemText(2, 0));
-  EXPECT_EQ(-1, List()->SimulateEndLabelEdit(1, nullptr));
+  ClickRow(1);
+  Key(VK_F2);
+  Type("zzz");
+  Key(VK_ESCAPE);
   EXPECT_STREQ("b", static_cast<const char*>(doc->GetBitmap(1)->Id()));
   EXPECT_EQ("b", List()->GetListCtrl().GetItemText(1, 0));
 }
@@ -298,10 +340,11 @@ TEST_F(ViewsTest, EditingALabelRenamesTheBitmapAndCancellingChangesNothing) {
 TEST_F(ViewsTest, DeleteOnlySaysItIsNotImplemented) {
   doc->AddBitmap(new V_BitmapResource(OneTexel(V_BMT_Alpha, {1}), V_Name("kept")));
   AfxPumpMessages();
+  frame->SetFocus(List());
   CapturedMessages log;
-  EXPECT_EQ(0, List()->SimulateKeyDown(VK_DELETE));
+  Key(VK_DELETE);
   EXPECT_EQ("Delete bitmap not implemented\n", log.Take());
-  EXPECT_EQ(0, List()->SimulateKeyDown('A'));
+  Key('A');
   EXPECT_EQ("", log.Take());
   EXPECT_EQ(1, List()->GetListCtrl().GetItemCount());
   EXPECT_EQ(1, doc->GetBitmapCount());
@@ -413,10 +456,10 @@ TEST_F(ViewsTest, KeysOfTheFrameSelectPickAndRenameInTheList) {
 
   Key(kF2);
   EXPECT_EQ(0, List()->EditingRow());
-  EXPECT_EQ("one", List()->EditText());
+  EXPECT_EQ("one", EditText());
   for (int i = 0; i < 3; ++i) Key(kBack);
   Type("uno \xC3\xB1");  // the display's UTF-8 becomes Latin-1
-  EXPECT_EQ("uno \xF1", List()->EditText());
+  EXPECT_EQ("uno \xF1", EditText());
   Key(kDown);  // typing, not moving
   EXPECT_EQ(0, list.GetFirstSelectedItem());
   Key(kEnter);
@@ -458,7 +501,12 @@ TEST_F(ViewsTest, F2SelectsTheWholeNameAndPageKeysMoveByPages) {
   EXPECT_EQ("ladrillos", list.GetItemText(0, 0));
   Key(VK_F1 + 1);
   Key(VK_BACK);  // the selected name goes at once
-  EXPECT_EQ("", List()->EditText());
+  EXPECT_EQ("", EditText());
+  // The edit moves with its row as the rows scroll (a notch: three rows).
+  SendMessageA(List()->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+  ASSERT_NE(nullptr, LabelEdit());
+  EXPECT_EQ(List()->HeaderHeight() - 3 * List()->RowHeight(), win32::test::WindowRect(LabelEdit()).top);
+  SendMessageA(List()->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
   Key(VK_ESCAPE);
 
   // The pane shows a whole number of rows below its header.
@@ -474,6 +522,93 @@ TEST_F(ViewsTest, F2SelectsTheWholeNameAndPageKeysMoveByPages) {
   EXPECT_EQ((std::vector<int>{shown - 1, shown - 1 + page, shown - 1 + 2 * page,
                               shown - 1 + 2 * page - (shown - 1), shown - 1 + 2 * page - (shown - 1) - page}),
             rows);
+}
+
+// The label is edited in an "edit" control of the window system, over the
+// row's first column where the list drew its box: it holds the name wholly
+// selected, takes at most 259 characters and every key (the frame's
+// accelerators stay away: F6 moves the focus to no other pane), and goes
+// when the edit ends, the focus back on the list.
+TEST_F(ViewsTest, ALabelIsEditedInAnEditControlOverItsFirstColumn) {
+  for (const char* name : {"brick", "sky", "mask"}) {
+    doc->AddBitmap(new V_BitmapResource(OneTexel(V_BMT_Alpha, {1}), V_Name(name)));
+  }
+  AfxPumpMessages();
+  frame->SetFocus(List());
+  EXPECT_EQ(nullptr, LabelEdit());
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  Key(VK_F1 + 1);
+  const HWND edit = LabelEdit();
+  ASSERT_NE(nullptr, edit);
+  EXPECT_EQ(1u, win32::test::Children(List()->m_hWnd).size());
+  EXPECT_EQ(1, List()->EditingRow());
+  const int top = List()->HeaderHeight() + List()->RowHeight(), bottom = top + List()->RowHeight();
+  const RECT at = win32::test::WindowRect(edit);
+  EXPECT_EQ((std::vector<LONG>{2, top, 2 + 150, bottom}),
+            (std::vector<LONG>{at.left, at.top, at.right, at.bottom}));
+  DWORD start = 99, end = 99;
+  SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(0u, start);
+  EXPECT_EQ(3u, end);  // "sky"
+  EXPECT_EQ(259, SendMessageA(edit, EM_GETLIMITTEXT, 0, 0));
+  EXPECT_EQ(edit, GetFocus());
+  EXPECT_EQ(edit, List()->GetEditControl());
+
+  Key(VK_F1 + 5);  // F6, the next pane's accelerator
+  EXPECT_EQ(edit, GetFocus());
+  Key(VK_TAB);  // types nothing into a name
+  Type("\t");
+  EXPECT_EQ("sky", EditText());
+  Type(std::string(300, 'x'));
+  Key(VK_RETURN);
+  EXPECT_EQ(nullptr, LabelEdit());
+  EXPECT_EQ(nullptr, List()->GetEditControl());
+  EXPECT_FALSE(IsWindow(edit));
+  EXPECT_EQ(-1, List()->EditingRow());
+  EXPECT_EQ(List(), frame->GetFocus());
+  EXPECT_EQ(std::string(259, 'x'), List()->GetListCtrl().GetItemText(1, 0));
+  EXPECT_EQ(std::string(259, 'x'), static_cast<const char*>(doc->GetBitmap(1)->Id()));
+  // An edit still open when the window goes goes with it.
+  Key(VK_F1 + 1);
+  ASSERT_NE(nullptr, LabelEdit());
+}
+
+// On a screen the second press of a double-click lands on the edit control
+// that the first press began over the row: the edit is dropped and the row
+// picked, as when the list itself is double-clicked.
+TEST_F(ViewsTest, ADoubleClickFromTheScreenOnTheRowBeingEditedDropsTheEdit) {
+  doc->AddBitmap(new V_BitmapResource(OneTexel(V_BMT_TrueColour, {1, 2, 3}), V_Name("a")));
+  doc->AddBitmap(new V_BitmapResource(OneTexel(V_BMT_TrueColour, {4, 5, 6}), V_Name("b")));
+  AfxPumpMessages();
+  frame->SetFocus(List());
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  mfc::test::Snapshot(*frame);  // shown
+  const POINT at = RowPoint(1);
+  const auto press = [&](display::EventKind kind, int clicks) {
+    display::Event e;
+    e.kind = kind;
+    e.window = win32::test::DisplayWindowOf(frame->m_hWnd);
+    e.x = at.x;
+    e.y = at.y;
+    e.button = 1;
+    e.clicks = clicks;
+    e.buttons = kind == display::EventKind::MouseDown ? 1 : 0;
+    display::PostEvent(e);
+    display::Pump();
+    AfxPumpMessages();
+  };
+  press(display::EventKind::MouseDown, 1);
+  press(display::EventKind::MouseUp, 1);
+  EXPECT_EQ(1, List()->EditingRow());
+  Type("x");
+  press(display::EventKind::MouseDown, 2);
+  press(display::EventKind::MouseUp, 2);
+  EXPECT_EQ(-1, List()->EditingRow());
+  EXPECT_EQ(nullptr, LabelEdit());
+  EXPECT_EQ(RGB(4, 5, 6), Picked()->bitmapDC.GetPixel(0, 0));
+  EXPECT_EQ("b", List()->GetListCtrl().GetItemText(1, 0));
 }
 
 // The frame keeps the pane that had the focus: when the frame gets the focus

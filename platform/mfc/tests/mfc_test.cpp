@@ -94,6 +94,65 @@ TEST(MfcWindows, ListControlRowsSubItemsAndSingleSelection) {
   EXPECT_EQ(1, list.GetFirstSelectedItem());
 }
 
+// A list view that notes each notification its handlers get: the code, then
+// the row and text (LVN_ENDLABELEDIT) or the key (LVN_KEYDOWN).
+struct NotedList : CListView {
+  std::vector<std::string> noted;
+  void Note(NMHDR* header, const std::string& what, LRESULT* result) {
+    const bool fromList = header->hwndFrom == m_hWnd &&
+                          header->idFrom == static_cast<UINT>(GetWindowLongA(m_hWnd, GWL_ID));
+    noted.push_back(std::to_string(static_cast<int>(header->code)) + what +
+                    (fromList ? "" : " (from elsewhere)"));
+    *result = 0;
+  }
+  void OnDblClk(NMHDR* header, LRESULT* result) override { Note(header, "", result); }
+  void OnReturn(NMHDR* header, LRESULT* result) override { Note(header, "", result); }
+  void OnEndLabelEdit(NMHDR* header, LRESULT* result) override {
+    const LVITEMA& item = reinterpret_cast<LV_DISPINFO*>(header)->item;
+    const std::string text = item.pszText ? item.pszText : "(cancelled)";
+    Note(header, " " + std::to_string(item.iItem) + " " + text, result);
+  }
+  void OnKeyDown(NMHDR* header, LRESULT* result) override {
+    Note(header, " key " + std::to_string(reinterpret_cast<LV_KEYDOWN*>(header)->wVKey), result);
+  }
+};
+
+// The list's notifications are WM_NOTIFY records of its window, handled by
+// the view's handlers: double-click, Enter, every key, and the end of a
+// label's edit with its text (or none when cancelled).
+TEST(MfcWindows, TheListViewsNotificationsComeAsWindowMessagesToItsHandlers) {
+  AfxSetUiThread();
+  auto* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->LoadFrame(128, nullptr, 400, 300));
+  auto* panes = new CSplitterWnd;
+  ASSERT_TRUE(panes->CreateStatic(frame, 1, 1));
+  ASSERT_TRUE(panes->CreateView(0, 0, [] { return new NotedList; }, CSize{400, 10}, nullptr));
+  auto* list = static_cast<NotedList*>(panes->GetPane(0, 0));
+  list->ModifyStyle(0, LVS_EDITLABELS);
+  list->GetListCtrl().InsertColumn(0, "Nombre", LVCFMT_LEFT, 150, 0);
+  for (const char* name : {"a", "b"}) list->GetListCtrl().InsertItem(99, name);
+  frame->SetFocus(list);
+  const CRect at = mfc::test::RectInSnapshot(*frame, *list);
+  const int rowY = at.top + list->HeaderHeight() + list->RowHeight() + 3;
+
+  mfc::test::PressKey(*frame, VK_DOWN);
+  mfc::test::Mouse(*frame, mfc::test::MouseAction::Down, at.left + 20, rowY, 2);
+  mfc::test::Mouse(*frame, mfc::test::MouseAction::Up, at.left + 20, rowY);
+  mfc::test::PressKey(*frame, VK_RETURN);
+  mfc::test::PressKey(*frame, VK_F2);
+  mfc::test::TypeText(*frame, "x");
+  mfc::test::PressKey(*frame, VK_RETURN);
+  mfc::test::PressKey(*frame, VK_F2);
+  mfc::test::PressKey(*frame, VK_ESCAPE);
+  // A record that another sends to the list's window is handled the same.
+  NMHDR header{list->m_hWnd, static_cast<UINT>(GetWindowLongA(list->m_hWnd, GWL_ID)), NM_RETURN};
+  SendMessageA(list->m_hWnd, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+  EXPECT_EQ((std::vector<std::string>{"-155 key 40", "-3", "-155 key 13", "-4", "-155 key 113", "-106 1 x",
+                                      "-155 key 113", "-106 1 (cancelled)", "-4"}),
+            list->noted);
+  delete frame;
+}
+
 TEST(MfcThreads, CallsPostedFromAnyThreadRunOnTheUserInterfaceThreadInOrder) {
   AfxSetUiThread();
   std::vector<int> order;
