@@ -12,19 +12,13 @@
 #include "base/BITMAP24/bitmap24.h"
 #include "base/bitmap.h"
 #include "base/color.h"
-#include "textool/resources.h"
-#include "textool/views.h"
-#include "textool/vtexdoc.h"
+#include "bench/textool_window.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -53,33 +47,7 @@ V_BitMap24 SourceImage() {
   return image;
 }
 
-// The tool's window and document, in a scratch folder (the log lands there).
-struct Window {
-  std::unique_ptr<CSingleDocTemplate> docTemplate;
-  CMainFrame* frame = nullptr;
-  CVtexDoc* doc = nullptr;
-  std::string folder;
-
-  Window() {
-    char pattern[] = "/tmp/textool_show_bench_XXXXXX";
-    if (!mkdtemp(pattern) || chdir(pattern) != 0) std::abort();
-    folder = pattern;
-    AfxSetUiThread();
-    RegisterVtexResources();
-    docTemplate = std::make_unique<CSingleDocTemplate>(
-        128, [] { return new CVtexDoc; }, [] { return new CMainFrame; },
-        [] { return new CVtexView; });
-    if (!docTemplate->OpenDocumentFile(nullptr)) std::abort();
-    frame = static_cast<CMainFrame*>(docTemplate->Frame());
-    doc = static_cast<CVtexDoc*>(docTemplate->Document());
-    frame->ShowWindow(SW_SHOWNORMAL);
-    AfxPumpMessages();
-  }
-  ~Window() {
-    docTemplate.reset();
-    if (chdir("/") == 0) std::filesystem::remove_all(folder);
-  }
-};
+using Window = TextoolWindow;
 
 Window& TheWindow() {
   static Window window;
@@ -96,7 +64,7 @@ void ShowPicked(benchmark::State& state) {
   for (auto _ : state) {
     CSelectBitmapHint select(0);
     picked->OnUpdate(nullptr, kHintSelectBitmap, &select);
-    w.frame->Paint();
+    UpdateWindow(w.frame->m_hWnd);
   }
 }
 
@@ -112,7 +80,7 @@ void ShowResult(benchmark::State& state) {
     w.frame->PostResult(std::move(s), std::move(r));
     state.ResumeTiming();
     AfxPumpMessages();
-    w.frame->Paint();
+    UpdateWindow(w.frame->m_hWnd);
   }
 }
 
@@ -131,7 +99,7 @@ void EightResults(benchmark::State& state) {
     for (int round = 0; round < 8; ++round) {
       const auto start = std::chrono::steady_clock::now();
       AfxPumpMessages();
-      w.frame->Paint();
+      UpdateWindow(w.frame->m_hWnd);
       const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
       longest = std::max(longest, took.count());
     }
