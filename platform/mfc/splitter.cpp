@@ -16,10 +16,15 @@ BOOL CSplitterWnd::CreateStatic(CWnd* parent, int rows, int columns, DWORD split
   panes_.assign(static_cast<size_t>(rows * columns), nullptr);
   rowHeights_.assign(static_cast<size_t>(rows), 0);
   columnWidths_.assign(static_cast<size_t>(columns), 0);
-  CRect client;
-  parent->GetClientRect(&client);
-  Attach(parent, client);
-  return TRUE;
+  // A frame's pane lies between its bars.
+  CRect area;
+  if (auto* frame = dynamic_cast<CFrameWnd*>(parent)) {
+    area = frame->PaneRect();
+  } else {
+    parent->GetClientRect(&area);
+  }
+  Attach(parent, area, first);
+  return m_hWnd ? TRUE : FALSE;
 }
 
 BOOL CSplitterWnd::CreateView(int row, int column, const std::function<CWnd*()>& factory,
@@ -40,8 +45,10 @@ BOOL CSplitterWnd::CreateView(int row, int column, const std::function<CWnd*()>&
 
   CWnd* pane = factory();
   panes_[static_cast<size_t>(row * columns_ + column)] = pane;
-  if (auto* frame = dynamic_cast<CFrameWnd*>(pane)) return frame->CreateChild(this, rect, context);
-  pane->Attach(this, rect);
+  // The panes' identifiers: the first pane's, then 16 a row and 1 a column.
+  const UINT id = firstId + static_cast<UINT>(row * 16 + column);
+  if (auto* frame = dynamic_cast<CFrameWnd*>(pane)) return frame->CreateChild(this, rect, context, id);
+  pane->Attach(this, rect, id);
   if (auto* view = dynamic_cast<CView*>(pane); view && context && context->m_pCurrentDoc) {
     context->m_pCurrentDoc->AddView(view);
   }
