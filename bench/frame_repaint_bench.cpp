@@ -24,19 +24,7 @@ namespace {
 
 constexpr int kSize = 256;
 
-V_BitMap PaletteBitmap() {
-  V_Pal pal;
-  for (int i = 0; i < 256; ++i) {
-    pal.SetRed(i, i / 4);
-    pal.SetGreen(i, 63 - i / 4);
-    pal.SetBlue(i, 20);
-  }
-  V_BitMap b(V_BMT_Palette, kSize, kSize, &pal);
-  for (size_t k = 0; k < static_cast<size_t>(kSize) * kSize; ++k) {
-    b.pixels[k] = static_cast<unsigned char>((k % kSize + k / kSize) & 0xFF);
-  }
-  return b;
-}
+V_BitMap PaletteBitmap() { return GradientBitmap(kSize); }
 
 // Every window of the tree, through the framework where it is one of its
 // windows (so that a framework that keeps its own pictures draws them

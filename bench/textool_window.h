@@ -3,6 +3,8 @@
 // lands; headless by default, on the screen when DISPLAY is set.
 #pragma once
 
+#include "base/bitmap.h"
+#include "base/color.h"
 #include "textool/resources.h"
 #include "textool/views.h"
 #include "textool/vtexdoc.h"
@@ -13,6 +15,22 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+
+// A size x size Palette bitmap of a gradient.
+inline V_BitMap GradientBitmap(int size) {
+  V_Pal pal;
+  for (int i = 0; i < 256; ++i) {
+    pal.SetRed(i, i / 4);
+    pal.SetGreen(i, 63 - i / 4);
+    pal.SetBlue(i, 20);
+  }
+  V_BitMap b(V_BMT_Palette, size, size, &pal);
+  const size_t side = static_cast<size_t>(size);
+  for (size_t k = 0; k < side * side; ++k) {
+    b.pixels[k] = static_cast<unsigned char>((k % side + k / side) & 0xFF);
+  }
+  return b;
+}
 
 struct TextoolWindow {
   std::unique_ptr<CSingleDocTemplate> docTemplate;

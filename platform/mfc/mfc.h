@@ -18,7 +18,8 @@
 // the real one is built on the window system: every CWnd is a window of the
 // stand-in. A top-level frame is a top-level window with a menu bar; its
 // tool bar, status bar, splitters and views are child windows that paint
-// through WM_PAINT, take the mouse and the keys as window messages, and
+// through WM_PAINT straight into the paint's context (keeping no picture of
+// the window beside it), take the mouse and the keys as window messages, and
 // give commands as WM_COMMAND (menus, accelerators, tool bar buttons). The
 // stand-in shows the frame on a display, and headless paints it the same
 // into a picture that tests and the program take as a snapshot. Dialogs are
