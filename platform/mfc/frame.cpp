@@ -97,19 +97,17 @@ void CFrameWnd::OnSize() {
   GetClientRect(&client);
   const int width = client.Width(), height = client.Height();
   if (toolBar_) {
-    MoveWindow(toolBar_->m_hWnd, 0, 0, width, CToolBar::Height(), TRUE);
-    ::ShowWindow(toolBar_->m_hWnd, IsToolBarShown() ? SW_SHOW : SW_HIDE);
-    toolBar_->Invalidate();
+    toolBar_->MoveWindow(CRect(0, 0, width, CToolBar::Height()));
+    toolBar_->ShowWindow(IsToolBarShown() ? SW_SHOW : SW_HIDE);
   }
   if (statusBar_) {
-    MoveWindow(statusBar_->m_hWnd, 0, height - CStatusBar::Height(), width, CStatusBar::Height(), TRUE);
-    ::ShowWindow(statusBar_->m_hWnd, IsStatusBarShown() ? SW_SHOW : SW_HIDE);
-    statusBar_->Invalidate();
+    statusBar_->MoveWindow(CRect(0, height - CStatusBar::Height(), width, height));
+    statusBar_->ShowWindow(IsStatusBarShown() ? SW_SHOW : SW_HIDE);
   }
   for (HWND child : mfc::internal::ChildWindows(m_hWnd)) {
     CWnd* pane = CWnd::FromHandle(child);
     if (pane && GetWindowLongA(child, GWL_ID) == static_cast<LONG_PTR>(AFX_IDW_PANE_FIRST)) {
-      pane->SetWindowRect(PaneRect());
+      pane->MoveWindow(PaneRect());
     }
   }
 }
@@ -122,7 +120,7 @@ void CFrameWnd::ShowWindow(int command) {
   if (visible && (!focus || focus->GetTopLevelFrame() != this)) SetFocus(GetActiveView());
 }
 
-bool CFrameWnd::IsShown() const { return m_hWnd && IsWindowVisible(m_hWnd); }
+bool CFrameWnd::IsShown() const { return IsWindowVisible(); }
 
 void CFrameWnd::SetMessageText(const char* text) {
   statusText_ = text ? text : "";

@@ -277,8 +277,13 @@ public:
   // The framework's creation step after the window is placed; -1 fails it.
   virtual int OnCreate() { return 0; }
 
-  // Moves and sizes the window in its parent (OnSize follows).
-  void SetWindowRect(const CRect& rect);
+  // Moves and sizes the window in its parent's client area (OnSize follows),
+  // then invalidates it.
+  void MoveWindow(const CRect& rect, BOOL repaint = TRUE);
+  // Shows or hides the window; returns whether it was visible before.
+  BOOL ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
+  // The window and the parents it is a child of are visible.
+  BOOL IsWindowVisible() const { return m_hWnd && ::IsWindowVisible(m_hWnd); }
   virtual void OnSize() {}
   // The frame at the top of the window's parents (itself when it is one).
   CFrameWnd* GetTopLevelFrame() const;

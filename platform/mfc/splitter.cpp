@@ -73,7 +73,7 @@ void CSplitterWnd::Layout() {
     for (int c = 0; c < columns_; ++c) {
       int& width = columnWidths_[static_cast<size_t>(c)];
       if (c == columns_ - 1) width = std::max(0, client.Width() - left);
-      if (CWnd* pane = GetPane(r, c)) pane->SetWindowRect(CRect(left, top, left + width, top + height));
+      if (CWnd* pane = GetPane(r, c)) pane->MoveWindow(CRect(left, top, left + width, top + height));
       left += width + kSplitterBar;
     }
     top += height + kSplitterBar;

@@ -235,10 +235,10 @@ BOOL CWnd::EnableWindow(BOOL enable) {
   return wasDisabled;
 }
 
-void CWnd::SetWindowRect(const CRect& rect) {
+void CWnd::MoveWindow(const CRect& rect, BOOL repaint) {
   if (!m_hWnd) return;
-  MoveWindow(m_hWnd, rect.left, rect.top, rect.Width(), rect.Height(), TRUE);
-  Invalidate();
+  ::MoveWindow(m_hWnd, rect.left, rect.top, rect.Width(), rect.Height(), repaint);
+  if (repaint) Invalidate();
 }
 
 // The top-level window above the window's parents, when it is a frame.
