@@ -48,7 +48,7 @@ BOOL CFrameWnd::LoadFrame(UINT resource, CCreateContext* context, int width, int
 }
 
 BOOL CFrameWnd::CreateChild(CWnd* parent, const CRect& rect, CCreateContext* context, UINT id) {
-  Attach(parent, rect, id);
+  if (!Attach(parent, rect, id)) return FALSE;
   if (OnCreate() == -1) return FALSE;
   return OnCreateClient(context);
 }
@@ -56,7 +56,10 @@ BOOL CFrameWnd::CreateChild(CWnd* parent, const CRect& rect, CCreateContext* con
 BOOL CFrameWnd::OnCreateClient(CCreateContext* context) {
   if (!context || !context->m_pNewViewClass) return TRUE;
   CView* view = context->m_pNewViewClass();
-  view->Attach(this, PaneRect());
+  if (!view->Attach(this, PaneRect())) {
+    delete view;  // never became the frame's
+    return FALSE;
+  }
   if (context->m_pCurrentDoc) context->m_pCurrentDoc->AddView(view);
   if (view->OnCreate() == -1) return FALSE;
   SetActiveView(view);

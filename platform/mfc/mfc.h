@@ -270,8 +270,9 @@ public:
   // headless too.
   CBitmap WindowPicture() const;
   // Makes the window a visible child window of parent at rect with the
-  // child identifier id (the parent then deletes the object with itself).
-  void Attach(CWnd* parent, const CRect& rect, UINT id = AFX_IDW_PANE_FIRST);
+  // child identifier id; once its window is made (true) the parent deletes
+  // the object with itself, else it stays the caller's.
+  bool Attach(CWnd* parent, const CRect& rect, UINT id = AFX_IDW_PANE_FIRST);
   // The window is drawn again at its next paint.
   void Invalidate(BOOL erase = TRUE);
   // The framework's creation step after the window is placed; -1 fails it.

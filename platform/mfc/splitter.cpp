@@ -23,8 +23,7 @@ BOOL CSplitterWnd::CreateStatic(CWnd* parent, int rows, int columns, DWORD split
   } else {
     parent->GetClientRect(&area);
   }
-  Attach(parent, area, first);
-  return m_hWnd ? TRUE : FALSE;
+  return Attach(parent, area, first) ? TRUE : FALSE;
 }
 
 BOOL CSplitterWnd::CreateView(int row, int column, const std::function<CWnd*()>& factory,
@@ -43,12 +42,17 @@ BOOL CSplitterWnd::CreateView(int row, int column, const std::function<CWnd*()>&
   columnWidths_[static_cast<size_t>(column)] = width;
   const CRect rect(left, top, left + width, top + height);
 
-  CWnd* pane = factory();
-  panes_[static_cast<size_t>(row * columns_ + column)] = pane;
   // The panes' identifiers: the first pane's, then 16 a row and 1 a column.
   const UINT id = firstId + static_cast<UINT>(row * 16 + column);
-  if (auto* frame = dynamic_cast<CFrameWnd*>(pane)) return frame->CreateChild(this, rect, context, id);
-  pane->Attach(this, rect, id);
+  CWnd* pane = factory();
+  auto* frame = dynamic_cast<CFrameWnd*>(pane);
+  const bool created = frame ? frame->CreateChild(this, rect, context, id) : pane->Attach(this, rect, id);
+  if (!IsWindow(pane->m_hWnd)) {
+    delete pane;  // its window was never made: it never became the splitter's
+    return FALSE;
+  }
+  panes_[static_cast<size_t>(row * columns_ + column)] = pane;
+  if (frame) return created ? TRUE : FALSE;
   if (auto* view = dynamic_cast<CView*>(pane); view && context && context->m_pCurrentDoc) {
     context->m_pCurrentDoc->AddView(view);
   }

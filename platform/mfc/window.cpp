@@ -86,11 +86,13 @@ bool CWnd::CreateHandle(HWND parent, const CRect& rect, DWORD style, HMENU menu)
                          rect.Height(), parent, menu, nullptr, this) != nullptr;
 }
 
-void CWnd::Attach(CWnd* parent, const CRect& rect, UINT id) {
-  if (!parent) return;
+bool CWnd::Attach(CWnd* parent, const CRect& rect, UINT id) {
+  if (!parent || !CreateHandle(parent->m_hWnd, rect, WS_CHILD | WS_VISIBLE | ExtraStyle(),
+                               reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)))) {
+    return false;
+  }
   parent->ownedChildren_.push_back(this);
-  CreateHandle(parent->m_hWnd, rect, WS_CHILD | WS_VISIBLE | ExtraStyle(),
-               reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)));
+  return true;
 }
 
 CWnd* CWnd::GetParent() const { return m_hWnd ? FromHandle(::GetParent(m_hWnd)) : nullptr; }
