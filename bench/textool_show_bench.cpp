@@ -12,38 +12,19 @@
 #include "base/BITMAP24/bitmap24.h"
 #include "base/bitmap.h"
 #include "base/color.h"
-#include "textool/resources.h"
-#include "textool/views.h"
-#include "textool/vtexdoc.h"
+#include "bench/textool_window.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 
 namespace {
 
 constexpr int kSize = 4096;
 
-// A kSize x kSize Palette bitmap of a gradient.
-V_BitMap PaletteBitmap() {
-  V_Pal pal;
-  for (int i = 0; i < 256; ++i) {
-    pal.SetRed(i, i / 4);
-    pal.SetGreen(i, 63 - i / 4);
-    pal.SetBlue(i, 20);
-  }
-  V_BitMap b(V_BMT_Palette, kSize, kSize, &pal);
-  for (size_t k = 0; k < static_cast<size_t>(kSize) * kSize; ++k) {
-    b.pixels[k] = static_cast<unsigned char>((k % kSize + k / kSize) & 0xFF);
-  }
-  return b;
-}
+V_BitMap PaletteBitmap() { return GradientBitmap(kSize); }
 
 V_BitMap24 SourceImage() {
   V_BitMap24 image(kSize, kSize);
@@ -53,33 +34,7 @@ V_BitMap24 SourceImage() {
   return image;
 }
 
-// The tool's window and document, in a scratch folder (the log lands there).
-struct Window {
-  std::unique_ptr<CSingleDocTemplate> docTemplate;
-  CMainFrame* frame = nullptr;
-  CVtexDoc* doc = nullptr;
-  std::string folder;
-
-  Window() {
-    char pattern[] = "/tmp/textool_show_bench_XXXXXX";
-    if (!mkdtemp(pattern) || chdir(pattern) != 0) std::abort();
-    folder = pattern;
-    AfxSetUiThread();
-    RegisterVtexResources();
-    docTemplate = std::make_unique<CSingleDocTemplate>(
-        128, [] { return new CVtexDoc; }, [] { return new CMainFrame; },
-        [] { return new CVtexView; });
-    if (!docTemplate->OpenDocumentFile(nullptr)) std::abort();
-    frame = static_cast<CMainFrame*>(docTemplate->Frame());
-    doc = static_cast<CVtexDoc*>(docTemplate->Document());
-    frame->ShowWindow(SW_SHOWNORMAL);
-    AfxPumpMessages();
-  }
-  ~Window() {
-    docTemplate.reset();
-    if (chdir("/") == 0) std::filesystem::remove_all(folder);
-  }
-};
+using Window = TextoolWindow;
 
 Window& TheWindow() {
   static Window window;
@@ -96,7 +51,7 @@ void ShowPicked(benchmark::State& state) {
   for (auto _ : state) {
     CSelectBitmapHint select(0);
     picked->OnUpdate(nullptr, kHintSelectBitmap, &select);
-    w.frame->Paint();
+    UpdateWindow(w.frame->m_hWnd);
   }
 }
 
@@ -112,7 +67,7 @@ void ShowResult(benchmark::State& state) {
     w.frame->PostResult(std::move(s), std::move(r));
     state.ResumeTiming();
     AfxPumpMessages();
-    w.frame->Paint();
+    UpdateWindow(w.frame->m_hWnd);
   }
 }
 
@@ -131,7 +86,7 @@ void EightResults(benchmark::State& state) {
     for (int round = 0; round < 8; ++round) {
       const auto start = std::chrono::steady_clock::now();
       AfxPumpMessages();
-      w.frame->Paint();
+      UpdateWindow(w.frame->m_hWnd);
       const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
       longest = std::max(longest, took.count());
     }

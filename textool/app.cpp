@@ -318,9 +318,9 @@ bool CVtexApp::SaveSnapshots(const std::string& folder) {
   auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
   if (!frame) return false;
   bool saved = frame->WindowPicture().SaveBmp(folder + "/window.bmp");
-  saved = frame->GetTopView()->Surface().SaveBmp(folder + "/top.bmp") && saved;
+  saved = frame->GetTopView()->WindowPicture().SaveBmp(folder + "/top.bmp") && saved;
   CCurrentBitmapsFrame* bottom = frame->GetBitmapsFrame();
-  saved = bottom->GetBitmapView()->Surface().SaveBmp(folder + "/picked.bmp") && saved;
+  saved = bottom->GetBitmapView()->WindowPicture().SaveBmp(folder + "/picked.bmp") && saved;
   std::ofstream rows(folder + "/bitmaps.txt", std::ios::binary);
   CListCtrl& list = bottom->GetListView()->GetListCtrl();
   for (int i = 0; i < list.GetItemCount(); ++i) {

@@ -19,12 +19,13 @@ public:
   ToolTip(CWnd* frame, const std::string& text, int x, int y) : text_(text) {
     CDC measure;
     const CSize size = measure.GetTextExtent(text);
-    AttachBar(frame, CRect(x, y, x + size.cx + 8, y + size.cy + 4));
+    CreateHandle(frame->m_hWnd, CRect(x, y, x + size.cx + 8, y + size.cy + 4), WS_CHILD | WS_VISIBLE);
   }
 
 protected:
   void Draw(CDC* dc) override {
-    const CRect box(0, 0, Surface().Width(), Surface().Height());
+    CRect box;
+    GetClientRect(&box);
     dc->FillSolidRect(box, GetSysColor(COLOR_INFOBK));
     dc->Draw3dRect(box, GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOWTEXT));
     dc->SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
@@ -54,7 +55,8 @@ BOOL CToolBar::CreateEx(CFrameWnd* parent, DWORD, DWORD style) {
   if (!parent || !parent->m_hWnd) return FALSE;
   barStyle = style;
   parent->toolBar_ = this;
-  AttachBar(parent, CRect(0, 0, FrameClient(parent).Width(), Height()));
+  CreateHandle(parent->m_hWnd, CRect(0, 0, FrameClient(parent).Width(), Height()),
+               WS_CHILD | WS_VISIBLE, reinterpret_cast<HMENU>(static_cast<uintptr_t>(AFX_IDW_TOOLBAR)));
   return m_hWnd ? TRUE : FALSE;
 }
 
@@ -126,8 +128,10 @@ void CToolBar::OnMouseUp(int x, int y) {
 }
 
 void CToolBar::Draw(CDC* dc) {
-  const int width = Surface().Width();
-  dc->FillSolidRect(CRect(0, 0, width, Surface().Height()), GetSysColor(COLOR_BTNFACE));
+  CRect client;
+  GetClientRect(&client);
+  const int width = client.Width();
+  dc->FillSolidRect(client, GetSysColor(COLOR_BTNFACE));
   dc->FillSolidRect(CRect(0, 0, width, 1), GetSysColor(COLOR_BTNHIGHLIGHT));
   for (size_t i = 0; i < buttons.size(); ++i) {
     const UINT command = buttons[i];
@@ -156,7 +160,9 @@ BOOL CStatusBar::Create(CFrameWnd* parent) {
   if (!parent || !parent->m_hWnd) return FALSE;
   parent->statusBar_ = this;
   const CRect client = FrameClient(parent);
-  AttachBar(parent, CRect(0, client.bottom - Height(), client.right, client.bottom));
+  CreateHandle(parent->m_hWnd, CRect(0, client.bottom - Height(), client.right, client.bottom),
+               WS_CHILD | WS_VISIBLE,
+               reinterpret_cast<HMENU>(static_cast<uintptr_t>(AFX_IDW_STATUS_BAR)));
   return m_hWnd ? TRUE : FALSE;
 }
 
@@ -167,7 +173,9 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
 }
 
 void CStatusBar::Draw(CDC* dc) {
-  const int width = Surface().Width(), height = Surface().Height();
+  CRect client;
+  GetClientRect(&client);
+  const int width = client.Width(), height = client.Height();
   dc->FillSolidRect(CRect(0, 0, width, height), GetSysColor(COLOR_BTNFACE));
   dc->FillSolidRect(CRect(0, 0, width, 1), GetSysColor(COLOR_BTNHIGHLIGHT));
   // Indicators from the right; the message pane takes the rest.

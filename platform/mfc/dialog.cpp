@@ -57,7 +57,6 @@ public:
 
   // A pop-up with a caption, owned by owner (null: none).
   bool Create(const std::string& title, int width, int height, HWND owner) {
-    Attach(nullptr, CRect(0, 0, width, height));
     if (!CreateHandle(owner, CRect(120, 120, 120 + width, 120 + height),
                       WS_POPUP | WS_CAPTION | WS_SYSMENU)) {
       return false;

@@ -32,7 +32,6 @@ BOOL CFrameWnd::LoadFrame(UINT resource, CCreateContext* context, int width, int
     }
     accelerators_ = CreateAcceleratorTableA(table.data(), static_cast<int>(table.size()));
   }
-  Attach(nullptr, CRect(0, 0, width, height));
   const int menuHeight = bar ? GetSystemMetrics(SM_CYMENU) : 0;
   constexpr DWORD kStyle =
       WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
@@ -48,8 +47,8 @@ BOOL CFrameWnd::LoadFrame(UINT resource, CCreateContext* context, int width, int
   return OnCreateClient(context);
 }
 
-BOOL CFrameWnd::CreateChild(CWnd* parent, const CRect& rect, CCreateContext* context) {
-  Attach(parent, rect);
+BOOL CFrameWnd::CreateChild(CWnd* parent, const CRect& rect, CCreateContext* context, UINT id) {
+  if (!Attach(parent, rect, id)) return FALSE;
   if (OnCreate() == -1) return FALSE;
   return OnCreateClient(context);
 }
@@ -57,9 +56,10 @@ BOOL CFrameWnd::CreateChild(CWnd* parent, const CRect& rect, CCreateContext* con
 BOOL CFrameWnd::OnCreateClient(CCreateContext* context) {
   if (!context || !context->m_pNewViewClass) return TRUE;
   CView* view = context->m_pNewViewClass();
-  CRect client;
-  GetClientRect(&client);
-  view->Attach(this, client);
+  if (!view->Attach(this, PaneRect())) {
+    delete view;  // never became the frame's
+    return FALSE;
+  }
   if (context->m_pCurrentDoc) context->m_pCurrentDoc->AddView(view);
   if (view->OnCreate() == -1) return FALSE;
   SetActiveView(view);
@@ -85,29 +85,34 @@ void CFrameWnd::OnUpdateFrameTitle() {
 
 // --- layout and showing -------------------------------------------------------------
 
-int CFrameWnd::PaneTop() const { return IsToolBarShown() ? CToolBar::Height() : 0; }
-
-void CFrameWnd::Relayout(int width, int height) {
-  const int top = IsToolBarShown() ? CToolBar::Height() : 0;
-  const int bottom = IsStatusBarShown() ? CStatusBar::Height() : 0;
-  if (toolBar_) {
-    MoveWindow(toolBar_->m_hWnd, 0, 0, width, CToolBar::Height(), TRUE);
-    ::ShowWindow(toolBar_->m_hWnd, IsToolBarShown() ? SW_SHOW : SW_HIDE);
-    toolBar_->Invalidate();
-  }
-  if (statusBar_) {
-    MoveWindow(statusBar_->m_hWnd, 0, height - CStatusBar::Height(), width, CStatusBar::Height(), TRUE);
-    ::ShowWindow(statusBar_->m_hWnd, IsStatusBarShown() ? SW_SHOW : SW_HIDE);
-    statusBar_->Invalidate();
-  }
-  SetWindowRect(CRect(0, 0, width, std::max(0, height - top - bottom)));
-}
-
-void CFrameWnd::OnSize() {
-  // The pane area belongs to the frame's one child (a splitter or a view).
+CRect CFrameWnd::PaneRect() const {
   CRect client;
   GetClientRect(&client);
-  for (CWnd* child : Children()) child->SetWindowRect(client);
+  const int top = IsToolBarShown() ? CToolBar::Height() : 0;
+  const int bottom = IsStatusBarShown() ? CStatusBar::Height() : 0;
+  return CRect(0, top, client.Width(), std::max(top, client.Height() - bottom));
+}
+
+// The bars go to the edges of the client area; the pane (the child made
+// with the first pane's identifier) takes what lies between them.
+void CFrameWnd::OnSize() {
+  CRect client;
+  GetClientRect(&client);
+  const int width = client.Width(), height = client.Height();
+  if (toolBar_) {
+    toolBar_->MoveWindow(CRect(0, 0, width, CToolBar::Height()));
+    toolBar_->ShowWindow(IsToolBarShown() ? SW_SHOW : SW_HIDE);
+  }
+  if (statusBar_) {
+    statusBar_->MoveWindow(CRect(0, height - CStatusBar::Height(), width, height));
+    statusBar_->ShowWindow(IsStatusBarShown() ? SW_SHOW : SW_HIDE);
+  }
+  for (HWND child : mfc::internal::ChildWindows(m_hWnd)) {
+    CWnd* pane = CWnd::FromHandle(child);
+    if (pane && GetWindowLongA(child, GWL_ID) == static_cast<LONG_PTR>(AFX_IDW_PANE_FIRST)) {
+      pane->MoveWindow(PaneRect());
+    }
+  }
 }
 
 void CFrameWnd::ShowWindow(int command) {
@@ -118,19 +123,7 @@ void CFrameWnd::ShowWindow(int command) {
   if (visible && (!focus || focus->GetTopLevelFrame() != this)) SetFocus(GetActiveView());
 }
 
-bool CFrameWnd::IsShown() const { return m_hWnd && IsWindowVisible(m_hWnd); }
-
-CBitmap CFrameWnd::WindowPicture() {
-  CBitmap picture;
-  RECT window{};
-  GetWindowRect(m_hWnd, &window);
-  picture.CreateCompatibleBitmap(nullptr, window.right - window.left, window.bottom - window.top);
-  CDC dc(&picture);
-  PrintWindow(m_hWnd, dc.GetSafeHdc(), 0);
-  picture.Touch();
-  return picture;
-}
-
+bool CFrameWnd::IsShown() const { return IsWindowVisible(); }
 
 void CFrameWnd::SetMessageText(const char* text) {
   statusText_ = text ? text : "";
@@ -155,18 +148,15 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
   if (!target || target->GetTopLevelFrame() != this) return FALSE;
   // The lock indicators follow the keys.
   if (statusBar_ && msg->message != WM_CHAR && msg->message != WM_SYSCHAR) statusBar_->Invalidate();
-  if (!TakesInput()) return TRUE;
+  if (!IsWindowEnabled()) return TRUE;
   if (target->WantsAllKeys() || !accelerators_) return FALSE;
   return TranslateAcceleratorA(m_hWnd, accelerators_, msg) ? TRUE : FALSE;
 }
 
 LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_SIZE:
-      if (!GetParent()) Relayout(LOWORD(lParam), HIWORD(lParam));
-      return 0;
     case WM_CLOSE:
-      if (TakesInput()) OnCommand(ID_APP_EXIT);
+      if (TakesCommands()) OnCommand(ID_APP_EXIT);
       return 0;
     case WM_SETFOCUS:
       if (CWnd* pane = lastFocus_ ? lastFocus_ : GetActiveView(); pane && !GetParent()) {
@@ -176,12 +166,12 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_COMMAND: {
       const UINT command = LOWORD(wParam);
-      if (TakesInput() && IsCommandEnabled(command)) OnCommand(command);
+      if (TakesCommands() && IsCommandEnabled(command)) OnCommand(command);
       return 0;
     }
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:
-      if (!TakesInput()) return 0;  // no menu while the frame is disabled
+      if (!TakesCommands()) return 0;  // no menu while the frame is disabled
       break;
     case WM_INITMENUPOPUP: {
       const HMENU popup = reinterpret_cast<HMENU>(wParam);
@@ -259,9 +249,7 @@ BOOL CFrameWnd::OnCommand(UINT command) {
       // The window keeps its size; the panes take the bar's room or give it.
       bool& shown = command == ID_VIEW_TOOLBAR ? toolBarShown_ : statusBarShown_;
       shown = !shown;
-      RECT client;
-      ::GetClientRect(m_hWnd, &client);
-      Relayout(client.right - client.left, client.bottom - client.top);
+      OnSize();
       return TRUE;
     }
     case ID_NEXT_PANE:
@@ -298,15 +286,25 @@ CWnd* CFrameWnd::GetFocus() const { return CWnd::FromHandle(::GetFocus()); }
 void CFrameWnd::SetFocus(CWnd* window) { ::SetFocus(window ? window->m_hWnd : m_hWnd); }
 
 namespace {
-void CollectViews(CWnd* window, std::vector<CWnd*>& views) {
-  if (dynamic_cast<CView*>(window)) views.push_back(window);
-  for (CWnd* child : window->Children()) CollectViews(child, views);
+void CollectViews(HWND window, std::vector<CWnd*>& views) {
+  if (auto* view = dynamic_cast<CView*>(CWnd::FromHandle(window))) views.push_back(view);
+  for (HWND child : mfc::internal::ChildWindows(window)) CollectViews(child, views);
 }
 }  // namespace
 
+// The frame and the parents it is a child of are enabled (a modal dialog
+// disables the main frame).
+bool CFrameWnd::TakesCommands() const {
+  for (HWND w = m_hWnd; w; w = ::GetParent(w)) {
+    if (!::IsWindowEnabled(w)) return false;
+    if (!(GetWindowLongA(w, GWL_STYLE) & WS_CHILD)) break;
+  }
+  return true;
+}
+
 void CFrameWnd::CycleFocus(int step) {
   std::vector<CWnd*> views;
-  CollectViews(this, views);
+  CollectViews(m_hWnd, views);
   if (views.empty()) return;
   const auto at = std::find(views.begin(), views.end(), GetFocus());
   const int index = at == views.end() ? 0 : static_cast<int>(at - views.begin());

@@ -12,6 +12,9 @@ class CDC;
 
 
 namespace mfc::internal {
+// The window's child windows, in the order they were made.
+std::vector<HWND> ChildWindows(HWND parent);
+
 // The 16 x 16 picture of a standard tool bar command at x, y (grayed when
 // disabled); nothing for other commands.
 void DrawToolIcon(CDC& dc, UINT command, int x, int y, bool enabled);

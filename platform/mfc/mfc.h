@@ -18,7 +18,8 @@
 // the real one is built on the window system: every CWnd is a window of the
 // stand-in. A top-level frame is a top-level window with a menu bar; its
 // tool bar, status bar, splitters and views are child windows that paint
-// through WM_PAINT, take the mouse and the keys as window messages, and
+// through WM_PAINT straight into the paint's context (keeping no picture of
+// the window beside it), take the mouse and the keys as window messages, and
 // give commands as WM_COMMAND (menus, accelerators, tool bar buttons). The
 // stand-in shows the frame on a display, and headless paints it the same
 // into a picture that tests and the program take as a snapshot. Dialogs are
@@ -68,6 +69,7 @@ struct CRect : RECT {
 
 constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 constexpr UINT AFX_IDW_TOOLBAR = 0xE800;
+constexpr UINT AFX_IDW_STATUS_BAR = 0xE801;
 // Function keys the framework's windows use beyond the window system's own.
 constexpr WPARAM VK_F2 = 0x71;
 constexpr WPARAM VK_F6 = 0x75;
@@ -244,39 +246,47 @@ struct CCreateContext {
   std::function<CView*()> m_pNewViewClass;
 };
 
-// A window: a window of the window-system stand-in (m_hWnd) with the
-// children it owns. The framework registers one window class whose procedure
-// finds the CWnd of a handle and turns the window's messages into the
-// virtuals below: WM_PAINT paints the window's picture (drawn again when it
-// was invalidated) into its context, mouse messages (the mouse captured from
-// a press to its release) become OnMouse*, WM_KEYDOWN OnInputKey, WM_CHAR
-// OnInputText, WM_SETFOCUS and WM_KILLFOCUS OnSetFocus and OnKillFocus.
-// Rectangles are in the parent's pane area: a frame's client area below its
-// tool bar and above its status bar.
+// A window: a thin wrapper of a window of the window-system stand-in
+// (m_hWnd). Its parent, children, place, size, visibility, enabled state
+// and what is to be painted are the window system's; the CWnd keeps only
+// the C++ objects of the child windows made for it, which it deletes with
+// itself. The framework registers one window class whose procedure finds
+// the CWnd of a handle and turns the window's messages into the virtuals
+// below: WM_PAINT draws the window into its paint context (Draw), WM_SIZE
+// OnSize, mouse messages (the mouse captured from a press to its release)
+// OnMouse*, WM_KEYDOWN OnInputKey, WM_CHAR OnInputText, WM_SETFOCUS and
+// WM_KILLFOCUS OnSetFocus and OnKillFocus. Rectangles are in the parent's
+// client area.
 class CWnd : public CObject {
 public:
   ~CWnd() override;
-  CWnd* GetParent() const { return parent_; }
+  // The framework's window of the parent (of a pop-up, its owner); null for
+  // none or for a window that is not the framework's.
+  CWnd* GetParent() const;
   // The window's client size (a scroll bar takes its part).
   void GetClientRect(CRect* rect) const;
-  const CRect& WindowRect() const { return rect_; }
-  // Makes the window a visible child window of parent at rect (the parent
-  // then owns it).
-  void Attach(CWnd* parent, const CRect& rect);
-  // The window's picture is drawn again at its next paint.
+  // The whole window as it shows now (painted first; a frame with its menu
+  // bar and bars, a child as its parents let it show): what a person sees,
+  // headless too.
+  CBitmap WindowPicture() const;
+  // Makes the window a visible child window of parent at rect with the
+  // child identifier id; once its window is made (true) the parent deletes
+  // the object with itself, else it stays the caller's.
+  bool Attach(CWnd* parent, const CRect& rect, UINT id = AFX_IDW_PANE_FIRST);
+  // The window is drawn again at its next paint.
   void Invalidate(BOOL erase = TRUE);
-  bool IsInvalidated() const { return invalidated_; }
   // The framework's creation step after the window is placed; -1 fails it.
   virtual int OnCreate() { return 0; }
-  // Draws the window's picture if it was invalidated, then its children's.
-  void Paint();
-  const std::vector<CWnd*>& Children() const { return children_; }
-  // The window's picture, client-sized, as its last paint drew it.
-  CBitmap& Surface() { return surface_; }
 
-  // Moves and sizes the window in its parent, then OnSize and Invalidate.
-  void SetWindowRect(const CRect& rect);
+  // Moves and sizes the window in its parent's client area (OnSize follows),
+  // then invalidates it.
+  void MoveWindow(const CRect& rect, BOOL repaint = TRUE);
+  // Shows or hides the window; returns whether it was visible before.
+  BOOL ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
+  // The window and the parents it is a child of are visible.
+  BOOL IsWindowVisible() const { return m_hWnd && ::IsWindowVisible(m_hWnd); }
   virtual void OnSize() {}
+  // The frame at the top of the window's parents (itself when it is one).
   CFrameWnd* GetTopLevelFrame() const;
   // The framework's window of a handle; null for any other window.
   static CWnd* FromHandle(HWND hwnd);
@@ -296,13 +306,10 @@ public:
   virtual bool WantsAllKeys() const { return false; }
   virtual void OnSetFocus() {}
   virtual void OnKillFocus() {}
-  // A disabled window (its handle disabled) takes no keyboard or mouse
-  // input, nor do its children; returns whether it was disabled before.
+  // A disabled window takes no keyboard or mouse input, nor do its children
+  // (the window system sees to it); returns whether it was disabled before.
   BOOL EnableWindow(BOOL enable = TRUE);
   BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
-  // Whether input reaches the window now: it and its parents are enabled (a
-  // modal dialog disables the main frame).
-  bool TakesInput() const;
 
   // The framework's messages of the window; the rest goes to DefWindowProcA.
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -311,32 +318,23 @@ public:
 
 protected:
   // Makes the window's handle: a child of parent at the rectangle of its
-  // client area, or a top-level window (parent null) with the menu.
+  // client area, or a top-level window (parent null) with the menu; menu is
+  // a child's identifier.
   bool CreateHandle(HWND parent, const CRect& rect, DWORD style, HMENU menu = nullptr);
-  // Makes the window a visible child window of a frame outside its pane
-  // area, at rect of the frame's client area (a bar: the frame does not own
-  // it, and places it itself).
-  void AttachBar(CWnd* frame, const CRect& rect);
-  // Draws the window's picture (the default: the face colour).
+  // Draws the window in its paint (the default: the face colour).
   virtual void Draw(CDC* dc);
-  // Called before the picture is drawn (a list sets its scroll bar).
+  // Called before the window is painted (a list sets its scroll bar).
   virtual void PrepareDraw() {}
   // Styles of the window's handle beyond WS_CHILD | WS_VISIBLE (a list's
   // scroll bar).
   virtual DWORD ExtraStyle() const { return 0; }
-  // Where the children's pane area starts in the client area.
-  virtual int PaneTop() const { return 0; }
-  bool invalidated_ = true;
 
 private:
-  void Render();
   void PaintMessage();
   void MouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-  CWnd* parent_ = nullptr;
-  CRect rect_;
-  std::vector<CWnd*> children_;
-  CBitmap surface_;
+  // The C++ objects of child windows made with Attach: deleted with this one.
+  std::vector<CWnd*> ownedChildren_;
 };
 
 class CView : public CWnd {
@@ -560,8 +558,10 @@ public:
   // and OnCreateClient. FALSE when either fails. Its menu is the registered
   // menu of the resource, its accelerators the registered table.
   BOOL LoadFrame(UINT resource, CCreateContext* context, int width = 800, int height = 600);
-  // Creates the frame as a child pane of a splitter or another window.
-  BOOL CreateChild(CWnd* parent, const CRect& rect, CCreateContext* context);
+  // Creates the frame as a child pane of a splitter or another window, with
+  // that child identifier.
+  BOOL CreateChild(CWnd* parent, const CRect& rect, CCreateContext* context,
+                   UINT id = AFX_IDW_PANE_FIRST);
   // The default makes one view from the context that fills the client area.
   virtual BOOL OnCreateClient(CCreateContext* context);
 
@@ -570,15 +570,13 @@ public:
   CDocument* GetActiveDocument() const;
   void EnableDocking(DWORD sides) { docking = sides; }
   void DockControlBar(CWnd* bar) { dockedBars.push_back(bar); }
+  // Places the bars and the pane.
   void OnSize() override;
 
   // Shows or hides the top-level frame (showing it gives the active view the
   // focus when none of its windows has it).
   void ShowWindow(int command);
   bool IsShown() const;
-  // The whole window as it shows now, menu bar and bars included (painted
-  // first): what a person sees, headless too.
-  CBitmap WindowPicture();
   // The frame's handling of a message its thread's loop took, before it is
   // dispatched: the accelerators of the frame's keys (none while the focus
   // window wants every key), and nothing at all while the frame takes no
@@ -620,13 +618,13 @@ public:
   const std::string& GetTitle() const { return title_; }
   UINT Resource() const { return resource_; }
 
-protected:
-  int PaneTop() const override;
+  // The pane area: the client area between the tool bar and the status bar.
+  CRect PaneRect() const;
 
 private:
   void CycleFocus(int step);
-  // Places the bars and the pane area in a client area of that size.
-  void Relayout(int width, int height);
+  // Whether the frame takes commands now: it and its parents are enabled.
+  bool TakesCommands() const;
   // Fills the pop-up of the menu bar's item from the registered menu.
   void FillPopup(HMENU popup, int index);
 

@@ -16,10 +16,14 @@ BOOL CSplitterWnd::CreateStatic(CWnd* parent, int rows, int columns, DWORD split
   panes_.assign(static_cast<size_t>(rows * columns), nullptr);
   rowHeights_.assign(static_cast<size_t>(rows), 0);
   columnWidths_.assign(static_cast<size_t>(columns), 0);
-  CRect client;
-  parent->GetClientRect(&client);
-  Attach(parent, client);
-  return TRUE;
+  // A frame's pane lies between its bars.
+  CRect area;
+  if (auto* frame = dynamic_cast<CFrameWnd*>(parent)) {
+    area = frame->PaneRect();
+  } else {
+    parent->GetClientRect(&area);
+  }
+  return Attach(parent, area, first) ? TRUE : FALSE;
 }
 
 BOOL CSplitterWnd::CreateView(int row, int column, const std::function<CWnd*()>& factory,
@@ -38,10 +42,17 @@ BOOL CSplitterWnd::CreateView(int row, int column, const std::function<CWnd*()>&
   columnWidths_[static_cast<size_t>(column)] = width;
   const CRect rect(left, top, left + width, top + height);
 
+  // The panes' identifiers: the first pane's, then 16 a row and 1 a column.
+  const UINT id = firstId + static_cast<UINT>(row * 16 + column);
   CWnd* pane = factory();
+  auto* frame = dynamic_cast<CFrameWnd*>(pane);
+  const bool created = frame ? frame->CreateChild(this, rect, context, id) : pane->Attach(this, rect, id);
+  if (!IsWindow(pane->m_hWnd)) {
+    delete pane;  // its window was never made: it never became the splitter's
+    return FALSE;
+  }
   panes_[static_cast<size_t>(row * columns_ + column)] = pane;
-  if (auto* frame = dynamic_cast<CFrameWnd*>(pane)) return frame->CreateChild(this, rect, context);
-  pane->Attach(this, rect);
+  if (frame) return created ? TRUE : FALSE;
   if (auto* view = dynamic_cast<CView*>(pane); view && context && context->m_pCurrentDoc) {
     context->m_pCurrentDoc->AddView(view);
   }
@@ -66,7 +77,7 @@ void CSplitterWnd::Layout() {
     for (int c = 0; c < columns_; ++c) {
       int& width = columnWidths_[static_cast<size_t>(c)];
       if (c == columns_ - 1) width = std::max(0, client.Width() - left);
-      if (CWnd* pane = GetPane(r, c)) pane->SetWindowRect(CRect(left, top, left + width, top + height));
+      if (CWnd* pane = GetPane(r, c)) pane->MoveWindow(CRect(left, top, left + width, top + height));
       left += width + kSplitterBar;
     }
     top += height + kSplitterBar;

@@ -1,6 +1,6 @@
 // Windows: the framework's one window class, whose procedure turns the
 // window-system stand-in's messages into the virtuals of the CWnd behind a
-// handle, the children a window owns, and the pictures windows paint.
+// handle, and the C++ objects of the children a window made.
 #include "platform/mfc/internal.h"
 #include "platform/mfc/mfc.h"
 
@@ -48,12 +48,22 @@ BYTE HeldModifiers() {
 
 // The framework's windows stop hearing of their handles (and their
 // children's) before the C++ objects go.
-void Forget(CWnd* wnd) {
-  if (wnd->m_hWnd && IsWindow(wnd->m_hWnd)) SetWindowLongA(wnd->m_hWnd, GWL_USERDATA, 0);
-  for (CWnd* child : wnd->Children()) Forget(child);
+void Forget(HWND hwnd) {
+  if (!hwnd || !IsWindow(hwnd)) return;
+  if (CWnd::FromHandle(hwnd)) SetWindowLongA(hwnd, GWL_USERDATA, 0);
+  for (HWND child : mfc::internal::ChildWindows(hwnd)) Forget(child);
 }
 
 }  // namespace
+
+std::vector<HWND> mfc::internal::ChildWindows(HWND parent) {
+  std::vector<HWND> children;
+  for (HWND child = parent ? GetWindow(parent, GW_CHILD) : nullptr; child;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    children.insert(children.begin(), child);  // topmost (made last) first
+  }
+  return children;
+}
 
 CWnd* CWnd::FromHandle(HWND hwnd) {
   if (!hwnd || GetWindowLongA(hwnd, GWL_WNDPROC) != reinterpret_cast<LONG_PTR>(&FrameworkProc)) {
@@ -66,8 +76,8 @@ CWnd::~CWnd() {
   if (CFrameWnd* frame = GetTopLevelFrame(); frame && frame->lastFocus_ == this) {
     frame->lastFocus_ = nullptr;
   }
-  Forget(this);
-  for (auto it = children_.rbegin(); it != children_.rend(); ++it) delete *it;
+  Forget(m_hWnd);
+  for (auto it = ownedChildren_.rbegin(); it != ownedChildren_.rend(); ++it) delete *it;
   if (m_hWnd && IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
 }
 
@@ -76,57 +86,48 @@ bool CWnd::CreateHandle(HWND parent, const CRect& rect, DWORD style, HMENU menu)
                          rect.Height(), parent, menu, nullptr, this) != nullptr;
 }
 
-void CWnd::Attach(CWnd* parent, const CRect& rect) {
-  parent_ = parent;
-  rect_ = rect;
-  if (!parent) return;
-  parent->children_.push_back(this);
-  CreateHandle(parent->m_hWnd, rect.Offset(0, parent->PaneTop()),
-               WS_CHILD | WS_VISIBLE | ExtraStyle());
+bool CWnd::Attach(CWnd* parent, const CRect& rect, UINT id) {
+  if (!parent || !CreateHandle(parent->m_hWnd, rect, WS_CHILD | WS_VISIBLE | ExtraStyle(),
+                               reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)))) {
+    return false;
+  }
+  parent->ownedChildren_.push_back(this);
+  return true;
 }
 
-void CWnd::AttachBar(CWnd* frame, const CRect& rect) {
-  parent_ = frame;
-  rect_ = rect;
-  CreateHandle(frame->m_hWnd, rect, WS_CHILD | WS_VISIBLE);
-}
+CWnd* CWnd::GetParent() const { return m_hWnd ? FromHandle(::GetParent(m_hWnd)) : nullptr; }
 
 void CWnd::GetClientRect(CRect* rect) const {
-  RECT client;
-  if (parent_ && m_hWnd && ::GetClientRect(m_hWnd, &client)) {
-    *rect = CRect(0, 0, client.right - client.left, client.bottom - client.top);
-  } else {
-    *rect = CRect(0, 0, rect_.Width(), rect_.Height());
-  }
+  RECT client{};
+  if (m_hWnd) ::GetClientRect(m_hWnd, &client);
+  *rect = CRect(0, 0, client.right - client.left, client.bottom - client.top);
 }
 
-void CWnd::Invalidate(BOOL) {
-  invalidated_ = true;
-  if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
+CBitmap CWnd::WindowPicture() const {
+  CBitmap picture;
+  RECT window{};
+  GetWindowRect(m_hWnd, &window);
+  picture.CreateCompatibleBitmap(nullptr, window.right - window.left, window.bottom - window.top);
+  CDC dc(&picture);
+  PrintWindow(m_hWnd, dc.GetSafeHdc(), 0);
+  picture.Touch();
+  return picture;
 }
 
-void CWnd::Paint() {
-  Render();
-  for (CWnd* child : children_) child->Paint();
-}
-
-void CWnd::Render() {
-  if (!invalidated_) return;
-  PrepareDraw();
-  CRect client;
-  GetClientRect(&client);
-  invalidated_ = false;
-  surface_.CreateCompatibleBitmap(nullptr, client.Width(), client.Height());
-  CDC dc(&surface_);
-  Draw(&dc);
+void CWnd::Invalidate(BOOL erase) {
+  if (m_hWnd) InvalidateRect(m_hWnd, nullptr, erase);
 }
 
 void CWnd::Draw(CDC* dc) {
-  dc->FillSolidRect(CRect(0, 0, surface_.Width(), surface_.Height()), GetSysColor(COLOR_BTNFACE));
+  CRect client;
+  GetClientRect(&client);
+  dc->FillSolidRect(client, GetSysColor(COLOR_BTNFACE));
 }
 
 void CView::Draw(CDC* dc) {
-  dc->FillSolidRect(CRect(0, 0, Surface().Width(), Surface().Height()), GetSysColor(COLOR_WINDOW));
+  CRect client;
+  GetClientRect(&client);
+  dc->FillSolidRect(client, GetSysColor(COLOR_WINDOW));
   OnDraw(dc);
 }
 
@@ -134,21 +135,16 @@ CView::~CView() {
   if (m_pDocument) m_pDocument->RemoveView(this);
 }
 
-// The picture is drawn again when it was invalidated, then shown whole.
+// The window draws straight into its paint's context.
 void CWnd::PaintMessage() {
+  PrepareDraw();
   PAINTSTRUCT paint;
-  HDC dc = BeginPaint(m_hWnd, &paint);
-  Render();
-  CDC window(dc), picture(&surface_);
-  window.BitBlt(0, 0, surface_.Width(), surface_.Height(), &picture, 0, 0, SRCCOPY);
-  EndPaint(m_hWnd, &paint);
-}
-
-bool CWnd::TakesInput() const {
-  for (const CWnd* w = this; w; w = w->parent_) {
-    if (!::IsWindowEnabled(w->m_hWnd)) return false;
+  HDC hdc = BeginPaint(m_hWnd, &paint);
+  if (hdc) {
+    CDC dc(hdc);
+    Draw(&dc);
   }
-  return true;
+  EndPaint(m_hWnd, &paint);
 }
 
 void CWnd::MouseMessage(UINT message, WPARAM, LPARAM lParam) {
@@ -185,7 +181,10 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       PaintMessage();
       return 0;
     case WM_ERASEBKGND:
-      return 1;  // the picture covers the whole window
+      return 1;  // the paint covers the whole window
+    case WM_SIZE:
+      OnSize();
+      return 0;
     case WM_SETCURSOR:
       if (CWinApp* app = AfxGetApp(); app && app->WaitCursorCount() > 0) {
         SetCursor(LoadCursorA(nullptr, IDC_WAIT));
@@ -201,18 +200,17 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_LBUTTONUP:
-      if (message == WM_LBUTTONUP || TakesInput()) MouseMessage(message, wParam, lParam);
+      MouseMessage(message, wParam, lParam);
       return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
-      if (!TakesInput()) return 0;
       // The modifier keys come as the modifiers of others.
       const bool modifier = wParam == VK_SHIFT || wParam == VK_CONTROL || wParam == VK_MENU;
       if (!modifier && OnInputKey(static_cast<UINT>(wParam), HeldModifiers())) return 0;
       break;  // the menu bar's keys (F10, Alt+letter)
     }
     case WM_CHAR:
-      if (TakesInput()) OnInputText(std::string(1, static_cast<char>(wParam)));
+      OnInputText(std::string(1, static_cast<char>(wParam)));
       return 0;
     case WM_SETFOCUS:
       if (CFrameWnd* frame = GetTopLevelFrame(); frame && frame != this) frame->lastFocus_ = this;
@@ -239,17 +237,15 @@ BOOL CWnd::EnableWindow(BOOL enable) {
   return wasDisabled;
 }
 
-void CWnd::SetWindowRect(const CRect& rect) {
-  rect_ = rect;
-  if (parent_ && m_hWnd) {
-    MoveWindow(m_hWnd, rect.left, rect.top + parent_->PaneTop(), rect.Width(), rect.Height(), TRUE);
-  }
-  OnSize();
-  Invalidate();
+void CWnd::MoveWindow(const CRect& rect, BOOL repaint) {
+  if (!m_hWnd) return;
+  ::MoveWindow(m_hWnd, rect.left, rect.top, rect.Width(), rect.Height(), repaint);
+  if (repaint) Invalidate();
 }
 
+// The top-level window above the window's parents, when it is a frame.
 CFrameWnd* CWnd::GetTopLevelFrame() const {
-  const CWnd* w = this;
-  while (w->parent_) w = w->parent_;
-  return dynamic_cast<CFrameWnd*>(const_cast<CWnd*>(w));
+  HWND top = m_hWnd;
+  while (top && (GetWindowLongA(top, GWL_STYLE) & WS_CHILD)) top = ::GetParent(top);
+  return dynamic_cast<CFrameWnd*>(FromHandle(top));
 }

@@ -13,8 +13,10 @@
 // Index: invalid regions; the paint pass; contexts; brushes and colours;
 // drawing calls; fonts.
 #include "platform/win32/internal.h"
+#include "platform/win32/win32_test.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -42,6 +44,9 @@ DWORD Now() {
 }
 
 constexpr DWORD kFrameMs = 16;  // painting at most about 60 times a second
+
+// Pixels copied between contexts and to the display, for the benchmarks.
+std::atomic<uint64_t> blittedPixels{0}, presentedPixels{0};
 
 }  // namespace
 
@@ -184,6 +189,7 @@ int PaintDueLocked(std::unique_lock<std::mutex>& lock, bool force) {
       }
       screen.presenting.Blit(0, 0, screen.canvas.pixels.data(), screen.canvas.width,
                              screen.canvas.height, screen.canvas.width, area);
+      presentedPixels += static_cast<uint64_t>(area.width) * static_cast<uint64_t>(area.height);
       lock.unlock();
       display::Present(screen.id, screen.presenting, area);
       lock.lock();
@@ -736,6 +742,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
   const display::Rect landed{shown.x + dx, shown.y + dy, shown.width, shown.height};
   to.canvas->Blit(landed.x, landed.y, pixels.data(), shown.width, shown.height, shown.width,
                   to.clip);
+  blittedPixels += pixels.size();
   PresentLaterLocked(to, landed);
   return TRUE;
 }
@@ -786,3 +793,10 @@ bool EraseWithClassBrush(HWND hwnd) {
 }
 
 }  // namespace win32::detail
+
+win32::test::PixelCopies win32::test::TakePixelCopies() {
+  PixelCopies copies;
+  copies.blitted = blittedPixels.exchange(0);
+  copies.presented = presentedPixels.exchange(0);
+  return copies;
+}

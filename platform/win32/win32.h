@@ -505,6 +505,14 @@ VELTO_WIN32_API HWND CreateWindowA(LPCSTR className, LPCSTR windowName, DWORD st
 // and owned windows; the handle is dead afterwards.
 VELTO_WIN32_API BOOL DestroyWindow(HWND hwnd);
 VELTO_WIN32_API BOOL IsWindow(HWND hwnd);
+// The parent of a child window, the owner of a pop-up; null otherwise.
+VELTO_WIN32_API HWND GetParent(HWND hwnd);
+// Child windows in z-order: GW_CHILD gives the window's topmost child (the
+// one made last), GW_HWNDNEXT the child below a child (made before it);
+// null when there is none.
+constexpr UINT GW_HWNDNEXT = 2;
+constexpr UINT GW_CHILD = 5;
+VELTO_WIN32_API HWND GetWindow(HWND hwnd, UINT command);
 
 // Returns whether the window was visible before.
 VELTO_WIN32_API BOOL ShowWindow(HWND hwnd, int command);

@@ -6,6 +6,7 @@
 #include "platform/display/display.h"
 #include "platform/win32/win32.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,15 @@ VELTO_WIN32_API display::Canvas Snapshot(HWND hwnd);
 // returns false, the menu closes as if Esc had been pressed. The hook may
 // post keys or click the pop-ups (SendMouse at GetMenuItemRect's points).
 VELTO_WIN32_API void SetMenuLoopHook(bool (*hook)(void* context), void* context);
+
+// Pixels copied since the last call (cleared by it): by BitBlt from one
+// context to another, and from a top-level window's canvas to its display
+// window when it is presented. Counted for every thread.
+struct PixelCopies {
+  uint64_t blitted = 0;
+  uint64_t presented = 0;
+};
+VELTO_WIN32_API PixelCopies TakePixelCopies();
 
 // A bitmap's pixels as 0xRRGGBB, rows top-down (its size from GetObjectA);
 // empty for what is no bitmap.

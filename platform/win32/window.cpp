@@ -381,6 +381,40 @@ BOOL IsWindow(HWND hwnd) {
   return FindLocked(hwnd) ? TRUE : FALSE;
 }
 
+HWND GetParent(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto w = FindOrFailLocked(hwnd);
+  if (!w || !(w->style & (WS_CHILD | WS_POPUP))) return nullptr;
+  return FindLocked(w->parent) ? w->parent : nullptr;
+}
+
+HWND GetWindow(HWND hwnd, UINT command) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  auto w = FindOrFailLocked(hwnd);
+  if (!w) return nullptr;
+  // The list holds children and owned windows, in creation order.
+  const std::vector<HWND>* siblings = nullptr;
+  auto below = std::vector<HWND>::const_reverse_iterator();
+  if (command == GW_CHILD) {
+    siblings = &w->children;
+    below = siblings->crbegin();
+  } else if (command == GW_HWNDNEXT && (w->style & WS_CHILD)) {
+    auto parent = FindLocked(w->parent);
+    if (!parent) return nullptr;
+    siblings = &parent->children;
+    below = std::find(siblings->crbegin(), siblings->crend(), hwnd);
+    if (below != siblings->crend()) ++below;
+  } else {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  for (; below != siblings->crend(); ++below) {
+    auto sibling = FindLocked(*below);
+    if (sibling && (sibling->style & WS_CHILD)) return *below;
+  }
+  return nullptr;
+}
+
 // --- window properties --------------------------------------------------------
 
 BOOL ShowWindow(HWND hwnd, int command) {

@@ -4,9 +4,9 @@
 
 #include "base/BITMAP24/bitmap24.h"
 #include "platform/display/display.h"
-#include "platform/win32/win32_test.h"
 #include "base/bitmap.h"
 #include "base/color.h"
+#include "platform/win32/win32_test.h"
 #include "testing/recording_channel.h"
 #include "textool/app.h"
 #include "textool/resources.h"
@@ -79,6 +79,18 @@ protected:
     if (HWND edit = LabelEdit()) GetWindowTextA(edit, text, sizeof text);
     return text;
   }
+  // What a pane shows a person: the frame shown and painted first.
+  CBitmap Shown(const CWnd* pane) {
+    mfc::test::Snapshot(*frame);
+    return pane->WindowPicture();
+  }
+  // The window waits to be painted.
+  static bool Invalid(const CWnd* window) { return GetUpdateRect(window->m_hWnd, nullptr, FALSE); }
+  // The window's place in its parent's client area.
+  static CRect InParent(const CWnd* window) {
+    const RECT r = win32::test::WindowRect(window->m_hWnd);
+    return CRect(r.left, r.top, r.right, r.bottom);
+  }
 
   std::unique_ptr<CSingleDocTemplate> docTemplate;
   CMainFrame* frame = nullptr;
@@ -100,14 +112,14 @@ V_BitMap OneTexel(BitMapType type, std::initializer_list<unsigned char> texel) {
 TEST_F(ViewsTest, TheWindowIsLaidOutAsTwoSplitters) {
   EXPECT_EQ(frame, GetVtexMainWindow());
   EXPECT_EQ(doc, GetActiveVtexDoc());
-  EXPECT_EQ(260, Top()->WindowRect().Height());
-  EXPECT_EQ(800, Top()->WindowRect().Width());
-  EXPECT_EQ(400, List()->WindowRect().Width());
+  EXPECT_EQ(260, InParent(Top()).Height());
+  EXPECT_EQ(800, InParent(Top()).Width());
+  EXPECT_EQ(400, InParent(List()).Width());
   // The splitter bars have room of their own between the panes.
-  EXPECT_EQ(266, frame->GetBitmapsFrame()->WindowRect().top);
-  EXPECT_EQ(600 - 266, frame->GetBitmapsFrame()->WindowRect().Height());
-  EXPECT_EQ(406, Picked()->WindowRect().left);
-  EXPECT_EQ(800 - 406, Picked()->WindowRect().Width());
+  EXPECT_EQ(266, InParent(frame->GetBitmapsFrame()).top);
+  EXPECT_EQ(600 - 266, InParent(frame->GetBitmapsFrame()).Height());
+  EXPECT_EQ(406, InParent(Picked()).left);
+  EXPECT_EQ(800 - 406, InParent(Picked()).Width());
   EXPECT_EQ(List(), frame->GetBitmapsFrame()->GetActiveView());
   EXPECT_EQ(3u, doc->Views().size());
   EXPECT_EQ(128u, frame->toolBar.resource);
@@ -178,16 +190,15 @@ TEST_F(ViewsTest, AResultShowsTheSourceAtTheLeftAndTheResultAt260) {
   V_BitMap result = OneTexel(V_BMT_Alpha, {99});
   CResultHint hint(&source, &result);
   Top()->SendHint(kHintResult, &hint);
-  EXPECT_TRUE(Top()->IsInvalidated());
-  frame->Paint();
-  const CBitmap& window = Top()->Surface();
+  EXPECT_TRUE(Invalid(Top()));
+  const CBitmap window = Shown(Top());
   EXPECT_EQ(RGB(10, 11, 12), window.Pixel(0, 0));
   EXPECT_EQ(RGB(19, 20, 21), window.Pixel(1, 1));
   EXPECT_EQ(RGB(99, 99, 99), window.Pixel(260, 0));
   EXPECT_EQ(RGB(255, 255, 255), window.Pixel(261, 0));  // beyond the result
   // Other hints leave the view alone.
   Top()->SendHint(kHintNewBitmap, nullptr);
-  EXPECT_FALSE(Top()->IsInvalidated());
+  EXPECT_FALSE(Invalid(Top()));
 }
 
 // A result larger than the pane costs what the pane shows: its pictures are
@@ -238,8 +249,7 @@ TEST_F(ViewsTest, ALargeResultIsDrawnOnlyAsFarAsThePaneShows) {
 }
 
 TEST_F(ViewsTest, BeforeTheFirstResultTheTopPaneIsBlank) {
-  frame->Paint();
-  const CBitmap& pane = Top()->Surface();
+  const CBitmap pane = Shown(Top());
   int marked = 0;
   for (int y = 0; y < pane.Height(); ++y) {
     for (int x = 0; x < pane.Width(); ++x) marked += pane.Pixel(x, y) != RGB(255, 255, 255);
@@ -256,8 +266,7 @@ TEST_F(ViewsTest, WithTheFlagClearedTheTopPaneKeepsItsPicturesButPicksStillShow)
   Top()->SendHint(kHintResult, &hint);
   EXPECT_EQ(1, Top()->sourceDC.SelectedBitmap()->Width());
   EXPECT_EQ(1, Top()->resultDC.SelectedBitmap()->Width());
-  frame->Paint();
-  EXPECT_EQ(RGB(255, 255, 255), Top()->Surface().Pixel(0, 0));
+  EXPECT_EQ(RGB(255, 255, 255), Shown(Top()).Pixel(0, 0));
 
   doc->AddBitmap(new V_BitmapResource(result, V_Name("r")));
   List()->GetListCtrl().InsertItem(0, "r");
@@ -314,7 +323,7 @@ TEST_F(ViewsTest, DoubleClickAndEnterShowThePickedBitmap) {
   CSelectBitmapHint outside(7);
   Picked()->OnUpdate(nullptr, kHintSelectBitmap, &outside);
   EXPECT_EQ(RGB(10, 10, 10), Picked()->bitmapDC.GetPixel(0, 0));
-  EXPECT_TRUE(Picked()->IsInvalidated());
+  EXPECT_TRUE(Invalid(Picked()));
 }
 
 TEST_F(ViewsTest, EditingALabelRenamesTheBitmapAndCancellingChangesNothing) {
@@ -371,7 +380,7 @@ TEST_F(ViewsTest, TheListPaneDrawsItsRowsAndTheWindowShowsThem) {
   }
   AfxPumpMessages();
   const CBitmap& window = mfc::test::Snapshot(*frame);
-  const CBitmap& pane = List()->Surface();
+  const CBitmap pane = List()->WindowPicture();
   const int header = List()->HeaderHeight(), row = List()->RowHeight();
   ASSERT_GT(row, 0);
   EXPECT_GT(DarkPixels(pane, CRect(0, 0, 150, header)), 20);  // "Nombre"
@@ -664,10 +673,10 @@ TEST_F(ViewsTest, ClicksAndTheSplitterBarThroughTheFramesEvents) {
   mouse(MouseAction::Down, 100, top + 260);
   mouse(MouseAction::Move, 100, top + 300);
   mouse(MouseAction::Up, 100, top + 300);
-  EXPECT_EQ(300, Top()->WindowRect().Height());
-  EXPECT_EQ(306, frame->GetBitmapsFrame()->WindowRect().top);
-  EXPECT_EQ(294, frame->GetBitmapsFrame()->WindowRect().Height());
-  EXPECT_EQ(294, List()->WindowRect().Height());
+  EXPECT_EQ(300, InParent(Top()).Height());
+  EXPECT_EQ(306, InParent(frame->GetBitmapsFrame()).top);
+  EXPECT_EQ(294, InParent(frame->GetBitmapsFrame()).Height());
+  EXPECT_EQ(294, InParent(List()).Height());
 }
 
 // Rows beyond the pane: the list shows a vertical scroll bar over the rows
@@ -733,13 +742,13 @@ TEST_F(ViewsTest, TheListScrollsWithItsScrollBarAndTheWheel) {
 TEST_F(ViewsTest, TheMenuBarTogglesTheBars) {
   constexpr UINT kV = 'V', kH = 'H', kE = 'E', kEscape = VK_ESCAPE, kF10 = VK_F1 + 9, kRight = VK_RIGHT;
   using mfc::test::PressKeys;
-  const int before = Top()->WindowRect().Height() + frame->GetBitmapsFrame()->WindowRect().Height();
+  const int before = InParent(Top()).Height() + InParent(frame->GetBitmapsFrame()).Height();
   // "&Ver" opens, "Barra de &herramientas" runs and closes it.
   EXPECT_EQ((std::vector<int>{2, -1}), PressKeys(*frame, {{kV, FALT}, {kH}}));
   EXPECT_FALSE(frame->IsToolBarShown());
   const int toolBar = 28;
   EXPECT_EQ(before + toolBar,
-            Top()->WindowRect().Height() + frame->GetBitmapsFrame()->WindowRect().Height());
+            InParent(Top()).Height() + InParent(frame->GetBitmapsFrame()).Height());
   PressKeys(*frame, {{kV, FALT}, {kE}});
   EXPECT_FALSE(frame->IsStatusBarShown());
   EXPECT_EQ((std::vector<int>{0, 1, -1}), PressKeys(*frame, {{kF10}, {kRight}, {kEscape}}));

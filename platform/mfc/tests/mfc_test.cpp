@@ -46,6 +46,12 @@ TEST(MfcDrawing, BitBltCopiesTheOverlapAndSaveBmpWritesBottomUpRows) {
             std::vector<unsigned char>(bytes.begin() + 54, bytes.end()));
 }
 
+// The window's place in its parent's client area.
+CRect InParent(const CWnd* window) {
+  const RECT r = win32::test::WindowRect(window->m_hWnd);
+  return CRect(r.left, r.top, r.right, r.bottom);
+}
+
 struct CountingView : CView {
   std::vector<LPARAM> hints;
   void OnUpdate(CView*, LPARAM hint, CObject*) override { hints.push_back(hint); }
@@ -61,12 +67,12 @@ TEST(MfcWindows, StaticSplitterPanesTakeTheirSizesAndTheLastTakesTheRest) {
   ASSERT_TRUE(rows->CreateView(0, 0, [] { return new CountingView; }, CSize{10, 260}, &context));
   ASSERT_TRUE(rows->CreateView(1, 0, [] { return new CountingView; }, CSize{10, 10}, &context));
   EXPECT_FALSE(rows->CreateView(1, 0, [] { return new CountingView; }, CSize{10, 10}, &context));
-  EXPECT_EQ(260, rows->GetPane(0, 0)->WindowRect().Height());
+  EXPECT_EQ(260, InParent(rows->GetPane(0, 0)).Height());
   // The bar between them has its own room.
   EXPECT_EQ(260, rows->BarRect().top);
-  EXPECT_EQ(260 + CSplitterWnd::kSplitterBar, rows->GetPane(1, 0)->WindowRect().top);
-  EXPECT_EQ(340 - CSplitterWnd::kSplitterBar, rows->GetPane(1, 0)->WindowRect().Height());
-  EXPECT_EQ(800, rows->GetPane(1, 0)->WindowRect().Width());
+  EXPECT_EQ(260 + CSplitterWnd::kSplitterBar, InParent(rows->GetPane(1, 0)).top);
+  EXPECT_EQ(340 - CSplitterWnd::kSplitterBar, InParent(rows->GetPane(1, 0)).Height());
+  EXPECT_EQ(800, InParent(rows->GetPane(1, 0)).Width());
   ASSERT_EQ(2u, doc.Views().size());
 
   auto* first = static_cast<CountingView*>(rows->GetPane(0, 0));
@@ -76,6 +82,43 @@ TEST(MfcWindows, StaticSplitterPanesTakeTheirSizesAndTheLastTakesTheRest) {
   EXPECT_EQ(std::vector<LPARAM>{1002}, second->hints);
   delete frame;  // the views leave the document
   EXPECT_TRUE(doc.Views().empty());
+}
+
+// A view that fills itself with one colour.
+struct ColourView : CView {
+  COLORREF colour = RGB(10, 20, 30);
+  void OnDraw(CDC* dc) override {
+    CRect client;
+    GetClientRect(&client);
+    dc->FillSolidRect(client, colour);
+  }
+};
+
+// A frame's windows draw straight into their paint: a view invalidated
+// through the window system alone is drawn again, and a full repaint copies
+// no picture between contexts (only the frame's canvas is presented).
+TEST(MfcWindows, WindowsPaintStraightIntoTheirPaintWhateverInvalidatedThem) {
+  CFrameWnd* frame = new CFrameWnd;
+  CCreateContext context{nullptr, [] { return static_cast<CView*>(new ColourView); }};
+  ASSERT_TRUE(frame->LoadFrame(0, &context, 200, 100));
+  auto* view = static_cast<ColourView*>(frame->GetActiveView());
+  ASSERT_NE(nullptr, view);
+  const CRect at = mfc::test::RectInSnapshot(*frame, *view);
+  EXPECT_EQ(RGB(10, 20, 30), mfc::test::Snapshot(*frame).Pixel(at.left + 5, at.top + 5));
+
+  view->colour = RGB(200, 100, 50);
+  InvalidateRect(view->m_hWnd, nullptr, FALSE);
+  win32::test::TakePixelCopies();
+  UpdateWindow(frame->m_hWnd);
+  const win32::test::PixelCopies copies = win32::test::TakePixelCopies();
+  EXPECT_EQ(0u, copies.blitted);
+  EXPECT_EQ(static_cast<uint64_t>(at.Width()) * at.Height(), copies.presented);
+  EXPECT_EQ(RGB(200, 100, 50), mfc::test::Snapshot(*frame).Pixel(at.left + 5, at.top + 5));
+
+  InvalidateRect(frame->m_hWnd, nullptr, TRUE);
+  UpdateWindow(frame->m_hWnd);
+  EXPECT_EQ(0u, win32::test::TakePixelCopies().blitted);
+  delete frame;
 }
 
 TEST(MfcWindows, ListControlRowsSubItemsAndSingleSelection) {

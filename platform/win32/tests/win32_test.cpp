@@ -180,6 +180,43 @@ TEST_F(Win32, VisibilityMoveAndClientRect) {
   DestroyWindow(parent);
 }
 
+// A child's parent and a pop-up's owner; children top to bottom in z-order
+// (the one made last on top), owned windows and dead handles left out.
+TEST_F(Win32, ParentsAndChildrenInZOrder) {
+  HWND top = MakeWindow("top", WS_OVERLAPPED);
+  HWND first = MakeWindow("first", WS_CHILD, top);
+  HWND owned = MakeWindow("owned", WS_POPUP, top);
+  HWND second = MakeWindow("second", WS_CHILD, top);
+  HWND third = MakeWindow("third", WS_CHILD, top);
+  HWND inner = MakeWindow("inner", WS_CHILD, second);
+  HWND unowned = MakeWindow("unowned", WS_POPUP);
+  struct Case {
+    HWND window;
+    HWND parent, child, next;
+  } const cases[] = {
+      {top, nullptr, third, nullptr},      {first, top, nullptr, nullptr},
+      {second, top, inner, first},         {third, top, nullptr, second},
+      {inner, second, nullptr, nullptr},   {owned, top, nullptr, nullptr},
+      {unowned, nullptr, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    char title[16] = "";
+    GetWindowTextA(c.window, title, sizeof title);
+    SCOPED_TRACE(title);
+    EXPECT_EQ(GetParent(c.window), c.parent);
+    EXPECT_EQ(GetWindow(c.window, GW_CHILD), c.child);
+    EXPECT_EQ(GetWindow(c.window, GW_HWNDNEXT), c.next);
+  }
+  DestroyWindow(second);
+  EXPECT_EQ(GetWindow(third, GW_HWNDNEXT), first);
+  SetLastError(0);
+  EXPECT_EQ(GetParent(second), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+  EXPECT_EQ(GetWindow(second, GW_CHILD), nullptr);
+  DestroyWindow(unowned);
+  DestroyWindow(top);
+}
+
 LRESULT CALLBACK DoublingSubclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto previous = reinterpret_cast<WNDPROC>(GetWindowLongA(hwnd, GWL_USERDATA));
   if (message == WM_USER + 1) wParam *= 10;
