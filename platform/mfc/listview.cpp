@@ -279,7 +279,7 @@ CRect CListView::LabelEditRect(int row) const {
 void CListView::PlaceLabelEdit() {
   if (!edit_) return;
   const CRect box = LabelEditRect(editRow_);
-  MoveWindow(edit_, box.left, box.top, box.Width(), box.Height(), TRUE);
+  ::MoveWindow(edit_, box.left, box.top, box.Width(), box.Height(), TRUE);
 }
 
 void CListView::EditLabel(int row) {
