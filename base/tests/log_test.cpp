@@ -171,9 +171,10 @@ TEST(LogAfterFork, ChildrenForkedWhileAnotherThreadLogsGoOn) {
       _exit(0);
     }
     ASSERT_GT(pid, 0);
-    // A guard against a child that hangs, not a measure of time.
+    // A guard against a child that hangs, not a measure of time: a child
+    // saves its file, whose flush to disk can take seconds on a busy machine.
     int status = -1;
-    for (int waited = 0; waited < 2000 && waitpid(pid, &status, WNOHANG) == 0; ++waited) {
+    for (int waited = 0; waited < 12000 && waitpid(pid, &status, WNOHANG) == 0; ++waited) {
       usleep(10000);
     }
     if (!WIFEXITED(status)) {
