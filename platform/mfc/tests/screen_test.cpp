@@ -1,8 +1,7 @@
 // The framework's dialogs on a real display (a display test, run under
-// Xvfb): each is a window of the window system owned by the main frame,
-// painted through WM_PAINT with the picture the framework draws, fed by the
-// display's keys, text, clicks and close button, and the frame takes no
-// input while it is up.
+// Xvfb): each is a window of the window system owned by the main frame and
+// made of its controls, fed by the display's keys, text, clicks and close
+// button, and the frame takes no input while it is up.
 #include "platform/display/display.h"
 #include "platform/mfc/mfc.h"
 #include "platform/win32/win32.h"
@@ -20,10 +19,11 @@ namespace {
 
 constexpr char kFilter[] = "Paquetes (*.mmp)|*.mmp||";
 
-// The dialog window up now (the framework's one pop-up), or null.
+// The dialog window up now (the one pop-up with a caption), or null.
 HWND DialogWindow() {
   for (HWND hwnd : win32::test::LiveWindows()) {
-    if (CWnd::FromHandle(hwnd) && (GetWindowLongA(hwnd, GWL_STYLE) & WS_POPUP) && IsWindowVisible(hwnd)) {
+    const DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+    if ((style & (WS_POPUP | WS_CAPTION)) == (WS_POPUP | WS_CAPTION) && IsWindowVisible(hwnd)) {
       return hwnd;
     }
   }
@@ -48,6 +48,11 @@ void PressKey(HWND dialog, int vk) {
   Post(dialog, display::EventKind::KeyDown, vk);
   Post(dialog, display::EventKind::KeyUp, vk);
 }
+void PressShiftTab(HWND dialog) {
+  Post(dialog, display::EventKind::KeyDown, VK_SHIFT);
+  PressKey(dialog, VK_TAB);
+  Post(dialog, display::EventKind::KeyUp, VK_SHIFT);
+}
 void Click(HWND dialog, int x, int y) {
   Post(dialog, display::EventKind::MouseDown, 0, "", x, y);
   Post(dialog, display::EventKind::MouseUp, 0, "", x, y);
@@ -67,14 +72,22 @@ int Differences(const display::Canvas& shown, const CBitmap& picture) {
   return differ;
 }
 
-// Serves the dialog's messages until it shows the picture (5 s at most);
-// the pixels that still differ.
+// Serves the user-interface thread as the dialog's loop does (the dialog's
+// keys with their dialog meaning) until done holds, 5 s at most; whether it
+// held.
+bool ServeUntil(const std::function<bool()>& done) {
+  for (int i = 0; i < 250; ++i) {
+    if (done()) return true;
+    AfxPumpMessages();
+    win32::WaitMessageFor(20);
+  }
+  return done();
+}
+
+// Serves the dialog until it shows the picture; the pixels that still differ.
 int ServeUntilShown(HWND dialog, const CBitmap& picture) {
   int differ = -1;
-  for (int i = 0; i < 250 && differ != 0; ++i) {
-    win32::test::ServeMessagesFor(20);
-    differ = Differences(win32::test::Snapshot(dialog), picture);
-  }
+  ServeUntil([&] { return (differ = Differences(win32::test::Snapshot(dialog), picture)) == 0; });
   return differ;
 }
 
@@ -149,6 +162,60 @@ TEST_F(DialogOnScreen, TheFileDialogShowsItsPictureAndTakesKeysAndText) {
     // Backspaces and the right name, whose extension comes from the filter.
     for (int i = 0; i < 6; ++i) PressKey(dialog, VK_BACK);
     Post(dialog, display::EventKind::Text, 0, "a");
+    PressKey(dialog, VK_RETURN);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(open.GetPathName(), here + "/a.mmp");
+}
+
+// The file dialog is made of the window system's controls, as a dialog
+// template makes them; Tab and Shift+Tab move the focus between the list,
+// the name field and the buttons, and Enter on Aceptar chooses the file.
+TEST_F(DialogOnScreen, TheFileDialogIsMadeOfControlsThatTabWalks) {
+  std::ofstream("a.mmp") << "x";
+  const std::string here = std::filesystem::current_path().string();
+  CFileDialog open(TRUE, kFilter);
+  const int result = RunWith([&] { return open.DoModal(); }, [&](HWND dialog) {
+    const std::vector<HWND> children = win32::test::Children(dialog);
+    std::vector<std::string> classes;
+    for (HWND child : children) classes.push_back(win32::test::ClassName(child));
+    // The folder; the list; "Nombre:" and the field; "Tipo:" and the
+    // filter; the problem row; Aceptar and Cancelar.
+    EXPECT_EQ(classes, (std::vector<std::string>{"static", "listbox", "static", "edit", "static",
+                                                 "static", "static", "button", "button"}));
+    if (classes.size() != 9) {
+      PressKey(dialog, VK_ESCAPE);  // the dialog must end
+      return;
+    }
+    const HWND list = children[1], name = children[3], ok = children[7], cancel = children[8];
+    EXPECT_EQ(GetDlgCtrlID(ok), IDOK);
+    EXPECT_EQ(GetDlgCtrlID(cancel), IDCANCEL);
+    EXPECT_EQ(GetWindowLongA(ok, GWL_STYLE) & BS_TYPEMASK, static_cast<LONG_PTR>(BS_DEFPUSHBUTTON));
+    char text[64] = {};
+    GetWindowTextA(ok, text, sizeof text);
+    EXPECT_STREQ(text, "Aceptar");
+    // ".." and the filter's file.
+    EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 2);
+    GetWindowTextA(children[0], text, sizeof text);
+    EXPECT_EQ(std::string(text), ("Carpeta: " + here).substr(0, sizeof text - 1));
+
+    EXPECT_EQ(GetFocus(), name);
+    Post(dialog, display::EventKind::Text, 0, "a");
+    EXPECT_TRUE(ServeUntil([&] { return GetWindowTextLengthA(name) == 1; }));
+    const struct {
+      bool back;
+      HWND focus;
+    } steps[] = {{false, ok}, {false, cancel}, {false, list}, {false, name},
+                 {true, list}, {true, cancel}, {true, ok}};
+    for (const auto& step : steps) {
+      if (step.back) {
+        PressShiftTab(dialog);
+      } else {
+        PressKey(dialog, VK_TAB);
+      }
+      EXPECT_TRUE(ServeUntil([&] { return GetFocus() == step.focus; }))
+          << (step.back ? "Shift+Tab" : "Tab") << " to " << win32::test::ClassName(step.focus);
+    }
     PressKey(dialog, VK_RETURN);
   });
   EXPECT_EQ(result, IDOK);
