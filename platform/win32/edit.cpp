@@ -8,7 +8,9 @@
 // "Pegar", "Eliminar", "Seleccionar todo" (a read-only control offers
 // "Copiar" and "Seleccionar todo" only), items greyed where they do not apply.
 // Running out of room is reported to the parent as WM_COMMAND with
-// EN_MAXTEXT (the limit) or EN_ERRSPACE (no memory).
+// EN_MAXTEXT (the limit) or EN_ERRSPACE (no memory), and every change of the
+// text (typed, cut, pasted, undone, replaced or set with WM_SETTEXT) with
+// EN_CHANGE after it.
 //
 // On a display it paints itself: the visible lines only (from its top line,
 // scrolled left by its horizontal offset), the selection, and the caret
@@ -26,6 +28,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace win32::detail {
 namespace {
@@ -153,6 +156,7 @@ WORD ReplaceSelection(Window& w, const char* text) {
   } catch (const std::length_error&) {
     return EN_ERRSPACE;
   }
+  if (n || e.selEnd != e.selStart) e.textChanged = true;
   e.selStart = e.selEnd = e.anchor = static_cast<uint32_t>(e.selStart + n);
   Changed(w);
   return n < inserted ? EN_MAXTEXT : 0;
@@ -195,6 +199,7 @@ bool Undo(Window& w) {
   e.selEnd = std::clamp<uint32_t>(e.selEnd, e.selStart, static_cast<uint32_t>(w.text.size()));
   e.anchor = e.selStart;
   e.typing = false;
+  e.textChanged = true;
   ForgetLines(e);
   Changed(w);
   return true;
@@ -580,8 +585,7 @@ bool Key(Window& w, WPARAM key, bool shift, display::Font* font) {
 
 LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   WORD notification = 0;
-  HWND parent = nullptr;
-  WORD id = 0;
+  bool changed = false;
   bool byDefault = false;
   // Messages that need the font, or other windows, before the lock is taken.
   display::Font* font = nullptr;
@@ -643,8 +647,6 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     std::shared_ptr<Window> w = FindLocked(hwnd);
     if (!w) return 0;
     EditState& e = Edit(*w);
-    parent = w->parent;
-    id = LOWORD(reinterpret_cast<uintptr_t>(w->menu));
     switch (message) {
       case WM_SETTEXT: {
         const char* text = reinterpret_cast<const char*>(lParam);
@@ -654,6 +656,7 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         e.scrollX = 0;
         ForgetLines(e);
         e.canUndo = e.typing = false;
+        e.textChanged = true;
         Changed(*w);
         result = TRUE;
         break;
@@ -755,17 +758,20 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         break;
       case WM_GETFONT:
         return reinterpret_cast<LRESULT>(e.font);
+      case WM_GETDLGCODE:
+        return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS |
+               ((w->style & ES_MULTILINE) ? DLGC_WANTALLKEYS : 0);
       default:
         byDefault = true;  // after the lock is given back
         break;
     }
+    changed = std::exchange(e.textChanged, false);
   }
   if (byDefault) return DefWindowProcA(hwnd, message, wParam, lParam);
   SyncView(hwnd);  // the view and the scroll bars follow what the message changed
-  // Out of room: the parent hears of it, without the lock.
-  if (notification && parent) {
-    SendMessageA(parent, WM_COMMAND, MAKEWPARAM(id, notification), reinterpret_cast<LPARAM>(hwnd));
-  }
+  // Out of room, and any change of the text: the parent hears of it, without the lock.
+  if (notification) NotifyParent(hwnd, notification);
+  if (changed) NotifyParent(hwnd, EN_CHANGE);
   return result;
 }
 

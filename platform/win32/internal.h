@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace win32::detail {
@@ -46,6 +47,7 @@ struct EditState : ControlState {
   bool typing = false;       // the last change was typing: more typing joins it
   int widest = 0;            // the widest line's width in pixels, for the horizontal bar
   size_t measuredLines = 0;  // lines measured for widest (the last one may grow)
+  bool textChanged = false;  // the text changed: the parent hears EN_CHANGE
 };
 
 // What drawing on a window's context uses (reset by GetDC and BeginPaint).
@@ -57,6 +59,7 @@ struct DrawState {
   HBRUSH brush = nullptr;
   bool clipped = false;  // drawing only inside clip (client coordinates)
   RECT clip{0, 0, 0, 0};
+  uint32_t dcBrush = 0xffffff;  // what the DC_BRUSH stock brush fills with
 };
 
 // A top-level window's display window and canvas (a headless driver's window
@@ -206,6 +209,30 @@ HDROP NewDrop(const std::vector<std::string>& paths);
 
 // The "edit" class's procedure (edit.cpp).
 LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// --- the standard controls (controls.cpp) ------------------------------------------
+
+// The procedures of the "button", "static" and "listbox" classes.
+LRESULT CALLBACK ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ListBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Whether the class is one of the built-in ones, which cannot be unregistered.
+bool BuiltInClass(const char* className);
+// Tells the control's parent (WM_COMMAND: the control's identifier and the
+// notification, lParam the control). Never with the lock.
+void NotifyParent(HWND control, WORD notification);
+
+// A text with a mnemonic as menus, buttons and statics show it: "&&" is "&",
+// "&x" underlines x (the first such is the mnemonic).
+struct MnemonicText {
+  std::string shown;
+  char mnemonic = 0;  // upper case (ASCII letters); 0 for none
+  size_t at = 0;      // its position in shown
+};
+MnemonicText ParseMnemonic(std::string_view text);
+// The line under the mnemonic of text drawn at (x, y) in the font; empty
+// when it has none.
+RECT MnemonicUnderline(const MnemonicText& text, display::Font* font, int x, int y);
 
 // --- the display (screen.cpp, paint.cpp) ---------------------------------------
 

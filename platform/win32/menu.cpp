@@ -103,31 +103,17 @@ MenuItem MakeItem(UINT flags, UINT_PTR id, LPCSTR text) {
   return item;
 }
 
-// An item's text as shown: "&&" is "&", "&x" underlines x (its mnemonic);
-// after a tab comes the key's name, shown at the right.
+// An item's text as shown: its mnemonic part, then after a tab the key's
+// name, shown at the right.
 struct Label {
-  std::string left, right;
-  char mnemonic = 0;         // upper case; 0 for none
-  size_t mnemonicAt = 0;     // its position in left
+  MnemonicText left;
+  std::string right;
 };
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 Label ParseLabel(const std::string& text) {
-  Label label;
   const size_t tab = text.find('\t');
-  const std::string left = text.substr(0, tab);
+  Label label{ParseMnemonic(std::string_view(text).substr(0, tab)), {}};
   if (tab != std::string::npos) label.right = text.substr(tab + 1);
-  for (size_t i = 0; i < left.size(); ++i) {
-    if (left[i] == '&' && i + 1 < left.size()) {
-      ++i;
-      if (left[i] != '&' && !label.mnemonic) {
-        label.mnemonic = Upper(left[i]);
-        label.mnemonicAt = label.left.size();
-      }
-    }
-    label.left += left[i];
-  }
   return label;
 }
 
@@ -135,7 +121,7 @@ Label ParseLabel(const std::string& text) {
 int MnemonicItem(const Menu& menu, WPARAM key) {
   for (size_t i = 0; i < menu.items.size(); ++i) {
     const MenuItem& item = menu.items[i];
-    if (!(item.flags & MF_SEPARATOR) && ParseLabel(item.text).mnemonic == static_cast<char>(key)) {
+    if (!(item.flags & MF_SEPARATOR) && ParseLabel(item.text).left.mnemonic == static_cast<char>(key)) {
       return static_cast<int>(i);
     }
   }
@@ -157,7 +143,7 @@ std::vector<RECT> BarItems(const Menu& menu, display::Font* font) {
   std::vector<RECT> rects;
   int x = 0;
   for (const MenuItem& item : menu.items) {
-    const int width = display::TextWidth(font, ParseLabel(item.text).left) + 2 * kBarPadding;
+    const int width = display::TextWidth(font, ParseLabel(item.text).left.shown) + 2 * kBarPadding;
     rects.push_back(RECT{x, 0, x + width, kMenuBarHeight});
     x += width;
   }
@@ -174,7 +160,7 @@ PopupLayout LayOutPopup(const Menu& menu, display::Font* font) {
   int left = 60, right = 0;
   for (const MenuItem& item : menu.items) {
     const Label label = ParseLabel(item.text);
-    left = std::max(left, display::TextWidth(font, label.left));
+    left = std::max(left, display::TextWidth(font, label.left.shown));
     right = std::max(right, display::TextWidth(font, label.right));
   }
   PopupLayout layout;
@@ -566,14 +552,8 @@ UINT RunLoop(Tracker& t) {
 
 void DrawLabel(const Painter& p, const Label& label, int x, int y, uint32_t color,
                display::Font* font) {
-  p.Text(x, y, label.left, color, font);
-  if (label.mnemonic) {
-    const std::string_view text(label.left);
-    const int at = x + display::TextWidth(font, text.substr(0, label.mnemonicAt));
-    const int width = display::TextWidth(font, text.substr(label.mnemonicAt, 1));
-    const int base = y + display::Ascent(font) + 1;
-    p.Fill(RECT{at, base, at + width, base + 1}, color);
-  }
+  p.Text(x, y, label.left.shown, color, font);
+  p.Fill(MnemonicUnderline(label.left, font, x, y), color);
 }
 
 void DrawCheck(const Painter& p, int x, int y, uint32_t color) {

@@ -246,10 +246,13 @@ void PaintNonClient(HWND hwnd) {
   if (!PainterLocked(w, false, &p)) return;
   if (MenuBarHeightLocked(*w)) PaintMenuBarLocked(p, *w, font);
   if (BorderLocked(*w)) {
-    p.Fill(RECT{0, 0, w->width, 1}, SystemColor(COLOR_BTNSHADOW));
-    p.Fill(RECT{0, 0, 1, w->height}, SystemColor(COLOR_BTNSHADOW));
-    p.Fill(RECT{0, w->height - 1, w->width, w->height}, SystemColor(COLOR_BTNSHADOW));
-    p.Fill(RECT{w->width - 1, 0, w->width, w->height}, SystemColor(COLOR_BTNSHADOW));
+    // A list box's border is sunken: light at its bottom and right.
+    const uint32_t shadow = SystemColor(COLOR_BTNSHADOW);
+    const uint32_t light = w->className == "listbox" ? SystemColor(COLOR_BTNHIGHLIGHT) : shadow;
+    p.Fill(RECT{0, 0, w->width, 1}, shadow);
+    p.Fill(RECT{0, 0, 1, w->height}, shadow);
+    p.Fill(RECT{0, w->height - 1, w->width, w->height}, light);
+    p.Fill(RECT{w->width - 1, 0, w->width, w->height}, light);
   }
   for (int bar : {SB_VERT, SB_HORZ}) {
     if (HasBar(*w, bar)) PaintBarLocked(p, *w, bar);

@@ -319,8 +319,9 @@ uint32_t SystemColor(int index) {
 
 namespace {
 
-// False for the null brush and for what is no brush.
-bool BrushColorLocked(HBRUSH brush, uint32_t* color) {
+// False for the null brush and for what is no brush. The context's state
+// gives the DC brush its colour.
+bool BrushColorLocked(HBRUSH brush, uint32_t* color, const DrawState* draw = nullptr) {
   const uintptr_t value = reinterpret_cast<uintptr_t>(brush);
   if (value >= 1 && value <= 31) {  // (HBRUSH)(COLOR_x + 1)
     *color = SystemColor(static_cast<int>(value - 1));
@@ -329,6 +330,10 @@ bool BrushColorLocked(HBRUSH brush, uint32_t* color) {
   if (value >= kStockBrushBase && value <= kStockBrushBase + BLACK_BRUSH) {
     static const uint32_t kStock[] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
     *color = kStock[value - kStockBrushBase];
+    return true;
+  }
+  if (value == kStockBrushBase + DC_BRUSH) {  // filled in the context's colour
+    *color = draw ? draw->dcBrush : 0xFFFFFF;
     return true;
   }
   auto it = GetBrushes().solid.find(value);
@@ -412,7 +417,7 @@ int DrawRect(HDC dc, const RECT* rect, HBRUSH brush, bool outline) {
   std::lock_guard<std::mutex> lock(GetState().mutex);
   Target t;
   uint32_t color;
-  if (!ResolveLocked(dc, &t) || !BrushColorLocked(brush, &color)) return 0;
+  if (!ResolveLocked(dc, &t) || !BrushColorLocked(brush, &color, t.draw)) return 0;
   if (t.canvas) {
     const display::Rect r = OnCanvas(t, *rect);
     if (outline) {
@@ -520,6 +525,13 @@ COLORREF SetTextColor(HDC dc, COLORREF color) {
   DrawState* draw = DrawStateLocked(dc);
   if (!draw) return 0xFFFFFFFF;
   return ToColorRef(std::exchange(draw->textColor, FromColorRef(color)));
+}
+
+COLORREF SetDCBrushColor(HDC dc, COLORREF color) {
+  std::lock_guard<std::mutex> lock(GetState().mutex);
+  DrawState* draw = DrawStateLocked(dc);
+  if (!draw) return CLR_INVALID;
+  return ToColorRef(std::exchange(draw->dcBrush, FromColorRef(color)));
 }
 
 COLORREF SetBkColor(HDC dc, COLORREF color) {
@@ -747,8 +759,8 @@ void DrawButtonFrame(HDC dc, const RECT& rect, bool pushed) {
   if (!ResolveLocked(dc, &t) || !t.canvas) return;
   const display::Rect r = OnCanvas(t, rect);
   if (r.Empty()) return;
-  const uint32_t light = pushed ? 0xA0A0A0 : 0xFFFFFF;
-  const uint32_t dark = pushed ? 0xFFFFFF : 0x696969;
+  const uint32_t light = SystemColor(pushed ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT);
+  const uint32_t dark = SystemColor(pushed ? COLOR_BTNHIGHLIGHT : COLOR_3DDKSHADOW);
   t.canvas->Fill(r, SystemColor(COLOR_BTNFACE), t.clip);
   t.canvas->Fill(display::Rect{r.x, r.y, r.width, 1}, light, t.clip);
   t.canvas->Fill(display::Rect{r.x, r.y, 1, r.height}, light, t.clip);

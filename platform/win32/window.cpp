@@ -23,6 +23,20 @@ State& GetState() {
     edit.lpfnWndProc = EditWindowProc;
     edit.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
     s->classes.emplace("edit", edit);
+    const struct {
+      const char* name;
+      WNDPROC proc;
+      UINT style;
+    } controls[] = {{"button", ButtonWindowProc, 0},
+                    {"static", StaticWindowProc, 0},
+                    {"listbox", ListBoxWindowProc, CS_DBLCLKS}};
+    for (const auto& control : controls) {
+      WNDCLASSA c{};
+      c.style = control.style;
+      c.lpfnWndProc = control.proc;
+      c.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+      s->classes.emplace(control.name, c);
+    }
     WNDCLASSA menu{};
     menu.lpfnWndProc = MenuWindowProc;
     menu.hCursor = LoadCursorA(nullptr, IDC_ARROW);
@@ -246,7 +260,7 @@ ATOM RegisterClassA(const WNDCLASSA* wc) {
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
   State& s = GetState();
   std::lock_guard<std::mutex> lock(s.mutex);
-  if (!className || strcasecmp(className, "edit") == 0 || s.classes.erase(className) == 0) {
+  if (!className || BuiltInClass(className) || s.classes.erase(className) == 0) {
     SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
     return FALSE;
   }
@@ -752,6 +766,12 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ERASEBKGND:
       return EraseWithClassBrush(hwnd) ? 1 : 0;
+    case WM_CTLCOLORSTATIC: {
+      const HDC dc = reinterpret_cast<HDC>(wParam);
+      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;

@@ -346,7 +346,8 @@ TEST_F(Edit, ReplaceSelAppendsVerbatim) {
   EXPECT_EQ(Text(), "a-\ny\r\nz");
   EXPECT_EQ(Selection(), std::make_pair(DWORD{2}, DWORD{2}));
   EXPECT_TRUE(SendMessageA(edit, EM_SCROLLCARET, 0, 0));
-  EXPECT_TRUE(Notifications().empty());
+  // Each change of the text but the empty append.
+  EXPECT_EQ(Notifications(), std::vector<WORD>(4, EN_CHANGE));
 }
 
 // Backspace takes a line break ("\r\n") whole, as Delete and the arrows do.
@@ -382,13 +383,13 @@ TEST_F(Edit, TextLimitCutsAndNotifiesTheParent) {
   SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(-2), -2);
   Replace("defg");
   EXPECT_EQ(Text(), "abcde");
-  EXPECT_EQ(Notifications(), std::vector<WORD>{EN_MAXTEXT});
+  EXPECT_EQ(Notifications(), (std::vector<WORD>{EN_CHANGE, EN_MAXTEXT, EN_CHANGE}));
   Replace("");  // nothing to insert: no notification
   EXPECT_TRUE(Notifications().empty());
   SendMessageA(edit, EM_SETSEL, 0, 1);  // replacing one keeps room for one
   Replace("Z");
   EXPECT_EQ(Text(), "Zbcde");
-  EXPECT_TRUE(Notifications().empty());
+  EXPECT_EQ(Notifications(), std::vector<WORD>{EN_CHANGE});
   SendMessageA(edit, EM_LIMITTEXT, 0, 0);
   EXPECT_EQ(static_cast<DWORD>(SendMessageA(edit, EM_GETLIMITTEXT, 0, 0)), 0xffffffffu);
 }
