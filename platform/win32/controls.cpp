@@ -136,11 +136,22 @@ void DrawMnemonicText(HDC dc, const MnemonicText& text, display::Font* font, int
   }
 }
 
-// Text changed or the window was enabled or disabled: paint again.
-LRESULT SetTextAndPaint(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  const LRESULT result = DefWindowProcA(hwnd, message, wParam, lParam);
-  InvalidateRect(hwnd, nullptr, TRUE);
-  return result;
+// What buttons and statics do alike: a new text or the window enabled or
+// disabled paints again; the font; the rest is DefWindowProcA's.
+template <typename T>
+LRESULT ControlDefault(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SETTEXT:
+    case WM_ENABLE: {
+      const LRESULT result = DefWindowProcA(hwnd, message, wParam, lParam);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return result;
+    }
+    case WM_SETFONT:
+    case WM_GETFONT:
+      return FontMessage<T>(hwnd, message, wParam, lParam);
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
 // --- buttons ------------------------------------------------------------------------
@@ -309,14 +320,8 @@ LRESULT CALLBACK ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
       if (lParam) InvalidateLocked(*w, nullptr, false);
       return 0;
     }
-    case WM_SETTEXT:
-    case WM_ENABLE:
-      return SetTextAndPaint(hwnd, message, wParam, lParam);
-    case WM_SETFONT:
-    case WM_GETFONT:
-      return FontMessage<ButtonState>(hwnd, message, wParam, lParam);
   }
-  return DefWindowProcA(hwnd, message, wParam, lParam);
+  return ControlDefault<ButtonState>(hwnd, message, wParam, lParam);
 }
 
 // --- statics ------------------------------------------------------------------------
@@ -387,14 +392,8 @@ LRESULT CALLBACK StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
       return 0;
     case WM_GETDLGCODE:
       return DLGC_STATIC;
-    case WM_SETTEXT:
-    case WM_ENABLE:
-      return SetTextAndPaint(hwnd, message, wParam, lParam);
-    case WM_SETFONT:
-    case WM_GETFONT:
-      return FontMessage<StaticState>(hwnd, message, wParam, lParam);
   }
-  return DefWindowProcA(hwnd, message, wParam, lParam);
+  return ControlDefault<StaticState>(hwnd, message, wParam, lParam);
 }
 
 // --- list boxes ---------------------------------------------------------------------

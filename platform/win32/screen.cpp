@@ -491,6 +491,12 @@ void Translate(const Input& input, ThreadQueue& mine) {
       Key(top, e, mine);
       break;
     case EventKind::Text: {
+      // The left Alt with a key is a mnemonic or a menu key, not typing (the
+      // right one is AltGr, which types): the display's text for it is dropped.
+      if ((GetKeyState(static_cast<int>(VK_LMENU)) & 0x8000) &&
+          !(GetKeyState(static_cast<int>(VK_CONTROL)) & 0x8000)) {
+        break;
+      }
       const HWND target = KeyTarget(top);
       if (!TakesInput(target)) break;
       for (unsigned char c : display::Utf8ToLatin1(e.text)) {

@@ -2,7 +2,8 @@
 //
 // What it fakes: window classes and windows with their procedures, the
 // per-thread message queues (sent, posted and quit messages), the "edit"
-// control (typing, the clipboard, undo and its context menu included), menus
+// control (typing, the clipboard, undo and its context menu included), the
+// "button", "static" and "listbox" controls with the dialog keys, menus
 // and accelerator tables, scroll bars, the clipboard's text, fonts, message
 // boxes, the debugger output, the last-error code with its message texts,
 // the two millisecond clocks, mouse capture and the cursor position, cursors
@@ -479,7 +480,8 @@ constexpr DWORD ERROR_INVALID_INDEX = 1413;
 extern "C" {
 
 // Classes. Names are process-wide and compared without regard to case; the
-// "edit" class is built in. Registering a name twice fails with
+// "edit", "button", "static" and "listbox" classes are built in (and cannot
+// be unregistered). Registering a name twice fails with
 // ERROR_CLASS_ALREADY_EXISTS.
 VELTO_WIN32_API ATOM RegisterClassA(const WNDCLASSA* wc);
 VELTO_WIN32_API BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
@@ -1050,6 +1052,11 @@ VELTO_WIN32_API BOOL IsClipboardFormatAvailable(UINT format);
 // IsDialogMessageA gives its keys their dialog meaning (Tab, Enter, Esc,
 // the arrows between buttons, the buttons' mnemonics). The texts of buttons
 // and statics mark their mnemonic with "&" ("&&" is "&"), drawn underlined.
+// A button shows a black frame while Enter would click it: while it has the
+// focus, or, for the default button (BS_DEFPUSHBUTTON), while no other push
+// button of its parent has it. List boxes notify (LBN_) only with LBS_NOTIFY,
+// and only of what the user did; a list box made with WS_VSCROLL shows the
+// bar while its rows do not fit.
 
 constexpr UINT WM_GETDLGCODE = 0x0087;  // what keys a control wants for itself
 constexpr UINT WM_CTLCOLORSTATIC = 0x0138;  // wParam the HDC, lParam the static; returns a brush
@@ -1127,11 +1134,13 @@ VELTO_WIN32_API UINT GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int size
 // then has its whole text selected), the arrows between buttons, Enter
 // clicks the focused push button or else the default one (IDOK when there
 // is none), Esc sends IDCANCEL, and a button's mnemonic (alone where the
-// focus takes no characters, or with Alt) clicks it. Every other message
-// for the dialog is dispatched. False for a message that is not the dialog's.
+// focus takes no characters, or with Alt) clicks it; a static's gives the
+// focus to the tab stop after it. Every other message for the dialog is
+// dispatched. False for a message that is not the dialog's.
 VELTO_WIN32_API BOOL IsDialogMessageA(HWND dialog, MSG* msg);
 // The colour that the DC_BRUSH stock brush fills with in this context;
-// returns the former one (white at first).
+// returns the former one (white at first: BeginPaint and GetDC start
+// afresh), CLR_INVALID for what is no context.
 VELTO_WIN32_API COLORREF SetDCBrushColor(HDC dc, COLORREF color);
 
 }  // extern "C"

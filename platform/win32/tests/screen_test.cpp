@@ -629,4 +629,69 @@ TEST_F(ScreenTest, TheMenuBarShowsAboveTheClientAreaAndAltLetterOpensItsPopup) {
   EXPECT_EQ(command->wParam, MAKEWPARAM(200, 0));
 }
 
+// A person's keys and clicks on a dialog made of the standard controls, its
+// loop giving every message to IsDialogMessageA first.
+TEST_F(ScreenTest, TheKeysAndClicksOfAPersonReachTheDialogsButtons) {
+  HWND name = CreateWindowA("edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 5, 5, 80,
+                            20, top, reinterpret_cast<HMENU>(10), nullptr, nullptr);
+  HWND ok = CreateWindowA("button", "&Aceptar", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+                          5, 40, 70, 24, top, reinterpret_cast<HMENU>(IDOK), nullptr, nullptr);
+  HWND cancel = CreateWindowA("button", "&Cancelar", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 80, 40, 70,
+                              24, top, reinterpret_cast<HMENU>(IDCANCEL), nullptr, nullptr);
+  ASSERT_TRUE(name && ok && cancel);
+  DestroyWindow(below);
+  DestroyWindow(above);
+  Activate();
+  // Runs the dialog's loop until a button was clicked (10 s at most) and a
+  // little after (whatever else the keys bring); the buttons it heard of.
+  const auto clicked = [this]() {
+    const auto heard = [] {
+      std::vector<WPARAM> ids;
+      for (const Received& r : g_received) {
+        if (r.message == WM_COMMAND && HIWORD(r.wParam) == BN_CLICKED) ids.push_back(r.wParam);
+      }
+      return ids;
+    };
+    const auto serve = [this] {
+      MSG msg;
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (!IsDialogMessageA(top, &msg)) DispatchMessageA(&msg);
+      }
+      win32::WaitMessageFor(20);
+    };
+    for (int i = 0; i < 500 && heard().empty(); ++i) serve();
+    for (int i = 0; i < 10; ++i) serve();
+    const std::vector<WPARAM> ids = heard();
+    g_received.clear();
+    return ids;
+  };
+  struct Case {
+    const char* what;
+    HWND focus;
+    const char* keys;  // for xdotool
+    HWND focusAfter;
+    WORD id;
+  };
+  const Case cases[] = {
+      {"Tab, Tab, Enter: the focused button", name, "key Tab Tab Return", cancel, IDCANCEL},
+      {"Enter in the edit: the default button", name, "key Return", name, IDOK},
+      {"Esc", ok, "key Escape", ok, IDCANCEL},
+      {"a button's letter", ok, "key c", ok, IDCANCEL},
+      {"Alt and the letter in the edit", name, "key alt+a", name, IDOK},
+  };
+  for (const Case& c : cases) {
+    SetFocus(c.focus);
+    g_received.clear();
+    ASSERT_EQ(Shell(std::string("xdotool ") + c.keys), 0) << c.what;
+    EXPECT_EQ(clicked(), std::vector<WPARAM>{MAKEWPARAM(c.id, BN_CLICKED)}) << c.what;
+    EXPECT_EQ(GetFocus(), c.focusAfter) << c.what;
+  }
+  char typed[16] = {};
+  GetWindowTextA(name, typed, sizeof typed);
+  EXPECT_EQ(std::string(typed), "");  // no key typed into the edit
+  // A click on Cancelar.
+  ASSERT_EQ(Shell("xdotool mousemove --window " + xid + " 110 50 click 1"), 0);
+  EXPECT_EQ(clicked(), std::vector<WPARAM>{MAKEWPARAM(IDCANCEL, BN_CLICKED)});
+}
+
 }  // namespace
