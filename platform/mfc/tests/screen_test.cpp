@@ -13,6 +13,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -238,6 +240,84 @@ TEST_F(DialogOnScreen, TheFileDialogsCloseButtonAndCancelButtonCancel) {
                       Click(dialog, ok.right + 30, ok.top + 10);
                     }),
             IDCANCEL);
+}
+
+// The window owned by owner that is up now (no child of it), or null.
+HWND OwnedWindow(HWND owner) {
+  for (HWND hwnd : win32::test::LiveWindows()) {
+    if (IsWindowVisible(hwnd) && !(GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) &&
+        reinterpret_cast<HWND>(GetWindowLongA(hwnd, GWL_HWNDPARENT)) == owner) {
+      return hwnd;
+    }
+  }
+  return nullptr;
+}
+
+// A save onto a file that is there asks first, in a window owned by the
+// file dialog: its texts, Sí and No (the default, with the focus). Only Sí
+// replaces the file; Enter, Esc, the close button and "n" answer No and the
+// file dialog goes on.
+TEST_F(DialogOnScreen, TheReplaceQuestionAnswersNoUnlessSiIsChosen) {
+  std::ofstream("there.mmp") << "x";
+  const std::string here = std::filesystem::current_path().string();
+  struct Case {
+    const char* what;
+    std::function<void(HWND)> answer;
+    bool replaces;
+  };
+  const Case cases[] = {
+      {"Enter presses No", [](HWND q) { PressKey(q, VK_RETURN); }, false},
+      {"Esc answers No", [](HWND q) { PressKey(q, VK_ESCAPE); }, false},
+      {"the close button answers No", [](HWND q) { Post(q, display::EventKind::Close); }, false},
+      {"n is No's mnemonic", [](HWND q) { Post(q, display::EventKind::Text, 0, "n"); }, false},
+      {"s is S\xED's mnemonic", [](HWND q) { Post(q, display::EventKind::Text, 0, "s"); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CFileDialog save(FALSE, kFilter);
+    std::thread watcher;
+    const int result = RunWith([&] { return save.DoModal(); }, [&](HWND dialog) {
+      Post(dialog, display::EventKind::Text, 0, "there");
+      PressKey(dialog, VK_RETURN);
+      // The question comes up inside the dialog's loop: a thread waits for
+      // it and hands the user-interface thread what to do with it, and,
+      // once it is gone, Esc for the file dialog.
+      watcher = std::thread([&, dialog] {
+        HWND question = nullptr;
+        for (int i = 0; i < 500 && !(question = OwnedWindow(dialog)); ++i) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!question) {
+          PostMessageA(dialog, WM_CLOSE, 0, 0);  // the file dialog must end
+          return;
+        }
+        AfxPostCall([&, question] {
+          char title[64] = {};
+          GetWindowTextA(question, title, sizeof title);
+          EXPECT_STREQ(title, "Confirmar Guardar como");
+          std::vector<std::string> texts;
+          for (HWND child : win32::test::Children(question)) {
+            GetWindowTextA(child, title, sizeof title);
+            texts.push_back(win32::test::ClassName(child) + " " + title);
+          }
+          EXPECT_EQ(texts, (std::vector<std::string>{"static there.mmp ya existe.",
+                                                     "static \xBF" "Desea reemplazarlo?",
+                                                     "button &S\xED", "button &No"}));
+          const HWND no = GetDlgItem(question, IDNO);
+          EXPECT_EQ(GetFocus(), no);
+          EXPECT_EQ(GetWindowLongA(no, GWL_STYLE) & BS_TYPEMASK, static_cast<LONG_PTR>(BS_DEFPUSHBUTTON));
+          c.answer(question);
+        });
+        for (int i = 0; i < 500 && IsWindow(question); ++i) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!c.replaces) AfxPostCall([dialog] { PressKey(dialog, VK_ESCAPE); });
+      });
+    });
+    if (watcher.joinable()) watcher.join();
+    EXPECT_EQ(result, c.replaces ? IDOK : IDCANCEL);
+    EXPECT_EQ(save.GetPathName(), c.replaces ? here + "/there.mmp" : "");
+  }
 }
 
 TEST_F(DialogOnScreen, ARegisteredDialogEndsWithTheButtonChosen) {
