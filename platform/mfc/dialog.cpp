@@ -1,9 +1,10 @@
-// Dialogs: the dialog resources, modal dialogs and file dialogs (windows of
-// the window system owned by the main frame on a display, recorded and
-// answered by tests when headless), and message boxes.
+// Dialogs: the dialog resources, modal dialogs and file dialogs (on a
+// display, windows of the window system owned by the main frame and made of
+// its standard controls; headless, recorded and answered by tests), and
+// message boxes.
 //
-// Index: resources and test answers; the modal loop; CDialog; the file
-// dialog's state; the file dialog's window; message boxes.
+// Index: resources and test answers; dialog windows and the modal loop;
+// CDialog; the file dialog's state; the file dialog's window; message boxes.
 #include "platform/mfc/internal.h"
 #include "platform/mfc/mfc.h"
 #include "platform/text/latin1.h"
@@ -11,12 +12,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,138 +44,219 @@ const DialogTemplate* mfc::FindDialog(UINT id) {
   return found == dialogs.end() ? nullptr : &found->second;
 }
 
-// --- the modal loop ------------------------------------------------------------------
+// --- dialog windows and the modal loop ---------------------------------------------------
 
 namespace {
 
-// A modal dialog's window: a framework window drawn by draw on the face
-// colour, its keys, characters, left clicks and close button handed to
-// handle.
-class ModalWindow : public CWnd {
+// The framework's dialog windows: pop-ups of the window system whose
+// children are its standard controls, as a dialog template makes them.
+constexpr char kDialogClass[] = "VeltoMfcDialog";
+constexpr int kDialogX = 120, kDialogY = 120;
+
+// The dialog of the thread's innermost modal loop: AfxPumpMessages gives its
+// keys their dialog meaning.
+thread_local HWND modalDialog = nullptr;
+
+// A dialog window: a pop-up with a caption and a close button, its controls
+// as children. The control that had the focus takes it again whenever the
+// dialog is given the focus (activated again after a dialog it raised).
+// Controls tell it what the user did as WM_COMMAND; Enter and Esc come as
+// IDOK and IDCANCEL, the close button as IDCANCEL.
+class Dialog {
 public:
-  std::function<void(CDC&)> draw;
-  std::function<void(UINT message, WPARAM wParam, LPARAM lParam)> handle;
+  Dialog() = default;
+  Dialog(const Dialog&) = delete;
+  Dialog& operator=(const Dialog&) = delete;
+  virtual ~Dialog() { Destroy(); }
 
-  // A pop-up with a caption, owned by owner (null: none).
-  bool Create(const std::string& title, int width, int height, HWND owner) {
-    if (!CreateHandle(owner, CRect(120, 120, 120 + width, 120 + height),
-                      WS_POPUP | WS_CAPTION | WS_SYSMENU)) {
-      return false;
-    }
-    SetWindowTextA(m_hWnd, title.c_str());
-    return true;
-  }
-
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    switch (message) {
-      case WM_KEYDOWN:
-      case WM_CHAR:
-      case WM_LBUTTONDOWN:
-      case WM_LBUTTONDBLCLK:
-      case WM_LBUTTONUP:
-      case WM_CLOSE:  // the dialog decides when it ends
-        handle(message, wParam, lParam);
-        Invalidate();
-        return 0;
-      default:
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-  }
+  // The hidden window, width x height of client area, owned by owner (null:
+  // none): on a display a dialog to the window manager (moved and closed,
+  // never resized, minimised or maximised).
+  bool Create(const std::string& caption, int width, int height, HWND owner);
+  // A visible control of the class at rect of the client area.
+  HWND AddControl(LPCSTR className, const std::string& text, DWORD style, const CRect& rect, int id);
+  void Destroy();
+  HWND Handle() const { return hwnd_; }
+  // The control that takes the focus when the dialog does.
+  void SetFocusControl(HWND control) { focus_ = control; }
+  // Keeps the focus window as the one to give back, when it is a control of
+  // the dialog.
+  void NoteFocus();
+  void End(int result) { result_ = result; }
+  int Result() const { return result_; }
+  // Whether the modal loop ends now (a dialog may ask something first).
+  virtual bool Done() { return result_ != 0; }
 
 protected:
-  void Draw(CDC* dc) override {
-    CWnd::Draw(dc);
-    draw(*dc);
+  // A control's notification (a button's BN_CLICKED, IDOK and IDCANCEL from
+  // the keys and the close button): by default a button ends the dialog
+  // with its identifier.
+  virtual void OnCommand(int id, WORD code) {
+    if (code == BN_CLICKED) End(id);
   }
+  // Draws what is no control on the dialog's face.
+  virtual void OnPaint(CDC& dc) {}
+  // The brush of a static's background, its text colour set in dc; null for
+  // the system's colours.
+  virtual HBRUSH OnCtlColorStatic(HDC dc, HWND control) { return nullptr; }
+
+private:
+  static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+  HWND hwnd_ = nullptr;
+  HWND focus_ = nullptr;
+  int result_ = 0;
 };
 
-// Shows the dialog's window, owned by the main frame (above it, a dialog to
-// the window manager: moved and closed, never resized, minimised or
-// maximised), and serves the user-interface thread (the dialog's messages,
-// posted calls, the frame's events and painting) until done() holds. The
-// frame takes no input meanwhile; afterwards it is enabled and active again.
-// False when the window could not be made.
-// A dialog raised by another dialog is owned by that one (ownerDialog) and
-// disables it in the same way.
-bool RunModal(const std::string& title, int width, int height, ModalWindow& modal,
-              const std::function<bool()>& done, HWND ownerDialog = nullptr) {
+bool Dialog::Create(const std::string& caption, int width, int height, HWND owner) {
+  static const bool registered = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = Procedure;
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_BTNFACE + 1));
+    wc.lpszClassName = kDialogClass;
+    return RegisterClassA(&wc) != 0;
+  }();
+  if (!registered) return false;
+  hwnd_ = CreateWindowExA(0, kDialogClass, caption.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                          kDialogX, kDialogY, width, height, owner, nullptr, nullptr, this);
+  return hwnd_ != nullptr;
+}
+
+HWND Dialog::AddControl(LPCSTR className, const std::string& text, DWORD style, const CRect& rect,
+                        int id) {
+  return CreateWindowExA(0, className, text.c_str(), WS_CHILD | WS_VISIBLE | style, rect.left,
+                         rect.top, rect.Width(), rect.Height(), hwnd_,
+                         reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+}
+
+void Dialog::Destroy() {
+  if (!hwnd_) return;
+  // The procedure no longer reaches this object (it may be half destroyed).
+  SetWindowLongA(hwnd_, GWL_USERDATA, 0);
+  if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
+  hwnd_ = nullptr;
+}
+
+void Dialog::NoteFocus() {
+  const HWND focus = GetFocus();
+  if (focus && hwnd_ && reinterpret_cast<HWND>(GetWindowLongA(focus, GWL_HWNDPARENT)) == hwnd_) {
+    focus_ = focus;
+  }
+}
+
+LRESULT CALLBACK Dialog::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CREATE) {
+    SetWindowLongA(hwnd, GWL_USERDATA, reinterpret_cast<LONG_PTR>(
+                                           reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams));
+  }
+  auto* dialog = reinterpret_cast<Dialog*>(GetWindowLongA(hwnd, GWL_USERDATA));
+  if (!dialog) return DefWindowProcA(hwnd, message, wParam, lParam);
+  switch (message) {
+    case WM_COMMAND:
+      dialog->OnCommand(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_CLOSE:  // the dialog decides when it ends
+      dialog->OnCommand(IDCANCEL, BN_CLICKED);
+      return 0;
+    case WM_SETFOCUS: {
+      HWND control = dialog->focus_ && IsWindow(dialog->focus_) ? dialog->focus_
+                                                                : GetNextDlgTabItem(hwnd, nullptr, FALSE);
+      if (control) SetFocus(control);
+      return 0;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC hdc = BeginPaint(hwnd, &paint);
+      {
+        CDC dc(hdc);
+        dialog->OnPaint(dc);
+      }
+      EndPaint(hwnd, &paint);
+      return 0;
+    }
+    case WM_CTLCOLORSTATIC:
+      if (HBRUSH brush = dialog->OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam))) {
+        return reinterpret_cast<LRESULT>(brush);
+      }
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// The main frame's window, which owns the dialogs; null when there is none.
+HWND MainFrameWindow() {
   CWinApp* app = AfxGetApp();
-  CWnd* frame = app ? app->m_pMainWnd : nullptr;
-  const HWND owner = ownerDialog ? ownerDialog : frame ? frame->m_hWnd : nullptr;
-  if (!modal.Create(title, width, height, owner)) return false;
-  const HWND window = modal.m_hWnd;
-  // The owner (its handle with it) is given back only when the dialog took
-  // it: an owner disabled before stays so.
+  return app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
+}
+
+// Shows the dialog above its owner and serves the user-interface thread
+// (the dialog's messages with their dialog keys, posted calls, the other
+// windows' events and painting) until the dialog is done; then it is
+// destroyed. The owner takes no input meanwhile; afterwards it is enabled
+// and active again.
+void RunModal(Dialog& dialog) {
+  const HWND window = dialog.Handle();
+  const HWND owner = reinterpret_cast<HWND>(GetWindowLongA(window, GWL_HWNDPARENT));
+  // The owner is given back only when the dialog took it: an owner disabled
+  // before stays so.
   const bool ownerDisabled = owner && !EnableWindow(owner, FALSE);
+  const HWND outer = std::exchange(modalDialog, window);
   ShowWindow(window, SW_SHOW);
   SetActiveWindow(window);
   UpdateWindow(window);
-  while (!done()) {
+  while (!dialog.Done()) {
     AfxPumpMessages();
-    if (!done()) WaitMessage();
+    dialog.NoteFocus();
+    if (!dialog.Done()) WaitMessage();
   }
+  modalDialog = outer;
   if (ownerDisabled) EnableWindow(owner, TRUE);
   ShowWindow(window, SW_HIDE);
   if (owner) SetActiveWindow(owner);
-  DestroyWindow(window);
-  return true;
+  dialog.Destroy();
 }
 
-void DrawButton(CDC& dc, const CRect& r, const std::string& text, bool focused) {
-  dc.FillSolidRect(r, GetSysColor(COLOR_BTNFACE));
-  dc.Draw3dRect(r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_3DDKSHADOW));
-  if (focused) dc.Draw3dRect(CRect(r.left - 1, r.top - 1, r.right + 1, r.bottom + 1), GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOWTEXT));
-  dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
-  const CSize size = dc.GetTextExtent(text);
-  dc.TextOutMnemonic(r.left + (r.Width() - size.cx) / 2, r.top + (r.Height() - size.cy) / 2, text);
+// A push button at rect: the face and edges within it, the focus frame (and
+// a default button's) one pixel outside it, so the control takes rect grown
+// by 1.
+HWND AddButton(Dialog& dialog, const std::string& text, const CRect& rect, int id, bool isDefault) {
+  return dialog.AddControl("button", text, WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
+                           CRect(rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom + 1), id);
+}
+
+// Text whose top-left corner is at the rectangle's, cut at its edges.
+HWND AddText(Dialog& dialog, const std::string& text, const CRect& rect, int id = -1) {
+  return dialog.AddControl("static", text, SS_LEFT | SS_NOPREFIX, rect, id);
 }
 
 // The question before a save replaces a file: "<name> ya existe." and
 // "¿Desea reemplazarlo?" with the buttons Sí and No, owned by the file
-// dialog. No has the focus, so that a second Enter never replaces a file;
-// Esc and the close button answer No, as do "n" and "s" their buttons.
+// dialog. No has the focus and is the default, so that a second Enter never
+// replaces a file; Esc and the close button answer No, as do "n" and "s"
+// (the buttons' mnemonics) their buttons.
+class ReplaceQuestion : public Dialog {
+protected:
+  void OnCommand(int id, WORD code) override {
+    if (code != BN_CLICKED) return;
+    if (id == IDYES || id == IDNO) End(id);
+    if (id == IDCANCEL) End(IDNO);
+  }
+};
+
 bool ConfirmReplace(HWND fileDialog, const std::string& name) {
   constexpr int kWidth = 340, kHeight = 120;
-  const CRect yes(150, 80, 235, 106), no(245, 80, 330, 106);
-  const std::string lines[] = {name + " ya existe.", "\xBF" "Desea reemplazarlo?"};
-  int answer = 0;
-  bool focusYes = false;
-  ModalWindow window;
-  window.draw = [&](CDC& dc) {
-    dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
-    dc.SetClip(CRect(14, 0, kWidth - 14, 70));
-    for (int i = 0; i < 2; ++i) dc.TextOut(14, 16 + i * (AfxLineHeight() + 6), lines[i]);
-    dc.ClearClip();
-    DrawButton(dc, yes, "&S\xED", focusYes);
-    DrawButton(dc, no, "&No", !focusYes);
-  };
-  window.handle = [&](UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-      case WM_CLOSE:
-        answer = IDNO;
-        break;
-      case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE) answer = IDNO;
-        if (wParam == VK_RETURN || wParam == VK_SPACE) answer = focusYes ? IDYES : IDNO;
-        if (wParam == VK_TAB || wParam == VK_LEFT || wParam == VK_RIGHT) focusYes = !focusYes;
-        break;
-      case WM_CHAR:
-        if (wParam == 's' || wParam == 'S') answer = IDYES;
-        if (wParam == 'n' || wParam == 'N') answer = IDNO;
-        break;
-      case WM_LBUTTONUP:
-        if (yes.Contains(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) answer = IDYES;
-        if (no.Contains(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) answer = IDNO;
-        break;
-      default:
-        break;
-    }
-  };
-  if (!RunModal("Confirmar Guardar como", kWidth, kHeight, window, [&] { return answer != 0; },
-                fileDialog)) {
-    return false;
-  }
-  return answer == IDYES;
+  ReplaceQuestion question;
+  if (!question.Create("Confirmar Guardar como", kWidth, kHeight, fileDialog)) return false;
+  const int lineStep = AfxLineHeight() + 6;
+  AddText(question, name + " ya existe.", CRect(14, 16, kWidth - 14, 70));
+  AddText(question, "\xBF" "Desea reemplazarlo?", CRect(14, 16 + lineStep, kWidth - 14, 70));
+  AddButton(question, "&S\xED", CRect(150, 80, 235, 106), IDYES, false);
+  question.SetFocusControl(AddButton(question, "&No", CRect(245, 80, 330, 106), IDNO, true));
+  RunModal(question);
+  return question.Result() == IDYES;
 }
 
 // Whether a save to path would replace a file that is there.
@@ -188,65 +270,72 @@ std::string ShownFileName(const std::string& path) {
   return velto::text::FileNameToLatin1(std::filesystem::path(path).filename().string());
 }
 
+// The window's text.
+std::string WindowText(HWND hwnd) {
+  std::string text(static_cast<size_t>(std::max(0, GetWindowTextLengthA(hwnd))) + 1, '\0');
+  text.resize(static_cast<size_t>(std::max(0, GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size())))));
+  return text;
+}
+
 }  // namespace
+
+bool mfc::internal::IsModalDialogMessage(MSG* msg) {
+  return modalDialog && IsDialogMessageA(modalDialog, msg);
+}
 
 // --- CDialog ----------------------------------------------------------------------------
 
-int CDialog::DoModal() {
-  mfc::internal::Record("DoModal " + std::to_string(resource_));
-  const DialogTemplate* dialog = mfc::FindDialog(resource_);
-  if (!win32::OnDisplay() || !dialog) return IDOK;
-  std::vector<const DialogItem*> buttons;
-  for (const DialogItem& item : dialog->items) {
-    if (item.kind == DialogItem::kButton) buttons.push_back(&item);
-  }
-  std::string caption;
-  for (size_t i = 0; i < dialog->caption.size(); ++i) {
-    if (dialog->caption[i] == '&' && i + 1 < dialog->caption.size()) ++i;
-    caption += dialog->caption[i];
-  }
-  int result = 0;
-  size_t focus = 0;
-  ModalWindow window;
-  window.draw = [&](CDC& dc) {
-    for (const DialogItem& item : dialog->items) {
+namespace {
+
+// A registered dialog: its items as controls (the first button the default
+// one, with the focus), the icon drawn on its face.
+class TemplateDialog : public Dialog {
+public:
+  explicit TemplateDialog(const DialogTemplate& dialog) : template_(dialog) {}
+
+  bool Make(HWND owner) {
+    std::string caption;  // a mnemonic in the caption is not shown
+    for (size_t i = 0; i < template_.caption.size(); ++i) {
+      if (template_.caption[i] == '&' && i + 1 < template_.caption.size()) ++i;
+      caption += template_.caption[i];
+    }
+    if (!Create(caption, template_.width, template_.height, owner)) return false;
+    bool first = true;
+    for (const DialogItem& item : template_.items) {
       if (item.kind == DialogItem::kButton) {
-        DrawButton(dc, item.rect, item.text, !buttons.empty() && buttons[focus] == &item);
-      } else if (item.kind == DialogItem::kIcon) {
-        mfc::internal::DrawToolIcon(dc, ID_APP_ABOUT, item.rect.left + 8, item.rect.top + 8, true);
-      } else {
-        dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
-        dc.TextOut(item.rect.left, item.rect.top, item.text);
+        const HWND button = AddButton(*this, item.text, item.rect, static_cast<int>(item.id), first);
+        if (first) SetFocusControl(button);
+        first = false;
+      } else if (item.kind == DialogItem::kStatic) {
+        AddText(*this, item.text, item.rect, item.id ? static_cast<int>(item.id) : -1);
       }
     }
-  };
-  window.handle = [&](UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-      case WM_CLOSE:
-        result = IDCANCEL;
-        break;
-      case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE) result = IDCANCEL;
-        if ((wParam == VK_RETURN || wParam == VK_SPACE) && !buttons.empty()) {
-          result = static_cast<int>(buttons[focus]->id);
-        }
-        if (wParam == VK_TAB && !buttons.empty()) focus = (focus + 1) % buttons.size();
-        break;
-      case WM_LBUTTONUP:
-        for (const DialogItem* button : buttons) {
-          if (button->rect.Contains(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) {
-            result = static_cast<int>(button->id);
-          }
-        }
-        break;
-      default:
-        break;
-    }
-  };
-  if (!RunModal(caption, dialog->width, dialog->height, window, [&] { return result != 0; })) {
-    return -1;
+    return true;
   }
-  return result;
+
+protected:
+  void OnPaint(CDC& dc) override {
+    for (const DialogItem& item : template_.items) {
+      if (item.kind == DialogItem::kIcon) {
+        mfc::internal::DrawToolIcon(dc, ID_APP_ABOUT, item.rect.left + 8, item.rect.top + 8, true);
+      }
+    }
+  }
+
+private:
+  const DialogTemplate& template_;
+};
+
+}  // namespace
+
+int CDialog::DoModal() {
+  mfc::internal::Record("DoModal " + std::to_string(resource_));
+  const DialogTemplate* registered = mfc::FindDialog(resource_);
+  if (!win32::OnDisplay() || !registered) return IDOK;
+  TemplateDialog dialog(*registered);
+  if (!dialog.Make(MainFrameWindow())) return -1;
+  RunModal(dialog);
+  return dialog.Result();
 }
 
 // --- the file dialog's state --------------------------------------------------------------
@@ -402,8 +491,18 @@ bool CFileDialogState::Key(UINT key, BYTE modifiers) {
 void CFileDialogState::Text(const std::string& latin1) {
   if (focus_ != kName) return;
   for (char c : latin1) {
-    if (static_cast<unsigned char>(c) >= 0x20 && name_.size() < 255) name_ += c;
+    if (static_cast<unsigned char>(c) >= 0x20 && name_.size() < kNameLimit) name_ += c;
   }
+  problem_.clear();
+}
+
+void CFileDialogState::SetName(const std::string& latin1) {
+  std::string name;
+  for (char c : latin1) {
+    if (static_cast<unsigned char>(c) >= 0x20 && name.size() < kNameLimit) name += c;
+  }
+  if (name == name_) return;
+  name_ = std::move(name);
   problem_.clear();
 }
 
@@ -413,78 +512,154 @@ namespace {
 
 constexpr int kFileDialogWidth = 460;
 constexpr int kFileDialogHeight = 364;
-constexpr int kListTop = 30;
-constexpr int kListHeight = 200;
 
-CRect NameField() { return CRect(110, 240, 450, 240 + AfxLineHeight() + 6); }
-// A problem with the name has a row of its own, the dialog's width, above
-// the buttons.
-CRect ProblemRow() { return CRect(10, 292, kFileDialogWidth - 10, 316); }
+// The controls that notify, by identifier.
+constexpr int kListId = 0x460;
+constexpr int kNameId = 0x480;
+
 CRect OkButton() { return CRect(270, 324, 350, 350); }
 CRect CancelButton() { return CRect(360, 324, 450, 350); }
 
-int VisibleRows() { return (kListHeight - 4) / (AfxLineHeight() + 2); }
+// The file dialog's window over its state: the folder, its list, the name
+// field, the filter, a row for a problem with the name (red, the dialog's
+// width, above the buttons), Aceptar (the default) and Cancelar. Tab goes
+// from the list to the field and the buttons; the focus starts in the
+// field. The controls' notifications change the state, and the controls
+// then show it.
+class FileDialogWindow : public Dialog {
+public:
+  FileDialogWindow(CFileDialogState& state, bool open) : state_(state), open_(open) {}
 
-void DrawFileDialog(CDC& dc, const CFileDialogState& state, int& top) {
-  const int rowHeight = AfxLineHeight() + 2;
-  dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
-  dc.SetClip(CRect(10, 0, kFileDialogWidth - 10, kListTop));
-  dc.TextOut(10, 8, "Carpeta: " + state.Folder());
-  dc.ClearClip();
-  const CRect list(10, kListTop, kFileDialogWidth - 10, kListTop + kListHeight);
-  dc.FillSolidRect(list, GetSysColor(COLOR_WINDOW));
-  dc.Draw3dRect(list, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
-  const int rows = VisibleRows();
-  if (state.Selected() < top) top = state.Selected();
-  if (state.Selected() >= top + rows) top = state.Selected() - rows + 1;
-  top = std::max(0, top);
-  for (int i = top; i < static_cast<int>(state.Entries().size()) && i < top + rows; ++i) {
-    const auto& entry = state.Entries()[static_cast<size_t>(i)];
-    const int y = list.top + 2 + (i - top) * rowHeight;
-    const bool selected = i == state.Selected();
-    if (selected) {
-      dc.FillSolidRect(CRect(list.left + 2, y, list.right - 2, y + rowHeight),
-                       state.GetFocus() == CFileDialogState::kList ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_BTNFACE));
+  bool Make(HWND owner) {
+    if (!Create(open_ ? "Abrir" : "Guardar como", kFileDialogWidth, kFileDialogHeight, owner)) {
+      return false;
     }
-    dc.SetTextColor(selected && state.GetFocus() == CFileDialogState::kList ? GetSysColor(COLOR_HIGHLIGHTTEXT)
-                                                                               : GetSysColor(COLOR_WINDOWTEXT));
-    dc.SetClip(CRect(list.left + 2, y, list.right - 2, y + rowHeight));
-    dc.TextOut(list.left + 6, y + 1, entry.folder ? "[" + entry.name + "]" : entry.name);
-    dc.ClearClip();
+    folder_ = AddText(*this, "", CRect(10, 8, kFileDialogWidth - 10, 30));
+    list_ = AddControl("listbox", "", WS_TABSTOP | WS_BORDER | LBS_NOTIFY,
+                       CRect(10, 30, kFileDialogWidth - 10, 230), kListId);
+    AddText(*this, "Nombre:", CRect(10, 243, 100, 243 + AfxLineHeight()));
+    name_ = AddControl("edit", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL,
+                       CRect(110, 240, 450, 240 + AfxLineHeight() + 6), kNameId);
+    SendMessageA(name_, EM_LIMITTEXT, CFileDialogState::kNameLimit, 0);
+    AddText(*this, "Tipo:", CRect(10, 272, 100, 272 + AfxLineHeight()));
+    AddText(*this, state_.FilterLabel(), CRect(110, 272, kFileDialogWidth - 10, 272 + AfxLineHeight()));
+    problem_ = AddText(*this, "", CRect(10, 296, kFileDialogWidth - 10, 316));
+    AddButton(*this, "Aceptar", OkButton(), IDOK, true);
+    AddButton(*this, "Cancelar", CancelButton(), IDCANCEL, false);
+    SetFocusControl(name_);
+    Show();
+    return true;
   }
-  dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
-  dc.TextOut(10, 243, "Nombre:");
-  const CRect field = NameField();
-  dc.FillSolidRect(field, GetSysColor(COLOR_WINDOW));
-  dc.Draw3dRect(field, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
-  dc.SetClip(CRect(field.left + 2, field.top, field.right - 2, field.bottom));
-  const int end = dc.TextOut(field.left + 4, field.top + 3, state.Name());
-  if (state.GetFocus() == CFileDialogState::kName) {
-    dc.FillSolidRect(CRect(end + 1, field.top + 3, end + 2, field.bottom - 3), GetSysColor(COLOR_WINDOWTEXT));
+
+  // The control that stands for a focus of the state.
+  HWND ControlOf(CFileDialogState::Focus focus) const {
+    switch (focus) {
+      case CFileDialogState::kList: return list_;
+      case CFileDialogState::kName: return name_;
+      case CFileDialogState::kOk: return GetDlgItem(Handle(), IDOK);
+      case CFileDialogState::kCancel: return GetDlgItem(Handle(), IDCANCEL);
+    }
+    return name_;
   }
-  dc.ClearClip();
-  dc.TextOut(10, 272, "Tipo:");
-  dc.TextOut(110, 272, state.FilterLabel());
-  if (!state.Problem().empty()) {
-    dc.SetTextColor(RGB(160, 0, 0));
-    const CRect row = ProblemRow();
-    dc.SetClip(row);
-    dc.TextOut(row.left, row.top + 4, state.Problem());
-    dc.ClearClip();
+
+  // A save onto a file that is there asks first; No goes back to the dialog.
+  bool Done() override {
+    if (state_.GetResult() == CFileDialogState::kChosen && !open_ && !replaceConfirmed_ &&
+        ReplacesAFile(state_.Path())) {
+      replaceConfirmed_ = ConfirmReplace(Handle(), ShownFileName(state_.Path()));
+      if (!replaceConfirmed_) state_.Reconsider();
+    }
+    return state_.GetResult() != CFileDialogState::kPending;
   }
-  DrawButton(dc, OkButton(), "Aceptar", state.GetFocus() == CFileDialogState::kOk);
-  DrawButton(dc, CancelButton(), "Cancelar", state.GetFocus() == CFileDialogState::kCancel);
-}
+
+protected:
+  void OnCommand(int id, WORD code) override {
+    if (showing_) return;  // the controls follow the state
+    switch (id) {
+      case kListId:
+        if (code == LBN_SELCHANGE) {
+          state_.Select(static_cast<int>(SendMessageA(list_, LB_GETCURSEL, 0, 0)));
+        } else if (code == LBN_DBLCLK) {
+          state_.SetFocus(CFileDialogState::kList);
+          state_.Accept();
+        }
+        break;
+      case kNameId:
+        if (code == EN_CHANGE) state_.SetName(WindowText(name_));
+        break;
+      case IDOK:
+        // Enter on the list enters a folder or chooses a file; anywhere else
+        // it takes the name in the field.
+        state_.SetFocus(GetFocus() == list_ ? CFileDialogState::kList : CFileDialogState::kName);
+        state_.Accept();
+        break;
+      case IDCANCEL:
+        state_.Cancel();
+        break;
+      default:
+        return;
+    }
+    Show();
+  }
+
+  HBRUSH OnCtlColorStatic(HDC dc, HWND control) override {
+    if (control != problem_) return nullptr;
+    SetTextColor(dc, RGB(160, 0, 0));
+    return GetSysColorBrush(COLOR_BTNFACE);
+  }
+
+private:
+  // Gives the controls what the state holds now.
+  void Show() {
+    showing_ = true;
+    SetWindowTextA(folder_, ("Carpeta: " + state_.Folder()).c_str());
+    if (listed_ != state_.FolderPath()) {
+      listed_ = state_.FolderPath();
+      SendMessageA(list_, LB_RESETCONTENT, 0, 0);
+      for (const CFileDialogState::Entry& entry : state_.Entries()) {
+        const std::string row = entry.folder ? "[" + entry.name + "]" : entry.name;
+        SendMessageA(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+      }
+    }
+    if (SendMessageA(list_, LB_GETCURSEL, 0, 0) != state_.Selected()) {
+      SendMessageA(list_, LB_SETCURSEL, static_cast<WPARAM>(state_.Selected()), 0);
+    }
+    if (WindowText(name_) != state_.Name()) {
+      SetWindowTextA(name_, state_.Name().c_str());
+      SendMessageA(name_, EM_SETSEL, state_.Name().size(), static_cast<LPARAM>(state_.Name().size()));
+    }
+    if (WindowText(problem_) != state_.Problem()) SetWindowTextA(problem_, state_.Problem().c_str());
+    showing_ = false;
+  }
+
+  CFileDialogState& state_;
+  const bool open_;
+  HWND folder_ = nullptr, list_ = nullptr, name_ = nullptr, problem_ = nullptr;
+  std::string listed_;  // the folder whose entries the list holds
+  bool showing_ = false;
+  bool replaceConfirmed_ = false;
+};
 
 }  // namespace
 
 CBitmap mfc::test::FileDialogPicture(const CFileDialogState& state) {
+  CFileDialogState shown = state;
+  FileDialogWindow window(shown, true);
   CBitmap picture;
   picture.CreateCompatibleBitmap(nullptr, kFileDialogWidth, kFileDialogHeight);
-  CDC dc(&picture);
-  dc.FillSolidRect(CRect(0, 0, kFileDialogWidth, kFileDialogHeight), GetSysColor(COLOR_BTNFACE));
-  int top = 0;
-  DrawFileDialog(dc, state, top);
+  if (!window.Make(nullptr)) return picture;
+  // The dialog is shown for the moment it is painted, with the focus where
+  // the state has it; the focus then goes back.
+  const HWND focus = GetFocus();
+  ShowWindow(window.Handle(), SW_SHOW);
+  SetFocus(window.ControlOf(state.GetFocus()));
+  {
+    CDC dc(&picture);
+    PrintWindow(window.Handle(), dc.GetSafeHdc(), 0);
+  }
+  picture.Touch();
+  window.Destroy();
+  SetFocus(focus && IsWindow(focus) ? focus : nullptr);
   return picture;
 }
 
@@ -509,61 +684,9 @@ int CFileDialog::DoModal() {
   }
   std::error_code error;
   CFileDialogState state(open_, std::filesystem::current_path(error).string(), filter_);
-  int top = 0;
-  ModalWindow window;
-  window.draw = [&](CDC& dc) { DrawFileDialog(dc, state, top); };
-  window.handle = [&](UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-      case WM_CLOSE:
-        state.Cancel();
-        break;
-      case WM_KEYDOWN:
-        state.Key(static_cast<UINT>(wParam), GetKeyState(VK_SHIFT) < 0 ? FSHIFT : 0);
-        break;
-      case WM_CHAR:
-        // Enter, Esc, Tab and backspace come as keys; their characters
-        // would clear a problem they just showed.
-        if (wParam >= 0x20) state.Text(std::string(1, static_cast<char>(wParam)));
-        break;
-      case WM_LBUTTONDOWN:
-      case WM_LBUTTONDBLCLK: {
-        const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
-        const int rowHeight = AfxLineHeight() + 2;
-        if (y >= kListTop + 2 && y < kListTop + kListHeight && x >= 10 && x < kFileDialogWidth - 10) {
-          state.SetFocus(CFileDialogState::kList);
-          const int row = top + (y - kListTop - 2) / rowHeight;
-          if (row < static_cast<int>(state.Entries().size())) {
-            state.Select(row);
-            if (message == WM_LBUTTONDBLCLK) state.Accept();
-          }
-        } else if (NameField().Contains(x, y)) {
-          state.SetFocus(CFileDialogState::kName);
-        } else if (OkButton().Contains(x, y)) {
-          state.SetFocus(CFileDialogState::kName);
-          state.Accept();
-        } else if (CancelButton().Contains(x, y)) {
-          state.Cancel();
-        }
-        break;
-      }
-      default:
-        break;
-    }
-  };
-  // A save onto a file that is there asks first; No goes back to the dialog.
-  bool replaceConfirmed = false;
-  const auto done = [&] {
-    if (state.GetResult() == CFileDialogState::kChosen && !open_ && !replaceConfirmed &&
-        ReplacesAFile(state.Path())) {
-      replaceConfirmed = ConfirmReplace(window.m_hWnd, ShownFileName(state.Path()));
-      if (!replaceConfirmed) {
-        state.Reconsider();
-        window.Invalidate();
-      }
-    }
-    return state.GetResult() != CFileDialogState::kPending;
-  };
-  RunModal(open_ ? "Abrir" : "Guardar como", kFileDialogWidth, kFileDialogHeight, window, done);
+  FileDialogWindow window(state, open_);
+  if (!window.Make(MainFrameWindow())) return IDCANCEL;
+  RunModal(window);
   if (state.GetResult() != CFileDialogState::kChosen) return IDCANCEL;
   path_ = state.Path();
   return IDOK;
@@ -572,7 +695,5 @@ int CFileDialog::DoModal() {
 // --- message boxes -----------------------------------------------------------------------------
 
 int AfxMessageBox(const char* text, const char* caption) {
-  CWinApp* app = AfxGetApp();
-  HWND owner = app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
-  return MessageBoxA(owner, text, caption, MB_OK);
+  return MessageBoxA(MainFrameWindow(), text, caption, MB_OK);
 }

@@ -179,28 +179,6 @@ int CDC::TextOut(int x, int y, const std::string& text) {
   return x + GetTextExtent(text).cx;
 }
 
-int CDC::TextOutMnemonic(int x, int y, const std::string& text) {
-  std::string shown;
-  size_t underlined = std::string::npos;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '&' && i + 1 < text.size()) {
-      ++i;
-      if (text[i] != '&' && underlined == std::string::npos) underlined = shown.size();
-    }
-    shown += text[i];
-  }
-  const int end = TextOut(x, y, shown);
-  if (underlined != std::string::npos && dc_) {
-    const int from = x + GetTextExtent(shown.substr(0, underlined)).cx;
-    const int to = x + GetTextExtent(shown.substr(0, underlined + 1)).cx;
-    TEXTMETRICA metrics{};
-    GetTextMetricsA(dc_, &metrics);
-    const int base = y + (metrics.tmAscent ? metrics.tmAscent : 12) + 1;
-    FillSolidRect(CRect(from, base, to, base + 1), textColour_);
-  }
-  return end;
-}
-
 CSize CDC::GetTextExtent(const std::string& text) const {
   HDC dc = dc_ ? dc_ : const_cast<CDC*>(this)->Memory();
   SIZE size{0, 16};

@@ -19,6 +19,10 @@ std::vector<HWND> ChildWindows(HWND parent);
 // disabled); nothing for other commands.
 void DrawToolIcon(CDC& dc, UINT command, int x, int y, bool enabled);
 
+// Gives the message its dialog meaning (IsDialogMessageA) when it is for the
+// calling thread's modal dialog; false for any other message.
+bool IsModalDialogMessage(MSG* msg);
+
 // Keeps an event for mfc::test::TakeEvents.
 void Record(const std::string& event);
 

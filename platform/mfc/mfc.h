@@ -210,8 +210,6 @@ public:
   COLORREF SetTextColor(COLORREF colour);
   // Latin-1 text with its top-left corner at x, y; the x after it.
   int TextOut(int x, int y, const std::string& text);
-  // Text with the part after '&' underlined (a mnemonic), '&&' giving '&'.
-  int TextOutMnemonic(int x, int y, const std::string& text);
   CSize GetTextExtent(const std::string& text) const;
   // Drawing is limited to the rectangle until it is cleared.
   void SetClip(const CRect& rect);
@@ -858,7 +856,8 @@ public:
 };
 constexpr int OAT_DISPATCH_OBJECT = 1;
 
-// A dialog resource: caption, client size and items, each at its place.
+// A dialog resource: caption, client size and items, each at its place (a
+// button's rectangle is its face; its focus frame lies one pixel outside).
 struct DialogItem {
   enum Kind { kStatic, kIcon, kButton } kind = kStatic;
   std::string text;
@@ -878,13 +877,14 @@ const DialogTemplate* FindDialog(UINT id);
 class CDialog : public CObject {
 public:
   CDialog(UINT resource, CWnd* parent) : resource_(resource) {}
-  // Recorded. On a display, the registered dialog in a modal window until
-  // one of its buttons (Enter the first, Tab the next, Esc or the close
-  // button IDCANCEL) ends it: that button's result. The window is one of the
-  // window system's, owned by the main frame (above it; no minimise or
-  // maximise button, not resizable), and the frame takes no input while it
-  // is up; -1 when the window cannot be made. Headless (or without a
-  // registered dialog): IDOK.
+  // Recorded. On a display, the registered dialog in a modal window made of
+  // the window system's controls (its texts statics, its buttons push
+  // buttons, the first the default one with the focus) until a button ends
+  // it: that button's result. Enter presses the focused button, Tab moves to
+  // the next, Esc and the close button give IDCANCEL. The window is owned by
+  // the main frame (above it; no minimise or maximise button, not
+  // resizable), and the frame takes no input while it is up; -1 when the
+  // window cannot be made. Headless (or without a registered dialog): IDOK.
   virtual int DoModal();
   UINT Resource() const { return resource_; }
 
@@ -943,6 +943,10 @@ public:
   void Reconsider() { result_ = kPending; }
   bool Key(UINT key, BYTE modifiers);
   void Text(const std::string& latin1);
+  // The field's text replaced (its control characters dropped, cut to
+  // kNameLimit); a changed name clears the problem.
+  void SetName(const std::string& latin1);
+  static constexpr size_t kNameLimit = 255;
 
 private:
   bool Matches(const std::string& name) const;
@@ -963,9 +967,10 @@ private:
   std::string path_;
 };
 
-// A file dialog: on a display, a modal window drawn by the framework (the
-// folder, its list, the file name field, the filter, OK and Cancel; usable
-// from the keyboard), owned by the main frame as CDialog's are. Headless,
+// A file dialog: on a display, a modal window made of the window system's
+// controls (the folder, its list box, the file name's edit control, the
+// filter, OK and Cancel; Tab between them), owned by the main frame as
+// CDialog's are; a save onto a file that is there asks first. Headless,
 // DoModal gives IDOK with the path a test queued, or IDCANCEL (also when
 // nothing was queued).
 class CFileDialog {
@@ -1064,7 +1069,9 @@ CRect RectInSnapshot(CFrameWnd& frame, const CWnd& window);
 CRect MenuBarRect(CFrameWnd& frame);
 CRect ToolButtonRect(CFrameWnd& frame, size_t index);
 CRect StatusBarRect(CFrameWnd& frame);
-// The file dialog as drawn for that state, and its OK button there.
+// The file dialog as it shows for that state (a dialog window made for it,
+// shown while it is painted, the focus where the state has it, then given
+// back), and its OK button there.
 CBitmap FileDialogPicture(const CFileDialogState& state);
 CRect FileDialogOkButton();
 // The menu bar's pop-up open or highlighted now (-1: none), and the items

@@ -62,6 +62,7 @@ int AfxPumpMessages() {
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) continue;
+    if (mfc::internal::IsModalDialogMessage(&msg)) continue;
     // A frame sees the messages of its windows first (its accelerators).
     CWnd* target = CWnd::FromHandle(msg.hwnd);
     CFrameWnd* frame = target ? target->GetTopLevelFrame() : nullptr;

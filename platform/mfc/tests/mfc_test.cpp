@@ -531,6 +531,33 @@ TEST(MfcFileDialog, TheKeyboardWalksFoldersAndChoosesFiles) {
   EXPECT_TRUE(nowhere.Entries().empty());
 }
 
+// The name field's control hands the state its whole text at each change:
+// control characters are dropped, the name is cut at 255 characters, and a
+// name that changes clears the problem shown for the one before.
+TEST(MfcFileDialog, TheFieldsTextReplacesTheName) {
+  CFileDialogState open(true, std::filesystem::current_path().string(), "Todos (*.*)|*.*||");
+  open.Text("nosuch");
+  open.Accept();
+  ASSERT_EQ("No se encuentra el archivo nosuch", open.Problem());
+  open.SetName("nosuch");  // the same text: the problem stays
+  EXPECT_EQ("No se encuentra el archivo nosuch", open.Problem());
+  const struct {
+    std::string text, name;
+  } cases[] = {
+      {"nosuc", "nosuc"},
+      {"a\tb\x1b" "c\r\n", "abc"},
+      {"a\xF1o", "a\xF1o"},  // Latin-1 stays
+      {std::string(300, 'x'), std::string(CFileDialogState::kNameLimit, 'x')},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    open.SetName(c.text);
+    EXPECT_EQ(c.name, open.Name());
+    EXPECT_EQ("", open.Problem());
+  }
+  EXPECT_EQ(255u, CFileDialogState::kNameLimit);
+}
+
 // A problem with the typed name is shown whole, in red on its own row, and
 // nothing of it lies under the buttons.
 TEST(MfcFileDialog, AProblemWithTheNameFitsTheDialog) {

@@ -1,8 +1,7 @@
 // The framework's dialogs on a real display (a display test, run under
-// Xvfb): each is a window of the window system owned by the main frame,
-// painted through WM_PAINT with the picture the framework draws, fed by the
-// display's keys, text, clicks and close button, and the frame takes no
-// input while it is up.
+// Xvfb): each is a window of the window system owned by the main frame and
+// made of its controls, fed by the display's keys, text, clicks and close
+// button, and the frame takes no input while it is up.
 #include "platform/display/display.h"
 #include "platform/mfc/mfc.h"
 #include "platform/win32/win32.h"
@@ -14,16 +13,19 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr char kFilter[] = "Paquetes (*.mmp)|*.mmp||";
 
-// The dialog window up now (the framework's one pop-up), or null.
+// The dialog window up now (the one pop-up with a caption), or null.
 HWND DialogWindow() {
   for (HWND hwnd : win32::test::LiveWindows()) {
-    if (CWnd::FromHandle(hwnd) && (GetWindowLongA(hwnd, GWL_STYLE) & WS_POPUP) && IsWindowVisible(hwnd)) {
+    const DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+    if ((style & (WS_POPUP | WS_CAPTION)) == (WS_POPUP | WS_CAPTION) && IsWindowVisible(hwnd)) {
       return hwnd;
     }
   }
@@ -48,6 +50,11 @@ void PressKey(HWND dialog, int vk) {
   Post(dialog, display::EventKind::KeyDown, vk);
   Post(dialog, display::EventKind::KeyUp, vk);
 }
+void PressShiftTab(HWND dialog) {
+  Post(dialog, display::EventKind::KeyDown, VK_SHIFT);
+  PressKey(dialog, VK_TAB);
+  Post(dialog, display::EventKind::KeyUp, VK_SHIFT);
+}
 void Click(HWND dialog, int x, int y) {
   Post(dialog, display::EventKind::MouseDown, 0, "", x, y);
   Post(dialog, display::EventKind::MouseUp, 0, "", x, y);
@@ -67,14 +74,22 @@ int Differences(const display::Canvas& shown, const CBitmap& picture) {
   return differ;
 }
 
-// Serves the dialog's messages until it shows the picture (5 s at most);
-// the pixels that still differ.
+// Serves the user-interface thread as the dialog's loop does (the dialog's
+// keys with their dialog meaning) until done holds, 5 s at most; whether it
+// held.
+bool ServeUntil(const std::function<bool()>& done) {
+  for (int i = 0; i < 250; ++i) {
+    if (done()) return true;
+    AfxPumpMessages();
+    win32::WaitMessageFor(20);
+  }
+  return done();
+}
+
+// Serves the dialog until it shows the picture; the pixels that still differ.
 int ServeUntilShown(HWND dialog, const CBitmap& picture) {
   int differ = -1;
-  for (int i = 0; i < 250 && differ != 0; ++i) {
-    win32::test::ServeMessagesFor(20);
-    differ = Differences(win32::test::Snapshot(dialog), picture);
-  }
+  ServeUntil([&] { return (differ = Differences(win32::test::Snapshot(dialog), picture)) == 0; });
   return differ;
 }
 
@@ -155,6 +170,60 @@ TEST_F(DialogOnScreen, TheFileDialogShowsItsPictureAndTakesKeysAndText) {
   EXPECT_EQ(open.GetPathName(), here + "/a.mmp");
 }
 
+// The file dialog is made of the window system's controls, as a dialog
+// template makes them; Tab and Shift+Tab move the focus between the list,
+// the name field and the buttons, and Enter on Aceptar chooses the file.
+TEST_F(DialogOnScreen, TheFileDialogIsMadeOfControlsThatTabWalks) {
+  std::ofstream("a.mmp") << "x";
+  const std::string here = std::filesystem::current_path().string();
+  CFileDialog open(TRUE, kFilter);
+  const int result = RunWith([&] { return open.DoModal(); }, [&](HWND dialog) {
+    const std::vector<HWND> children = win32::test::Children(dialog);
+    std::vector<std::string> classes;
+    for (HWND child : children) classes.push_back(win32::test::ClassName(child));
+    // The folder; the list; "Nombre:" and the field; "Tipo:" and the
+    // filter; the problem row; Aceptar and Cancelar.
+    EXPECT_EQ(classes, (std::vector<std::string>{"static", "listbox", "static", "edit", "static",
+                                                 "static", "static", "button", "button"}));
+    if (classes.size() != 9) {
+      PressKey(dialog, VK_ESCAPE);  // the dialog must end
+      return;
+    }
+    const HWND list = children[1], name = children[3], ok = children[7], cancel = children[8];
+    EXPECT_EQ(GetDlgCtrlID(ok), IDOK);
+    EXPECT_EQ(GetDlgCtrlID(cancel), IDCANCEL);
+    EXPECT_EQ(GetWindowLongA(ok, GWL_STYLE) & BS_TYPEMASK, static_cast<LONG_PTR>(BS_DEFPUSHBUTTON));
+    char text[64] = {};
+    GetWindowTextA(ok, text, sizeof text);
+    EXPECT_STREQ(text, "Aceptar");
+    // ".." and the filter's file.
+    EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 2);
+    GetWindowTextA(children[0], text, sizeof text);
+    EXPECT_EQ(std::string(text), ("Carpeta: " + here).substr(0, sizeof text - 1));
+
+    EXPECT_EQ(GetFocus(), name);
+    Post(dialog, display::EventKind::Text, 0, "a");
+    EXPECT_TRUE(ServeUntil([&] { return GetWindowTextLengthA(name) == 1; }));
+    const struct {
+      bool back;
+      HWND focus;
+    } steps[] = {{false, ok}, {false, cancel}, {false, list}, {false, name},
+                 {true, list}, {true, cancel}, {true, ok}};
+    for (const auto& step : steps) {
+      if (step.back) {
+        PressShiftTab(dialog);
+      } else {
+        PressKey(dialog, VK_TAB);
+      }
+      EXPECT_TRUE(ServeUntil([&] { return GetFocus() == step.focus; }))
+          << (step.back ? "Shift+Tab" : "Tab") << " to " << win32::test::ClassName(step.focus);
+    }
+    PressKey(dialog, VK_RETURN);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(open.GetPathName(), here + "/a.mmp");
+}
+
 TEST_F(DialogOnScreen, TheFileDialogsCloseButtonAndCancelButtonCancel) {
   CFileDialog closed(FALSE, kFilter);
   EXPECT_EQ(RunWith([&] { return closed.DoModal(); },
@@ -171,6 +240,84 @@ TEST_F(DialogOnScreen, TheFileDialogsCloseButtonAndCancelButtonCancel) {
                       Click(dialog, ok.right + 30, ok.top + 10);
                     }),
             IDCANCEL);
+}
+
+// The window owned by owner that is up now (no child of it), or null.
+HWND OwnedWindow(HWND owner) {
+  for (HWND hwnd : win32::test::LiveWindows()) {
+    if (IsWindowVisible(hwnd) && !(GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) &&
+        reinterpret_cast<HWND>(GetWindowLongA(hwnd, GWL_HWNDPARENT)) == owner) {
+      return hwnd;
+    }
+  }
+  return nullptr;
+}
+
+// A save onto a file that is there asks first, in a window owned by the
+// file dialog: its texts, Sí and No (the default, with the focus). Only Sí
+// replaces the file; Enter, Esc, the close button and "n" answer No and the
+// file dialog goes on.
+TEST_F(DialogOnScreen, TheReplaceQuestionAnswersNoUnlessSiIsChosen) {
+  std::ofstream("there.mmp") << "x";
+  const std::string here = std::filesystem::current_path().string();
+  struct Case {
+    const char* what;
+    std::function<void(HWND)> answer;
+    bool replaces;
+  };
+  const Case cases[] = {
+      {"Enter presses No", [](HWND q) { PressKey(q, VK_RETURN); }, false},
+      {"Esc answers No", [](HWND q) { PressKey(q, VK_ESCAPE); }, false},
+      {"the close button answers No", [](HWND q) { Post(q, display::EventKind::Close); }, false},
+      {"n is No's mnemonic", [](HWND q) { Post(q, display::EventKind::Text, 0, "n"); }, false},
+      {"s is S\xED's mnemonic", [](HWND q) { Post(q, display::EventKind::Text, 0, "s"); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CFileDialog save(FALSE, kFilter);
+    std::thread watcher;
+    const int result = RunWith([&] { return save.DoModal(); }, [&](HWND dialog) {
+      Post(dialog, display::EventKind::Text, 0, "there");
+      PressKey(dialog, VK_RETURN);
+      // The question comes up inside the dialog's loop: a thread waits for
+      // it and hands the user-interface thread what to do with it, and,
+      // once it is gone, Esc for the file dialog.
+      watcher = std::thread([&, dialog] {
+        HWND question = nullptr;
+        for (int i = 0; i < 500 && !(question = OwnedWindow(dialog)); ++i) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!question) {
+          PostMessageA(dialog, WM_CLOSE, 0, 0);  // the file dialog must end
+          return;
+        }
+        AfxPostCall([&, question] {
+          char title[64] = {};
+          GetWindowTextA(question, title, sizeof title);
+          EXPECT_STREQ(title, "Confirmar Guardar como");
+          std::vector<std::string> texts;
+          for (HWND child : win32::test::Children(question)) {
+            GetWindowTextA(child, title, sizeof title);
+            texts.push_back(win32::test::ClassName(child) + " " + title);
+          }
+          EXPECT_EQ(texts, (std::vector<std::string>{"static there.mmp ya existe.",
+                                                     "static \xBF" "Desea reemplazarlo?",
+                                                     "button &S\xED", "button &No"}));
+          const HWND no = GetDlgItem(question, IDNO);
+          EXPECT_EQ(GetFocus(), no);
+          EXPECT_EQ(GetWindowLongA(no, GWL_STYLE) & BS_TYPEMASK, static_cast<LONG_PTR>(BS_DEFPUSHBUTTON));
+          c.answer(question);
+        });
+        for (int i = 0; i < 500 && IsWindow(question); ++i) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!c.replaces) AfxPostCall([dialog] { PressKey(dialog, VK_ESCAPE); });
+      });
+    });
+    if (watcher.joinable()) watcher.join();
+    EXPECT_EQ(result, c.replaces ? IDOK : IDCANCEL);
+    EXPECT_EQ(save.GetPathName(), c.replaces ? here + "/there.mmp" : "");
+  }
 }
 
 TEST_F(DialogOnScreen, ARegisteredDialogEndsWithTheButtonChosen) {
