@@ -144,12 +144,14 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
     default:
       return FALSE;
   }
-  CWnd* target = CWnd::FromHandle(msg->hwnd);
+  CWnd* target = mfc::internal::FrameworkWindowOf(msg->hwnd);
   if (!target || target->GetTopLevelFrame() != this) return FALSE;
   // The lock indicators follow the keys.
   if (statusBar_ && msg->message != WM_CHAR && msg->message != WM_SYSCHAR) statusBar_->Invalidate();
   if (!IsWindowEnabled()) return TRUE;
-  if (target->WantsAllKeys() || !accelerators_) return FALSE;
+  // A control in a framework window (a label's edit control) takes every key
+  // itself.
+  if (target->m_hWnd != msg->hwnd || !accelerators_) return FALSE;
   return TranslateAcceleratorA(m_hWnd, accelerators_, msg) ? TRUE : FALSE;
 }
 

@@ -9,11 +9,15 @@
 
 class CBitmap;
 class CDC;
+class CWnd;
 
 
 namespace mfc::internal {
 // The window's child windows, in the order they were made.
 std::vector<HWND> ChildWindows(HWND parent);
+// The framework's window of the handle, or of its nearest parent that is one
+// (a control in a framework window); null when none is.
+CWnd* FrameworkWindowOf(HWND hwnd);
 
 // The 16 x 16 picture of a standard tool bar command at x, y (grayed when
 // disabled); nothing for other commands.

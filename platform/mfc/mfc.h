@@ -299,9 +299,6 @@ public:
   virtual void OnMouseMove(int x, int y) {}
   virtual bool OnInputKey(UINT key, BYTE modifiers) { return false; }
   virtual bool OnInputText(const std::string& text) { return false; }
-  // Whether the window takes every key before the frame's accelerators (a
-  // label being edited).
-  virtual bool WantsAllKeys() const { return false; }
   virtual void OnSetFocus() {}
   virtual void OnKillFocus() {}
   // A disabled window takes no keyboard or mouse input, nor do its children

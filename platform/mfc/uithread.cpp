@@ -64,7 +64,7 @@ int AfxPumpMessages() {
     if (msg.message == WM_QUIT) continue;
     if (mfc::internal::IsModalDialogMessage(&msg)) continue;
     // A frame sees the messages of its windows first (its accelerators).
-    CWnd* target = CWnd::FromHandle(msg.hwnd);
+    CWnd* target = mfc::internal::FrameworkWindowOf(msg.hwnd);
     CFrameWnd* frame = target ? target->GetTopLevelFrame() : nullptr;
     if (frame && frame->PreTranslateMessage(&msg)) continue;
     DispatchMessageA(&msg);

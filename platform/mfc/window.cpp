@@ -65,6 +65,14 @@ std::vector<HWND> mfc::internal::ChildWindows(HWND parent) {
   return children;
 }
 
+CWnd* mfc::internal::FrameworkWindowOf(HWND hwnd) {
+  for (HWND at = hwnd; at; at = GetParent(at)) {
+    if (CWnd* wnd = CWnd::FromHandle(at)) return wnd;
+    if (!(GetWindowLongA(at, GWL_STYLE) & WS_CHILD)) break;  // an owned pop-up's owner is no parent
+  }
+  return nullptr;
+}
+
 CWnd* CWnd::FromHandle(HWND hwnd) {
   if (!hwnd || GetWindowLongA(hwnd, GWL_WNDPROC) != reinterpret_cast<LONG_PTR>(&FrameworkProc)) {
     return nullptr;

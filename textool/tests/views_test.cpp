@@ -566,6 +566,25 @@ TEST_F(ViewsTest, ALabelIsEditedInAnEditControlOverItsFirstColumn) {
 
   Key(VK_F1 + 5);  // F6, the next pane's accelerator
   EXPECT_EQ(edit, GetFocus());
+  // The status bar's lock indicators follow the keys typed into the name.
+  const auto statusInk = [&] {
+    const CBitmap& shot = mfc::test::Snapshot(*frame);
+    const CRect bar = mfc::test::StatusBarRect(*frame);
+    int dark = 0;
+    for (int y = bar.top; y < bar.bottom; ++y) {
+      for (int x = bar.left; x < bar.right; ++x) {
+        const COLORREF p = shot.Pixel(x, y);
+        dark += GetRValue(p) < 80 && GetGValue(p) < 80 && GetBValue(p) < 80;
+      }
+    }
+    return dark;
+  };
+  const int unlocked = statusInk();
+  Key(VK_CAPITAL);
+  EXPECT_GT(statusInk(), unlocked + 10);  // "MAY"
+  Key(VK_CAPITAL);
+  EXPECT_EQ(unlocked, statusInk());
+  EXPECT_EQ(edit, GetFocus());
   Key(VK_TAB);  // types nothing into a name
   Type("\t");
   EXPECT_EQ("sky", EditText());

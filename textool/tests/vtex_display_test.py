@@ -173,8 +173,14 @@ class VtexOnTheDisplay(velto_testing.ScratchTestCase):
             return shot.count(0, 0, shot.width, shot.height, lambda p: p < 0x404040)
 
         # The console is owned by the frame: it stays above the frame when
-        # the frame is activated, where the two overlap.
-        before = dark(xd.screenshot(console))
+        # the frame is activated, where the two overlap. Its ink is counted
+        # once it is painted (a window not painted yet is black).
+        def painted_ink():
+            shot = xd.screenshot(console)
+            light = shot.count(0, 0, shot.width, shot.height, lambda p: p >= 0xC0C0C0)
+            return light > 0 and (dark(shot),)
+
+        (before,) = xd.wait_until(painted_ink, what="the console painted")
         xd.activate(self.window)
         xd.wait_until(lambda: stacking().index(console) > stacking().index(self.window),
                       what="the console above the activated frame")
@@ -401,9 +407,13 @@ class VtexLockIndicators(velto_testing.ScratchTestCase):
         self.addCleanup(lambda: vtex.poll() is None and vtex.kill())
         window = window_of(vtex.pid, "Sin t\u00edtulo - Vtex")
         xd.activate(window)
-        time.sleep(0.5)
-        shot = xd.screenshot(window)
-        ink = shot.count(shot.width - 160, shot.height - 20, 156, 18, lambda p: p < 0x404040)
+        # The panes are read once the status bar is painted (its face is light).
+        def indicators():
+            shot = xd.screenshot(window)
+            area = (shot.width - 160, shot.height - 20, 156, 18)
+            return shot.count(*area, lambda p: p >= 0xC0C0C0) > 0 and (shot, area)
+        shot, area = xd.wait_until(indicators, what="the status bar painted")
+        ink = shot.count(*area, lambda p: p < 0x404040)
         xd.activate(window)
         xd.xdotool("key", "--clearmodifiers", "alt+F4")
         _out, err = vtex.communicate(timeout=60)
