@@ -154,9 +154,8 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* src, int sx, int sy, 
 
 void CDC::FillSolidRect(const CRect& r, COLORREF colour) {
   if (!dc_) return;
-  HBRUSH brush = CreateSolidBrush(colour);
-  FillRect(dc_, &r, brush);
-  DeleteObject(brush);
+  SetDCBrushColor(dc_, colour);
+  FillRect(dc_, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
   Drawn();
 }
 

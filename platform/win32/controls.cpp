@@ -228,11 +228,10 @@ void PaintButton(HWND hwnd) {
   display::Font* font = DisplayFont(fontHandle);  // fontconfig may be asked: no lock
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(hwnd, &paint);
-  RECT face = client;
-  if (framed) {
-    FrameRect(dc, &client, GetSysColorBrush(COLOR_WINDOWTEXT));
-    face = RECT{client.left + 1, client.top + 1, client.right - 1, client.bottom - 1};
-  }
+  // The frame's pixel at the border is kept whether it shows or not, so that
+  // a button keeps its size as the focus moves.
+  FrameRect(dc, &client, GetSysColorBrush(framed ? COLOR_WINDOWTEXT : COLOR_BTNFACE));
+  const RECT face{client.left + 1, client.top + 1, client.right - 1, client.bottom - 1};
   DrawButtonFrame(dc, face, pushed);
   const MnemonicText label = ParseMnemonic(text);
   const int shift = pushed ? 1 : 0;

@@ -340,6 +340,9 @@ struct Painter {
   int x = 0, y = 0;   // the origin on the canvas
   display::Rect clip;  // on the canvas
   void Fill(const RECT& r, uint32_t rgb) const;
+  // A one-pixel edge around r: its top and left in one colour, its bottom
+  // and right in the other (raised or sunken).
+  void Edge(const RECT& r, uint32_t topLeft, uint32_t bottomRight) const;
   void Text(int x, int y, std::string_view latin1, uint32_t rgb, display::Font* font) const;
 };
 // With the lock held: a painter with its origin at the window's top-left

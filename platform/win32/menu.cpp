@@ -569,10 +569,7 @@ void DrawPopupLocked(const Painter& p, const Menu& menu, int hot, display::Font*
   const PopupLayout layout = LayOutPopup(menu, font);
   const int w = layout.width, h = layout.height;
   p.Fill(RECT{0, 0, w, h}, SystemColor(COLOR_MENU));
-  p.Fill(RECT{0, 0, w, 1}, SystemColor(COLOR_BTNHIGHLIGHT));
-  p.Fill(RECT{0, 0, 1, h}, SystemColor(COLOR_BTNHIGHLIGHT));
-  p.Fill(RECT{0, h - 1, w, h}, SystemColor(COLOR_3DDKSHADOW));
-  p.Fill(RECT{w - 1, 0, w, h}, SystemColor(COLOR_3DDKSHADOW));
+  p.Edge(RECT{0, 0, w, h}, SystemColor(COLOR_BTNHIGHLIGHT), SystemColor(COLOR_3DDKSHADOW));
   p.Fill(RECT{1, h - 2, w - 1, h - 1}, SystemColor(COLOR_BTNSHADOW));
   p.Fill(RECT{w - 2, 1, w - 1, h - 1}, SystemColor(COLOR_BTNSHADOW));
   const int lineHeight = display::LineHeight(font);

@@ -185,10 +185,7 @@ void DrawRaised(const Painter& p, const RECT& r, bool pushed) {
   const uint32_t light = pushed ? SystemColor(COLOR_BTNSHADOW) : SystemColor(COLOR_BTNHIGHLIGHT);
   const uint32_t dark = pushed ? SystemColor(COLOR_BTNSHADOW) : SystemColor(COLOR_3DDKSHADOW);
   p.Fill(r, SystemColor(COLOR_BTNFACE));
-  p.Fill(RECT{r.left, r.top, r.right, r.top + 1}, light);
-  p.Fill(RECT{r.left, r.top, r.left + 1, r.bottom}, light);
-  p.Fill(RECT{r.left, r.bottom - 1, r.right, r.bottom}, dark);
-  p.Fill(RECT{r.right - 1, r.top, r.right, r.bottom}, dark);
+  p.Edge(r, light, dark);
 }
 
 // A small triangle pointing along the bar (forward) or back, centred in r.
@@ -249,10 +246,7 @@ void PaintNonClient(HWND hwnd) {
     // A list box's border is sunken: light at its bottom and right.
     const uint32_t shadow = SystemColor(COLOR_BTNSHADOW);
     const uint32_t light = w->className == "listbox" ? SystemColor(COLOR_BTNHIGHLIGHT) : shadow;
-    p.Fill(RECT{0, 0, w->width, 1}, shadow);
-    p.Fill(RECT{0, 0, 1, w->height}, shadow);
-    p.Fill(RECT{0, w->height - 1, w->width, w->height}, light);
-    p.Fill(RECT{w->width - 1, 0, w->width, w->height}, light);
+    p.Edge(RECT{0, 0, w->width, w->height}, shadow, light);
   }
   for (int bar : {SB_VERT, SB_HORZ}) {
     if (HasBar(*w, bar)) PaintBarLocked(p, *w, bar);

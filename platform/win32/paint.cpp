@@ -357,6 +357,25 @@ void Painter::Fill(const RECT& r, uint32_t rgb) const {
   canvas->Fill(display::Rect{x + r.left, y + r.top, r.right - r.left, r.bottom - r.top}, rgb, clip);
 }
 
+namespace {
+
+// The one drawing of a one-pixel edge, for painters and contexts alike.
+void FillEdge(display::Canvas& canvas, const display::Rect& r, uint32_t topLeft,
+              uint32_t bottomRight, const display::Rect& clip) {
+  canvas.Fill(display::Rect{r.x, r.y, r.width, 1}, topLeft, clip);
+  canvas.Fill(display::Rect{r.x, r.y, 1, r.height}, topLeft, clip);
+  canvas.Fill(display::Rect{r.x, r.y + r.height - 1, r.width, 1}, bottomRight, clip);
+  canvas.Fill(display::Rect{r.x + r.width - 1, r.y, 1, r.height}, bottomRight, clip);
+}
+
+}  // namespace
+
+void Painter::Edge(const RECT& r, uint32_t topLeft, uint32_t bottomRight) const {
+  if (!canvas) return;
+  FillEdge(*canvas, display::Rect{x + r.left, y + r.top, r.right - r.left, r.bottom - r.top}, topLeft,
+           bottomRight, clip);
+}
+
 void Painter::Text(int tx, int ty, std::string_view latin1, uint32_t rgb,
                    display::Font* font) const {
   if (canvas && font) display::DrawText(*canvas, font, x + tx, y + ty, latin1, rgb, clip);
@@ -769,10 +788,7 @@ void DrawButtonFrame(HDC dc, const RECT& rect, bool pushed) {
   const uint32_t light = SystemColor(pushed ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT);
   const uint32_t dark = SystemColor(pushed ? COLOR_BTNHIGHLIGHT : COLOR_3DDKSHADOW);
   t.canvas->Fill(r, SystemColor(COLOR_BTNFACE), t.clip);
-  t.canvas->Fill(display::Rect{r.x, r.y, r.width, 1}, light, t.clip);
-  t.canvas->Fill(display::Rect{r.x, r.y, 1, r.height}, light, t.clip);
-  t.canvas->Fill(display::Rect{r.x, r.y + r.height - 1, r.width, 1}, dark, t.clip);
-  t.canvas->Fill(display::Rect{r.x + r.width - 1, r.y, 1, r.height}, dark, t.clip);
+  FillEdge(*t.canvas, r, light, dark, t.clip);
   PresentLaterLocked(t, r);
 }
 

@@ -548,7 +548,8 @@ int UnderlineY(HWND control, int top) {
 }
 
 TEST_F(Controls, ButtonsShowTheirEdgeAndTheFrameOfTheButtonEnterClicks) {
-  // 80 x 24 each, side by side, at y 10.
+  // 80 x 24 each, side by side, at y 10; the edge lies inside a border of
+  // one pixel, black on the button Enter clicks.
   HWND def = Child("button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, 10, 10, 80, 24);
   HWND plain = Child("button", "No", WS_TABSTOP, 7, 100, 10, 80, 24);
   HWND off = Child("button", "Off", WS_DISABLED, 8, 190, 10, 80, 24);
@@ -560,14 +561,16 @@ TEST_F(Controls, ButtonsShowTheirEdgeAndTheFrameOfTheButtonEnterClicks) {
                            {"its edge inside the frame", 11, 11, kLight},
                            {"its dark edge inside the frame", 88, 32, kDark},
                            {"its face", 13, 13, kFace},
-                           {"a plain button's light edge", 100, 10, kLight},
-                           {"its dark edge", 179, 33, kDark},
+                           {"a plain button's border, where a frame would be", 100, 10, kFace},
+                           {"its light edge inside it", 101, 11, kLight},
+                           {"its dark edge", 178, 32, kDark},
                            {"its face", 102, 12, kFace},
                        });
   // The focus on a plain button moves the frame to it.
   SetFocus(plain);
   ExpectPixels(dialog, {
-                           {"the default button without the frame", 10, 10, kLight},
+                           {"the default button without the frame", 10, 10, kFace},
+                           {"its edge where it was", 11, 11, kLight},
                            {"the focused button's frame", 100, 10, kBlack},
                            {"its edge", 101, 11, kLight},
                        });
