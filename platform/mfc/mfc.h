@@ -23,8 +23,10 @@
 // give commands as WM_COMMAND (menus, accelerators, tool bar buttons). The
 // stand-in shows the frame on a display, and headless paints it the same
 // into a picture that tests and the program take as a snapshot. Dialogs are
-// modal windows of their own; headless they are recorded (file dialogs
-// answered by tests).
+// modal pop-ups owned by the main frame, made of the stand-in's controls
+// (statics, push buttons, a list box, an edit control) and given their keys
+// by IsDialogMessageA; headless they are recorded (file dialogs answered by
+// tests).
 //
 // What it never does: touch a registry or a class factory, print, or dock a
 // bar anywhere but its place.
