@@ -65,15 +65,22 @@ typedef intptr_t LRESULT;
 typedef char* LPSTR;
 typedef const char* LPCSTR;
 typedef void* HLOCAL;
+typedef uintptr_t UINT_PTR;
+typedef void* HANDLE;
+typedef HANDLE HGLOBAL;
+typedef void* LPVOID;
+typedef uintptr_t SIZE_T;
 
 struct HWND__;
 struct HINSTANCE__;
 struct HMENU__;
 struct HGDIOBJ__;
 struct HICON__;
+struct HACCEL__;
 typedef HWND__* HWND;
 typedef HINSTANCE__* HINSTANCE;
 typedef HMENU__* HMENU;
+typedef HACCEL__* HACCEL;
 typedef HGDIOBJ__* HGDIOBJ;  // fonts, brushes
 typedef HGDIOBJ HFONT;
 typedef HGDIOBJ HBRUSH;
@@ -129,14 +136,12 @@ struct BITMAPINFO {
   BITMAPINFOHEADER bmiHeader;
   DWORD bmiColors[1];
 };
-constexpr DWORD BI_RGB = 0;
 // GetObjectA's description of a bitmap (bmBits stays null).
 struct BITMAP {
   LONG bmType, bmWidth, bmHeight, bmWidthBytes;
   WORD bmPlanes, bmBitsPixel;
   void* bmBits;
 };
-constexpr UINT DIB_RGB_COLORS = 0;
 
 constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b) {
   return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
@@ -195,71 +200,12 @@ struct LOGFONTA {
 #define MAKEWPARAM(lo, hi) (static_cast<WPARAM>(static_cast<DWORD>((static_cast<WORD>(lo)) | (static_cast<DWORD>(static_cast<WORD>(hi)) << 16))))
 #define MAKELPARAM(lo, hi) (static_cast<LPARAM>(static_cast<DWORD>((static_cast<WORD>(lo)) | (static_cast<DWORD>(static_cast<WORD>(hi)) << 16))))
 
-// --- constants --------------------------------------------------------------
-
 constexpr BOOL FALSE = 0;
 constexpr BOOL TRUE = 1;
 
-// Messages.
-constexpr UINT WM_CREATE = 0x0001;
-constexpr UINT WM_DESTROY = 0x0002;
-constexpr UINT WM_MOVE = 0x0003;
-constexpr UINT WM_SIZE = 0x0005;
-constexpr UINT WM_SETFOCUS = 0x0007;
-constexpr UINT WM_KILLFOCUS = 0x0008;
-constexpr UINT WM_ENABLE = 0x000A;  // wParam: enabled now
-constexpr UINT WM_SETTEXT = 0x000C;
-constexpr UINT WM_GETTEXT = 0x000D;
-constexpr UINT WM_GETTEXTLENGTH = 0x000E;
-constexpr UINT WM_PAINT = 0x000F;
-constexpr UINT WM_CLOSE = 0x0010;
-constexpr UINT WM_ERASEBKGND = 0x0014;
-constexpr UINT WM_QUIT = 0x0012;
-constexpr UINT WM_SETFONT = 0x0030;
-constexpr UINT WM_GETFONT = 0x0031;
-constexpr UINT WM_SETCURSOR = 0x0020;
-constexpr UINT WM_KEYDOWN = 0x0100;
-constexpr UINT WM_KEYUP = 0x0101;
-constexpr UINT WM_CHAR = 0x0102;
-constexpr UINT WM_SYSKEYDOWN = 0x0104;
-constexpr UINT WM_SYSKEYUP = 0x0105;
-constexpr UINT WM_COMMAND = 0x0111;
-// A control's notification to its parent: wParam the control's identifier,
-// lParam its record (an NMHDR first).
-constexpr UINT WM_NOTIFY = 0x004E;
-constexpr UINT WM_MOUSEMOVE = 0x0200;
-constexpr UINT WM_LBUTTONDOWN = 0x0201;
-constexpr UINT WM_LBUTTONUP = 0x0202;
-constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
-constexpr UINT WM_RBUTTONDOWN = 0x0204;
-constexpr UINT WM_RBUTTONUP = 0x0205;
-constexpr UINT WM_MBUTTONDOWN = 0x0207;
-constexpr UINT WM_MBUTTONUP = 0x0208;
-constexpr UINT WM_MOUSEWHEEL = 0x020A;  // wParam high word: the turn, WHEEL_DELTA a notch
-constexpr int WHEEL_DELTA = 120;
+extern "C" {
 
-// Mouse message wParam: buttons and keys held.
-constexpr WPARAM MK_LBUTTON = 0x0001;
-constexpr WPARAM MK_RBUTTON = 0x0002;
-constexpr WPARAM MK_SHIFT = 0x0004;
-constexpr WPARAM MK_CONTROL = 0x0008;
-constexpr WPARAM MK_MBUTTON = 0x0010;
-constexpr UINT WM_DROPFILES = 0x0233;
-constexpr UINT WM_CLEAR = 0x0303;
-constexpr UINT WM_USER = 0x0400;
-
-// Edit control messages and notifications (WM_COMMAND to the parent, high
-// word of wParam; low word the control's identifier, lParam its window).
-constexpr UINT EM_GETSEL = 0x00B0;
-constexpr UINT EM_SETSEL = 0x00B1;
-constexpr UINT EM_SCROLLCARET = 0x00B7;
-constexpr UINT EM_REPLACESEL = 0x00C2;
-constexpr UINT EM_LIMITTEXT = 0x00C5;
-constexpr UINT EM_SETLIMITTEXT = EM_LIMITTEXT;
-constexpr UINT EM_SETREADONLY = 0x00CF;
-constexpr UINT EM_GETLIMITTEXT = 0x00D5;
-constexpr WORD EN_ERRSPACE = 0x0500;
-constexpr WORD EN_MAXTEXT = 0x0501;
+// --- windows and classes ----------------------------------------------------
 
 // Window styles.
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
@@ -278,13 +224,6 @@ constexpr DWORD WS_THICKFRAME = 0x00040000;
 constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
 constexpr DWORD WS_POPUPWINDOW = WS_POPUP | WS_BORDER | WS_SYSMENU;
-
-// Edit control styles.
-constexpr DWORD ES_LEFT = 0x0000;
-constexpr DWORD ES_MULTILINE = 0x0004;
-constexpr DWORD ES_AUTOVSCROLL = 0x0040;
-constexpr DWORD ES_AUTOHSCROLL = 0x0080;
-constexpr DWORD ES_READONLY = 0x0800;
 
 // Extended window styles.
 constexpr DWORD WS_EX_TOPMOST = 0x00000008;
@@ -313,143 +252,6 @@ constexpr int GWL_STYLE = -16;
 constexpr int GWL_EXSTYLE = -20;
 constexpr int GWL_USERDATA = -21;
 
-// PeekMessageA.
-constexpr UINT PM_NOREMOVE = 0x0000;
-constexpr UINT PM_REMOVE = 0x0001;
-
-// Message boxes.
-constexpr UINT MB_OK = 0x00000000;
-constexpr UINT MB_OKCANCEL = 0x00000001;
-constexpr UINT MB_ABORTRETRYIGNORE = 0x00000002;
-constexpr UINT MB_YESNOCANCEL = 0x00000003;
-constexpr UINT MB_YESNO = 0x00000004;
-constexpr UINT MB_RETRYCANCEL = 0x00000005;
-constexpr UINT MB_TYPEMASK = 0x0000000F;
-constexpr UINT MB_ICONERROR = 0x00000010;
-constexpr UINT MB_ICONHAND = MB_ICONERROR;
-constexpr UINT MB_ICONQUESTION = 0x00000020;
-constexpr UINT MB_ICONWARNING = 0x00000030;
-constexpr UINT MB_ICONEXCLAMATION = MB_ICONWARNING;
-constexpr UINT MB_ICONINFORMATION = 0x00000040;
-constexpr UINT MB_ICONMASK = 0x000000F0;
-constexpr UINT MB_DEFBUTTON2 = 0x00000100;
-constexpr UINT MB_DEFBUTTON3 = 0x00000200;
-constexpr UINT MB_DEFMASK = 0x00000F00;
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
-constexpr int IDABORT = 3;
-constexpr int IDRETRY = 4;
-constexpr int IDIGNORE = 5;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
-
-// Hit-test codes (low word of WM_SETCURSOR's lParam).
-constexpr int HTNOWHERE = 0;
-constexpr int HTCLIENT = 1;
-
-// Virtual keys (letters and digits are their upper-case ASCII codes).
-constexpr WPARAM VK_LBUTTON = 0x01;
-constexpr WPARAM VK_RBUTTON = 0x02;
-constexpr WPARAM VK_MBUTTON = 0x04;
-constexpr WPARAM VK_BACK = 0x08;
-constexpr WPARAM VK_TAB = 0x09;
-constexpr WPARAM VK_RETURN = 0x0D;
-constexpr WPARAM VK_SHIFT = 0x10;
-constexpr WPARAM VK_CONTROL = 0x11;
-constexpr WPARAM VK_MENU = 0x12;
-constexpr WPARAM VK_PAUSE = 0x13;
-constexpr WPARAM VK_CAPITAL = 0x14;
-constexpr WPARAM VK_ESCAPE = 0x1B;
-constexpr WPARAM VK_SPACE = 0x20;
-constexpr WPARAM VK_PRIOR = 0x21;
-constexpr WPARAM VK_NEXT = 0x22;
-constexpr WPARAM VK_END = 0x23;
-constexpr WPARAM VK_HOME = 0x24;
-constexpr WPARAM VK_LEFT = 0x25;
-constexpr WPARAM VK_UP = 0x26;
-constexpr WPARAM VK_RIGHT = 0x27;
-constexpr WPARAM VK_DOWN = 0x28;
-constexpr WPARAM VK_SNAPSHOT = 0x2C;
-constexpr WPARAM VK_INSERT = 0x2D;
-constexpr WPARAM VK_DELETE = 0x2E;
-constexpr WPARAM VK_LWIN = 0x5B;
-constexpr WPARAM VK_RWIN = 0x5C;
-constexpr WPARAM VK_APPS = 0x5D;
-constexpr WPARAM VK_NUMPAD0 = 0x60;  // to VK_NUMPAD9 = 0x69
-constexpr WPARAM VK_MULTIPLY = 0x6A;
-constexpr WPARAM VK_ADD = 0x6B;
-constexpr WPARAM VK_SUBTRACT = 0x6D;
-constexpr WPARAM VK_DECIMAL = 0x6E;
-constexpr WPARAM VK_DIVIDE = 0x6F;
-constexpr WPARAM VK_F1 = 0x70;  // to VK_F24 = 0x87
-constexpr WPARAM VK_NUMLOCK = 0x90;
-constexpr WPARAM VK_SCROLL = 0x91;
-constexpr WPARAM VK_LSHIFT = 0xA0;
-constexpr WPARAM VK_RSHIFT = 0xA1;
-constexpr WPARAM VK_LCONTROL = 0xA2;
-constexpr WPARAM VK_RCONTROL = 0xA3;
-constexpr WPARAM VK_LMENU = 0xA4;
-constexpr WPARAM VK_RMENU = 0xA5;
-constexpr WPARAM VK_OEM_1 = 0xBA;       // ;:
-constexpr WPARAM VK_OEM_PLUS = 0xBB;
-constexpr WPARAM VK_OEM_COMMA = 0xBC;
-constexpr WPARAM VK_OEM_MINUS = 0xBD;
-constexpr WPARAM VK_OEM_PERIOD = 0xBE;
-constexpr WPARAM VK_OEM_2 = 0xBF;       // /?
-constexpr WPARAM VK_OEM_3 = 0xC0;       // `~
-constexpr WPARAM VK_OEM_4 = 0xDB;       // [{
-constexpr WPARAM VK_OEM_5 = 0xDC;       // \|
-constexpr WPARAM VK_OEM_6 = 0xDD;       // ]}
-constexpr WPARAM VK_OEM_7 = 0xDE;       // '"
-constexpr WPARAM VK_OEM_102 = 0xE2;
-
-// DrawFrameControl.
-constexpr UINT DFC_BUTTON = 4;
-constexpr UINT DFCS_BUTTONPUSH = 0x0010;
-constexpr UINT DFCS_PUSHED = 0x0200;
-
-// Stock objects, icons and cursors of the system.
-constexpr int WHITE_BRUSH = 0;
-constexpr int LTGRAY_BRUSH = 1;
-constexpr int GRAY_BRUSH = 2;
-constexpr int DKGRAY_BRUSH = 3;
-constexpr int BLACK_BRUSH = 4;
-constexpr int NULL_BRUSH = 5;
-// System colours, the one palette of every window, frame and control; a
-// class brush may be given as (HBRUSH)(COLOR_x + 1).
-constexpr int COLOR_SCROLLBAR = 0;
-constexpr int COLOR_MENU = 4;
-constexpr int COLOR_WINDOW = 5;
-constexpr int COLOR_MENUTEXT = 7;
-constexpr int COLOR_WINDOWTEXT = 8;
-constexpr int COLOR_HIGHLIGHT = 13;
-constexpr int COLOR_HIGHLIGHTTEXT = 14;
-constexpr int COLOR_BTNFACE = 15;
-constexpr int COLOR_BTNSHADOW = 16;
-constexpr int COLOR_GRAYTEXT = 17;
-constexpr int COLOR_BTNTEXT = 18;
-constexpr int COLOR_BTNHIGHLIGHT = 20;
-constexpr int COLOR_3DDKSHADOW = 21;
-constexpr int COLOR_INFOBK = 24;
-#define IDI_APPLICATION MAKEINTRESOURCEA(32512)
-#define IDC_ARROW MAKEINTRESOURCEA(32512)
-#define IDC_IBEAM MAKEINTRESOURCEA(32513)
-#define IDC_WAIT MAKEINTRESOURCEA(32514)
-#define IDC_CROSS MAKEINTRESOURCEA(32515)
-#define IDC_SIZEALL MAKEINTRESOURCEA(32646)
-#define IDC_SIZENS MAKEINTRESOURCEA(32645)
-#define IDC_SIZEWE MAKEINTRESOURCEA(32644)
-#define IDC_NO MAKEINTRESOURCEA(32648)
-#define IDC_HAND MAKEINTRESOURCEA(32649)
-
-// Text backgrounds (SetBkMode).
-constexpr int TRANSPARENT = 1;
-// Clip regions (IntersectClipRect, SelectClipRgn), and what is no colour.
-constexpr int NULLREGION = 1;
-constexpr int SIMPLEREGION = 2;
-constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
-constexpr int OPAQUE = 2;
-
 // SetWindowPos.
 constexpr UINT SWP_NOSIZE = 0x0001;
 constexpr UINT SWP_NOMOVE = 0x0002;
@@ -458,29 +260,6 @@ constexpr UINT SWP_NOREDRAW = 0x0008;
 constexpr UINT SWP_NOACTIVATE = 0x0010;
 constexpr UINT SWP_SHOWWINDOW = 0x0040;
 constexpr UINT SWP_HIDEWINDOW = 0x0080;
-
-// Fonts.
-constexpr BYTE DEFAULT_CHARSET = 1;
-
-// FormatMessageA.
-constexpr DWORD FORMAT_MESSAGE_ALLOCATE_BUFFER = 0x00000100;
-constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200;
-constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
-
-// Window-system error codes (the others are the C library's errno values).
-constexpr DWORD ERROR_SUCCESS = 0;
-constexpr DWORD ERROR_ACCESS_DENIED = 5;
-constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
-constexpr DWORD ERROR_INVALID_PARAMETER = 87;
-constexpr DWORD ERROR_MR_MID_NOT_FOUND = 317;
-constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
-constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
-constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
-constexpr DWORD ERROR_INVALID_INDEX = 1413;
-
-// --- functions --------------------------------------------------------------
-
-extern "C" {
 
 // Classes. Names are process-wide and compared without regard to case; the
 // "edit", "button", "static" and "listbox" classes are built in (and cannot
@@ -518,38 +297,72 @@ VELTO_WIN32_API HWND GetWindow(HWND hwnd, UINT command);
 VELTO_WIN32_API BOOL ShowWindow(HWND hwnd, int command);
 // Visible when the window and every parent it is a child of are visible.
 VELTO_WIN32_API BOOL IsWindowVisible(HWND hwnd);
-VELTO_WIN32_API BOOL UpdateWindow(HWND hwnd);
 // Sends WM_SIZE with the new size.
 VELTO_WIN32_API BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 VELTO_WIN32_API BOOL GetClientRect(HWND hwnd, RECT* rect);
 // The window's rectangle on the screen.
 VELTO_WIN32_API BOOL GetWindowRect(HWND hwnd, RECT* rect);
-// The window keyboard input goes to; SetFocus sends WM_KILLFOCUS to the old
-// one and WM_SETFOCUS to the new one and returns the old one.
-VELTO_WIN32_API HWND SetFocus(HWND hwnd);
-VELTO_WIN32_API HWND GetFocus();
-// The stand-in keeps no activation state: the calling thread's focus window,
-// or null when it has none.
-VELTO_WIN32_API HWND GetActiveWindow();
-// Activates the calling thread's top-level window: it takes the focus unless
-// the focus already lies in it, and on a display its window is raised and
-// given the keyboard (the window manager permitting). Returns what
-// GetActiveWindow gave before; null for a child or a dead handle.
-VELTO_WIN32_API HWND SetActiveWindow(HWND hwnd);
+// Moves, sizes and shows as the flags say; WM_SIZE when the size is given.
+VELTO_WIN32_API BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width,
+                                  int height, UINT flags);
 // A disabled window (WS_DISABLED) takes no keyboard or mouse input from the
 // display, nor do its children, and its close button does nothing (a modal
 // dialog disables its owner). EnableWindow sends WM_ENABLE when the state
 // changes and returns whether the window was disabled before.
 VELTO_WIN32_API BOOL EnableWindow(HWND hwnd, BOOL enable);
 VELTO_WIN32_API BOOL IsWindowEnabled(HWND hwnd);
-// Prepares the common controls; the stand-in only counts the calls.
-VELTO_WIN32_API void InitCommonControls();
 
 VELTO_WIN32_API LONG_PTR GetWindowLongA(HWND hwnd, int index);
 // Returns the previous value.
 VELTO_WIN32_API LONG_PTR SetWindowLongA(HWND hwnd, int index, LONG_PTR value);
 
+// Window text through the window's procedure (WM_GETTEXT and friends).
+VELTO_WIN32_API int GetWindowTextA(HWND hwnd, LPSTR buffer, int size);
+VELTO_WIN32_API int GetWindowTextLengthA(HWND hwnd);
+VELTO_WIN32_API BOOL SetWindowTextA(HWND hwnd, LPCSTR text);
+
+// --- messages and the queue -------------------------------------------------
+
 // Messages.
+constexpr UINT WM_CREATE = 0x0001;
+constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_MOVE = 0x0003;
+constexpr UINT WM_SIZE = 0x0005;
+constexpr UINT WM_SETFOCUS = 0x0007;
+constexpr UINT WM_KILLFOCUS = 0x0008;
+constexpr UINT WM_ENABLE = 0x000A;  // wParam: enabled now
+constexpr UINT WM_SETTEXT = 0x000C;
+constexpr UINT WM_GETTEXT = 0x000D;
+constexpr UINT WM_GETTEXTLENGTH = 0x000E;
+constexpr UINT WM_PAINT = 0x000F;
+constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT WM_ERASEBKGND = 0x0014;
+constexpr UINT WM_SETCURSOR = 0x0020;
+constexpr UINT WM_SETFONT = 0x0030;
+constexpr UINT WM_GETFONT = 0x0031;
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_KEYUP = 0x0101;
+constexpr UINT WM_CHAR = 0x0102;
+constexpr UINT WM_SYSKEYDOWN = 0x0104;
+constexpr UINT WM_SYSKEYUP = 0x0105;
+constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+constexpr UINT WM_RBUTTONDOWN = 0x0204;
+constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_MBUTTONDOWN = 0x0207;
+constexpr UINT WM_MBUTTONUP = 0x0208;
+constexpr UINT WM_MOUSEWHEEL = 0x020A;  // wParam high word: the turn, WHEEL_DELTA a notch
+constexpr int WHEEL_DELTA = 120;
+constexpr UINT WM_USER = 0x0400;
+
+// PeekMessageA.
+constexpr UINT PM_NOREMOVE = 0x0000;
+constexpr UINT PM_REMOVE = 0x0001;
+
 VELTO_WIN32_API LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // hwnd null: a message to the calling thread's own queue.
 VELTO_WIN32_API BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -560,8 +373,8 @@ VELTO_WIN32_API void PostQuitMessage(int exitCode);
 VELTO_WIN32_API BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
 // Sleeps until the thread has something to do: a message sent or posted to
 // it (or one already waiting), an event of the display for its windows, a
-// paint that is due; on the thread that reads the display's events, also any
-// event it read (the framework's own windows take theirs from the display).
+// paint that is due. The thread that reads the display's events also wakes
+// for any event it reads, and hands each to its window's thread.
 // No polling while nothing happens.
 VELTO_WIN32_API BOOL WaitMessage();
 VELTO_WIN32_API BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax,
@@ -572,55 +385,40 @@ VELTO_WIN32_API LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, W
                                         LPARAM lParam);
 VELTO_WIN32_API DWORD GetCurrentThreadId();
 
-// Resources of the system and fonts (handles only: nothing is drawn).
-VELTO_WIN32_API HICON LoadIconA(HINSTANCE instance, LPCSTR name);
-VELTO_WIN32_API HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
-VELTO_WIN32_API HGDIOBJ GetStockObject(int object);
-VELTO_WIN32_API HFONT CreateFontIndirectA(const LOGFONTA* font);
-VELTO_WIN32_API BOOL DeleteObject(HGDIOBJ object);
+// --- painting and drawing ---------------------------------------------------
 
-// Recorded (win32_test.h). On a display, a modal box with the caption, the
-// text and the buttons of the type, returning the button pressed (IDCANCEL
-// for a box closed otherwise, IDOK when it has no Cancel). Headless it prints
-// caption and text to stderr unless a test silenced it, and returns IDOK.
-VELTO_WIN32_API int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
-// Goes to the debugger: nowhere, unless a test captures it.
-VELTO_WIN32_API void OutputDebugStringA(LPCSTR text);
+// DrawFrameControl.
+constexpr UINT DFC_BUTTON = 4;
+constexpr UINT DFCS_BUTTONPUSH = 0x0010;
+constexpr UINT DFCS_PUSHED = 0x0200;
 
-// The last error is per thread.
-VELTO_WIN32_API DWORD GetLastError();
-VELTO_WIN32_API void SetLastError(DWORD code);
-// Only FORMAT_MESSAGE_FROM_SYSTEM with FORMAT_MESSAGE_ALLOCATE_BUFFER: buffer
-// is a char** that receives text the caller frees with LocalFree. The text
-// ends in a line feed. Returns its length, or 0 (ERROR_MR_MID_NOT_FOUND)
-// when the code has no text.
-VELTO_WIN32_API DWORD FormatMessageA(DWORD flags, const void* source, DWORD messageId,
-                                     DWORD languageId, LPSTR buffer, DWORD size, void* arguments);
-VELTO_WIN32_API HLOCAL LocalFree(HLOCAL memory);
+// System colours, the one palette of every window, frame and control; a
+// class brush may be given as (HBRUSH)(COLOR_x + 1).
+constexpr int COLOR_SCROLLBAR = 0;
+constexpr int COLOR_MENU = 4;
+constexpr int COLOR_WINDOW = 5;
+constexpr int COLOR_MENUTEXT = 7;
+constexpr int COLOR_WINDOWTEXT = 8;
+constexpr int COLOR_HIGHLIGHT = 13;
+constexpr int COLOR_HIGHLIGHTTEXT = 14;
+constexpr int COLOR_BTNFACE = 15;
+constexpr int COLOR_BTNSHADOW = 16;
+constexpr int COLOR_GRAYTEXT = 17;
+constexpr int COLOR_BTNTEXT = 18;
+constexpr int COLOR_BTNHIGHLIGHT = 20;
+constexpr int COLOR_3DDKSHADOW = 21;
+constexpr int COLOR_INFOBK = 24;
 
-// Window text through the window's procedure (WM_GETTEXT and friends).
-VELTO_WIN32_API int GetWindowTextA(HWND hwnd, LPSTR buffer, int size);
-VELTO_WIN32_API int GetWindowTextLengthA(HWND hwnd);
-VELTO_WIN32_API BOOL SetWindowTextA(HWND hwnd, LPCSTR text);
+// Text backgrounds (SetBkMode).
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+// Clip regions (IntersectClipRect, SelectClipRgn), and what is no colour.
+constexpr int NULLREGION = 1;
+constexpr int SIMPLEREGION = 2;
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
-// Mouse capture is per thread: while a window holds it, the mouse messages
-// of that thread go to it, with positions relative to its client area.
-VELTO_WIN32_API HWND SetCapture(HWND hwnd);
-VELTO_WIN32_API BOOL ReleaseCapture();
-VELTO_WIN32_API HWND GetCapture();
-// The cursor position on the screen (set by tests), and conversions. A
-// top-level window's position is on the screen, a child's in its parent's
-// client area, which is the window itself (no frames).
-VELTO_WIN32_API BOOL GetCursorPos(POINT* point);
-VELTO_WIN32_API BOOL ScreenToClient(HWND hwnd, POINT* point);
-VELTO_WIN32_API BOOL ClientToScreen(HWND hwnd, POINT* point);
-// The visible child of parent that contains the client point, parent itself
-// when none does, null when the point lies outside parent.
-VELTO_WIN32_API HWND ChildWindowFromPoint(HWND parent, POINT point);
-// The deepest visible window under the screen point; null for none.
-VELTO_WIN32_API HWND WindowFromPoint(POINT point);
-// Returns the cursor that was set before.
-VELTO_WIN32_API HCURSOR SetCursor(HCURSOR cursor);
+constexpr DWORD BI_RGB = 0;
+constexpr UINT DIB_RGB_COLORS = 0;
 
 // Drawing: a window's context is its handle; what is drawn lands in the
 // window's part of its top-level window (children are not clipped out) and is
@@ -640,6 +438,7 @@ VELTO_WIN32_API BOOL ValidateRect(HWND hwnd, const RECT* rect);
 VELTO_WIN32_API BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
 VELTO_WIN32_API HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
 VELTO_WIN32_API BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
+VELTO_WIN32_API BOOL UpdateWindow(HWND hwnd);
 
 // Drawing calls. Colours are COLORREF; brushes are stock objects, solid
 // brushes, or (HBRUSH)(COLOR_x + 1); fonts come from CreateFontIndirectA and
@@ -652,6 +451,10 @@ VELTO_WIN32_API HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 VELTO_WIN32_API COLORREF SetTextColor(HDC dc, COLORREF color);
 VELTO_WIN32_API COLORREF SetBkColor(HDC dc, COLORREF color);
 VELTO_WIN32_API int SetBkMode(HDC dc, int mode);
+// The colour that the DC_BRUSH stock brush fills with in this context;
+// returns the former one (white at first: BeginPaint and GetDC start
+// afresh), CLR_INVALID for what is no context.
+VELTO_WIN32_API COLORREF SetDCBrushColor(HDC dc, COLORREF color);
 VELTO_WIN32_API int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 VELTO_WIN32_API int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 VELTO_WIN32_API BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
@@ -711,22 +514,44 @@ VELTO_WIN32_API int GetObjectA(HGDIOBJ object, int size, void* out);
 VELTO_WIN32_API int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits,
                               BITMAPINFO* info, UINT usage);
 
-// Keys: the state the thread's last keyboard message left (high bit: down;
-// low bit: toggled), for VK_SHIFT, VK_CONTROL, VK_MENU and every other key.
-VELTO_WIN32_API SHORT GetKeyState(int virtualKey);
+// --- fonts, cursors, icons and stock objects --------------------------------
 
-// Moves, sizes and shows as the flags say; WM_SIZE when the size is given.
-VELTO_WIN32_API BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width,
-                                  int height, UINT flags);
+// Stock objects, icons and cursors of the system.
+constexpr int WHITE_BRUSH = 0;
+constexpr int LTGRAY_BRUSH = 1;
+constexpr int GRAY_BRUSH = 2;
+constexpr int DKGRAY_BRUSH = 3;
+constexpr int BLACK_BRUSH = 4;
+constexpr int NULL_BRUSH = 5;
+#define IDI_APPLICATION MAKEINTRESOURCEA(32512)
+#define IDC_ARROW MAKEINTRESOURCEA(32512)
+#define IDC_IBEAM MAKEINTRESOURCEA(32513)
+#define IDC_WAIT MAKEINTRESOURCEA(32514)
+#define IDC_CROSS MAKEINTRESOURCEA(32515)
+#define IDC_SIZEALL MAKEINTRESOURCEA(32646)
+#define IDC_SIZENS MAKEINTRESOURCEA(32645)
+#define IDC_SIZEWE MAKEINTRESOURCEA(32644)
+#define IDC_NO MAKEINTRESOURCEA(32648)
+#define IDC_HAND MAKEINTRESOURCEA(32649)
 
-// Dropped files: a window that accepts them (WS_EX_ACCEPTFILES) gets
-// WM_DROPFILES with an HDROP in wParam (from the display a posted message,
-// whose drop DispatchMessageA frees once the window has handled it). DragQueryFileA with index 0xFFFFFFFF
-// gives the count; with a null buffer, the length of a path; otherwise it
-// copies the path (cut to size - 1) and returns the characters copied.
-VELTO_WIN32_API void DragAcceptFiles(HWND hwnd, BOOL accept);
-VELTO_WIN32_API UINT DragQueryFileA(HDROP drop, UINT index, LPSTR buffer, UINT size);
-VELTO_WIN32_API void DragFinish(HDROP drop);
+// GetStockObject's brush that fills in the context's own colour (SetDCBrushColor).
+constexpr int DC_BRUSH = 18;
+
+// Fonts.
+constexpr BYTE DEFAULT_CHARSET = 1;
+
+// Handles of the system's icons and cursors, of stock objects and of fonts.
+// An icon is a handle only (nothing shows it); a cursor shows over the
+// windows on the display once set (SetCursor, a class's cursor); stock
+// brushes and fonts are what the drawing calls above fill and write with.
+// DeleteObject frees a font, a solid brush or a bitmap.
+VELTO_WIN32_API HICON LoadIconA(HINSTANCE instance, LPCSTR name);
+VELTO_WIN32_API HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
+VELTO_WIN32_API HGDIOBJ GetStockObject(int object);
+VELTO_WIN32_API HFONT CreateFontIndirectA(const LOGFONTA* font);
+VELTO_WIN32_API BOOL DeleteObject(HGDIOBJ object);
+// Returns the cursor that was set before.
+VELTO_WIN32_API HCURSOR SetCursor(HCURSOR cursor);
 
 // Modules with resources. A library that carries resources (cursors) files
 // its table under its file name and gets its module handle; the same name
@@ -741,56 +566,106 @@ struct CursorResource {
 VELTO_WIN32_API HINSTANCE RegisterModuleResources(LPCSTR moduleName, const CursorResource* cursors,
                                                   int count);
 
-// Milliseconds since the first reading of a clock, wrapping at 2^32; tests
-// can set either clock.
-VELTO_WIN32_API DWORD GetTickCount();
-VELTO_WIN32_API DWORD timeGetTime();
+// --- input: keys, mouse, capture and focus ----------------------------------
 
-}  // extern "C"
+// Virtual keys (letters and digits are their upper-case ASCII codes).
+constexpr WPARAM VK_LBUTTON = 0x01;
+constexpr WPARAM VK_RBUTTON = 0x02;
+constexpr WPARAM VK_MBUTTON = 0x04;
+constexpr WPARAM VK_BACK = 0x08;
+constexpr WPARAM VK_TAB = 0x09;
+constexpr WPARAM VK_RETURN = 0x0D;
+constexpr WPARAM VK_SHIFT = 0x10;
+constexpr WPARAM VK_CONTROL = 0x11;
+constexpr WPARAM VK_MENU = 0x12;
+constexpr WPARAM VK_PAUSE = 0x13;
+constexpr WPARAM VK_CAPITAL = 0x14;
+constexpr WPARAM VK_ESCAPE = 0x1B;
+constexpr WPARAM VK_SPACE = 0x20;
+constexpr WPARAM VK_PRIOR = 0x21;
+constexpr WPARAM VK_NEXT = 0x22;
+constexpr WPARAM VK_END = 0x23;
+constexpr WPARAM VK_HOME = 0x24;
+constexpr WPARAM VK_LEFT = 0x25;
+constexpr WPARAM VK_UP = 0x26;
+constexpr WPARAM VK_RIGHT = 0x27;
+constexpr WPARAM VK_DOWN = 0x28;
+constexpr WPARAM VK_SNAPSHOT = 0x2C;
+constexpr WPARAM VK_INSERT = 0x2D;
+constexpr WPARAM VK_DELETE = 0x2E;
+constexpr WPARAM VK_LWIN = 0x5B;
+constexpr WPARAM VK_RWIN = 0x5C;
+constexpr WPARAM VK_APPS = 0x5D;
+constexpr WPARAM VK_NUMPAD0 = 0x60;  // to VK_NUMPAD9 = 0x69
+constexpr WPARAM VK_MULTIPLY = 0x6A;
+constexpr WPARAM VK_ADD = 0x6B;
+constexpr WPARAM VK_SUBTRACT = 0x6D;
+constexpr WPARAM VK_DECIMAL = 0x6E;
+constexpr WPARAM VK_DIVIDE = 0x6F;
+constexpr WPARAM VK_F1 = 0x70;  // to VK_F24 = 0x87
+constexpr WPARAM VK_NUMLOCK = 0x90;
+constexpr WPARAM VK_SCROLL = 0x91;
+constexpr WPARAM VK_LSHIFT = 0xA0;
+constexpr WPARAM VK_RSHIFT = 0xA1;
+constexpr WPARAM VK_LCONTROL = 0xA2;
+constexpr WPARAM VK_RCONTROL = 0xA3;
+constexpr WPARAM VK_LMENU = 0xA4;
+constexpr WPARAM VK_RMENU = 0xA5;
+constexpr WPARAM VK_OEM_1 = 0xBA;       // ;:
+constexpr WPARAM VK_OEM_PLUS = 0xBB;
+constexpr WPARAM VK_OEM_COMMA = 0xBC;
+constexpr WPARAM VK_OEM_MINUS = 0xBD;
+constexpr WPARAM VK_OEM_PERIOD = 0xBE;
+constexpr WPARAM VK_OEM_2 = 0xBF;       // /?
+constexpr WPARAM VK_OEM_3 = 0xC0;       // `~
+constexpr WPARAM VK_OEM_4 = 0xDB;       // [{
+constexpr WPARAM VK_OEM_5 = 0xDC;       // \|
+constexpr WPARAM VK_OEM_6 = 0xDD;       // ]}
+constexpr WPARAM VK_OEM_7 = 0xDE;       // '"
+constexpr WPARAM VK_OEM_102 = 0xE2;
 
-namespace win32 {
+// Mouse message wParam: buttons and keys held.
+constexpr WPARAM MK_LBUTTON = 0x0001;
+constexpr WPARAM MK_RBUTTON = 0x0002;
+constexpr WPARAM MK_SHIFT = 0x0004;
+constexpr WPARAM MK_CONTROL = 0x0008;
+constexpr WPARAM MK_MBUTTON = 0x0010;
 
-// A thread about to wait for another thread in SendMessageA calls `release`
-// first and `reacquire` with its result once the send is done. The message
-// manager uses it so that it never holds its lock while waiting for a
-// window's thread, which may itself be logging. One hook per process.
-struct WaitHook {
-  intptr_t (*release)();
-  void (*reacquire)(intptr_t state);
-};
-VELTO_WIN32_API void SetCrossThreadWaitHook(WaitHook hook);
-// The hook set last (empty when none), for a caller that must give up and
-// take back its own lock around the hook's.
-VELTO_WIN32_API WaitHook GetCrossThreadWaitHook();
+// Keys: the state the thread's last keyboard message left (high bit: down;
+// low bit: toggled), for VK_SHIFT, VK_CONTROL, VK_MENU and every other key.
+VELTO_WIN32_API SHORT GetKeyState(int virtualKey);
 
-// Waits until done(context) holds, serving the sends made to the calling
-// thread meanwhile (so a thread that waits for a sender to finish cannot
-// block that sender). done is called without the stand-in's lock, at the
-// start, at each send served and whenever the thread is woken: whoever makes
-// done hold calls WakeServingWaits. The thread sleeps in between.
-VELTO_WIN32_API void WaitServingSends(bool (*done)(void* context), void* context);
-// Wakes every thread inside WaitServingSends to look at its done again.
-VELTO_WIN32_API void WakeServingWaits();
+// The window keyboard input goes to; SetFocus sends WM_KILLFOCUS to the old
+// one and WM_SETFOCUS to the new one and returns the old one.
+VELTO_WIN32_API HWND SetFocus(HWND hwnd);
+VELTO_WIN32_API HWND GetFocus();
+// The stand-in keeps no activation state: the calling thread's focus window,
+// or null when it has none.
+VELTO_WIN32_API HWND GetActiveWindow();
+// Activates the calling thread's top-level window: it takes the focus unless
+// the focus already lies in it, and on a display its window is raised and
+// given the keyboard (the window manager permitting). Returns what
+// GetActiveWindow gave before; null for a child or a dead handle.
+VELTO_WIN32_API HWND SetActiveWindow(HWND hwnd);
 
-// Whether top-level windows are shown on a display; false headless, where
-// no person sees them (and MessageBoxA answers at once).
-VELTO_WIN32_API bool OnDisplay();
-// Why a display that was asked for (DISPLAY, WAYLAND_DISPLAY or
-// VELTO_DISPLAY=screen) could not be opened, naming it; empty when it opened
-// or when none was asked for (the windows are then headless).
-VELTO_WIN32_API std::string DisplayOpenError();
-// Why no display serves, as one line for a program that needs a window:
-// DisplayOpenError(), or why no display was tried. Empty on a display.
-VELTO_WIN32_API std::string NoDisplayReason();
+// Mouse capture is per thread: while a window holds it, the mouse messages
+// of that thread go to it, with positions relative to its client area.
+VELTO_WIN32_API HWND SetCapture(HWND hwnd);
+VELTO_WIN32_API BOOL ReleaseCapture();
+VELTO_WIN32_API HWND GetCapture();
+// The cursor position on the screen (set by tests), and conversions. A
+// top-level window's position is on the screen, a child's in its parent's
+// client area, which is the window itself (no frames).
+VELTO_WIN32_API BOOL GetCursorPos(POINT* point);
+VELTO_WIN32_API BOOL ScreenToClient(HWND hwnd, POINT* point);
+VELTO_WIN32_API BOOL ClientToScreen(HWND hwnd, POINT* point);
+// The visible child of parent that contains the client point, parent itself
+// when none does, null when the point lies outside parent.
+VELTO_WIN32_API HWND ChildWindowFromPoint(HWND parent, POINT point);
+// The deepest visible window under the screen point; null for none.
+VELTO_WIN32_API HWND WindowFromPoint(POINT point);
 
-// WaitMessage with a limit: returns after at most `milliseconds` (what
-// MsgWaitForMultipleObjects without handles does). True unless the time was
-// up with nothing arrived.
-VELTO_WIN32_API bool WaitMessageFor(DWORD milliseconds);
-
-}  // namespace win32
-
-// --- menus, accelerators and the non-client area ------------------------------
+// --- menus, accelerators and the non-client area ----------------------------
 //
 // A top-level window with a menu (SetMenu, or CreateWindowExA's menu
 // parameter for a window that is no child) shows its menu bar above its
@@ -806,10 +681,6 @@ VELTO_WIN32_API bool WaitMessageFor(DWORD milliseconds);
 // word, lParam 0, when the menu closes), and a posted WM_COMMAND for the item
 // chosen. Headless, a menu loop that finds nothing to do closes the menu
 // (tests post their keys before, or steer it with test::SetMenuLoopHook).
-
-struct HACCEL__;
-typedef HACCEL__* HACCEL;
-typedef uintptr_t UINT_PTR;
 
 struct ACCEL {
   BYTE fVirt;  // FVIRTKEY and the modifiers
@@ -855,6 +726,9 @@ constexpr BYTE FSHIFT = 0x04;
 constexpr BYTE FCONTROL = 0x08;
 constexpr BYTE FALT = 0x10;
 
+// Hit-test codes (low word of WM_SETCURSOR's lParam).
+constexpr int HTNOWHERE = 0;
+constexpr int HTCLIENT = 1;
 constexpr int HTMENU = 5;
 constexpr int HTHSCROLL = 6;
 constexpr int HTVSCROLL = 7;
@@ -865,8 +739,6 @@ constexpr int SM_CYHSCROLL = 3;   // a horizontal bar's height
 constexpr int SM_CYMENU = 15;     // the menu bar's height
 constexpr int SM_CYVSCROLL = 20;  // a vertical bar's arrow height
 constexpr int SM_CXHSCROLL = 21;  // a horizontal bar's arrow width
-
-extern "C" {
 
 // Menus are process-wide objects. An item is a command (its identifier), a
 // pop-up (MF_POPUP: the identifier is the pop-up's HMENU, which the item
@@ -924,9 +796,10 @@ VELTO_WIN32_API HACCEL CreateAcceleratorTableA(const ACCEL* entries, int count);
 VELTO_WIN32_API BOOL DestroyAcceleratorTable(HACCEL table);
 VELTO_WIN32_API int TranslateAcceleratorA(HWND hwnd, HACCEL table, MSG* msg);
 
-}  // extern "C"
+// Sizes of the non-client parts, SM_ values.
+VELTO_WIN32_API int GetSystemMetrics(int index);
 
-// --- scroll bars ------------------------------------------------------------------
+// --- scroll bars ------------------------------------------------------------
 //
 // A window made with WS_VSCROLL or WS_HSCROLL has that scroll bar in its
 // non-client area (inside a child's border): GetClientRect shrinks by its
@@ -980,8 +853,6 @@ constexpr UINT SIF_DISABLENOSCROLL = 0x0008;
 constexpr UINT SIF_TRACKPOS = 0x0010;
 constexpr UINT SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
 
-extern "C" {
-
 // The position is kept within nMin..nMax - max(nPage - 1, 0). SetScrollInfo
 // returns the new position; GetScrollInfo fills what fMask asks for. A
 // window's bars start with the range 0..100. SB_CTL (scroll bar controls)
@@ -997,63 +868,7 @@ VELTO_WIN32_API BOOL GetScrollRange(HWND hwnd, int bar, int* min, int* max);
 // client area changes.
 VELTO_WIN32_API BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
 
-
-// Sizes of the non-client parts, SM_ values.
-VELTO_WIN32_API int GetSystemMetrics(int index);
-
-}  // extern "C"
-
-// --- the clipboard ------------------------------------------------------------------
-//
-// Text only (CF_TEXT, "\r\n" line ends), shared through the display with
-// other programs ("\n" line ends there; characters outside Latin-1 are
-// dropped); headless it is kept in memory. The text travels in global
-// memory blocks: SetClipboardData takes the block (the caller must not free
-// it); the block it returns and GetClipboardData's belong to the clipboard and
-// stay valid until it is closed.
-// One thread at a time has it open.
-
-typedef void* HANDLE;
-typedef HANDLE HGLOBAL;
-typedef void* LPVOID;
-typedef uintptr_t SIZE_T;
-
-constexpr UINT CF_TEXT = 1;
-constexpr UINT GMEM_MOVEABLE = 0x0002;
-constexpr UINT GMEM_ZEROINIT = 0x0040;
-constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
-constexpr DWORD ERROR_INVALID_HANDLE = 6;
-
-// Edit control: the clipboard and one level of undo.
-constexpr UINT WM_CUT = 0x0300;
-constexpr UINT WM_COPY = 0x0301;
-constexpr UINT WM_PASTE = 0x0302;
-constexpr UINT WM_UNDO = 0x0304;
-constexpr UINT EM_CANUNDO = 0x00C6;
-constexpr UINT EM_UNDO = 0x00C7;
-constexpr UINT EM_EMPTYUNDOBUFFER = 0x00CD;
-
-extern "C" {
-
-// Blocks are zero-filled; GlobalFree returns null, or the handle when it is none.
-VELTO_WIN32_API HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
-VELTO_WIN32_API LPVOID GlobalLock(HGLOBAL memory);
-VELTO_WIN32_API BOOL GlobalUnlock(HGLOBAL memory);
-VELTO_WIN32_API SIZE_T GlobalSize(HGLOBAL memory);
-VELTO_WIN32_API HGLOBAL GlobalFree(HGLOBAL memory);
-
-// OpenClipboard fails (ERROR_ACCESS_DENIED) while another thread has it open.
-VELTO_WIN32_API BOOL OpenClipboard(HWND owner);
-VELTO_WIN32_API BOOL CloseClipboard();
-VELTO_WIN32_API BOOL EmptyClipboard();
-// Only CF_TEXT; returns the block, or null (other formats, no block, not open).
-VELTO_WIN32_API HANDLE SetClipboardData(UINT format, HANDLE data);
-VELTO_WIN32_API HANDLE GetClipboardData(UINT format);
-VELTO_WIN32_API BOOL IsClipboardFormatAvailable(UINT format);
-
-}  // extern "C"
-
-// --- controls and dialogs ---------------------------------------------------------
+// --- controls and dialogs ---------------------------------------------------
 //
 // The standard controls beside "edit", built in like it: "button" (push
 // buttons), "static" (text) and "listbox" (one selection). A control tells
@@ -1068,6 +883,10 @@ VELTO_WIN32_API BOOL IsClipboardFormatAvailable(UINT format);
 // button of its parent has it. List boxes notify (LBN_) only with LBS_NOTIFY,
 // and only of what the user did; a list box made with WS_VSCROLL shows the
 // bar while its rows do not fit.
+
+// A control's notification to its parent: wParam the control's identifier,
+// lParam its record (an NMHDR first).
+constexpr UINT WM_NOTIFY = 0x004E;
 
 constexpr UINT WM_GETDLGCODE = 0x0087;  // what keys a control wants for itself
 constexpr UINT WM_CTLCOLORSTATIC = 0x0138;  // wParam the HDC, lParam the static; returns a brush
@@ -1088,6 +907,38 @@ constexpr LRESULT DLGC_BUTTON = 0x2000;
 // The tab stop and group of a dialog's controls.
 constexpr DWORD WS_GROUP = 0x00020000;
 constexpr DWORD WS_TABSTOP = 0x00010000;
+
+// Edit control styles.
+constexpr DWORD ES_LEFT = 0x0000;
+constexpr DWORD ES_MULTILINE = 0x0004;
+constexpr DWORD ES_AUTOVSCROLL = 0x0040;
+constexpr DWORD ES_AUTOHSCROLL = 0x0080;
+constexpr DWORD ES_READONLY = 0x0800;
+
+// Edit control messages and notifications (WM_COMMAND to the parent, high
+// word of wParam; low word the control's identifier, lParam its window).
+constexpr UINT EM_GETSEL = 0x00B0;
+constexpr UINT EM_SETSEL = 0x00B1;
+constexpr UINT EM_SCROLLCARET = 0x00B7;
+constexpr UINT EM_REPLACESEL = 0x00C2;
+constexpr UINT EM_LIMITTEXT = 0x00C5;
+constexpr UINT EM_SETLIMITTEXT = EM_LIMITTEXT;
+constexpr UINT EM_SETREADONLY = 0x00CF;
+constexpr UINT EM_GETLIMITTEXT = 0x00D5;
+constexpr WORD EN_ERRSPACE = 0x0500;
+constexpr WORD EN_MAXTEXT = 0x0501;
+// The edit control's change of text, by the user or by WM_SETTEXT.
+constexpr WORD EN_CHANGE = 0x0300;
+
+// Edit control: the clipboard and one level of undo.
+constexpr UINT WM_CUT = 0x0300;
+constexpr UINT WM_COPY = 0x0301;
+constexpr UINT WM_PASTE = 0x0302;
+constexpr UINT WM_CLEAR = 0x0303;
+constexpr UINT WM_UNDO = 0x0304;
+constexpr UINT EM_CANUNDO = 0x00C6;
+constexpr UINT EM_UNDO = 0x00C7;
+constexpr UINT EM_EMPTYUNDOBUFFER = 0x00CD;
 
 // Buttons.
 constexpr DWORD BS_PUSHBUTTON = 0x0000;
@@ -1123,13 +974,8 @@ constexpr LRESULT LB_ERR = -1;
 constexpr WORD LBN_SELCHANGE = 1;
 constexpr WORD LBN_DBLCLK = 2;
 
-// The edit control's change of text, by the user or by WM_SETTEXT.
-constexpr WORD EN_CHANGE = 0x0300;
-
-// GetStockObject's brush that fills in the context's own colour (SetDCBrushColor).
-constexpr int DC_BRUSH = 18;
-
-extern "C" {
+// Prepares the common controls; the stand-in only counts the calls.
+VELTO_WIN32_API void InitCommonControls();
 
 // The dialog's child with the identifier; null for none.
 VELTO_WIN32_API HWND GetDlgItem(HWND dialog, int id);
@@ -1149,9 +995,159 @@ VELTO_WIN32_API UINT GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int size
 // focus to the tab stop after it. Every other message for the dialog is
 // dispatched. False for a message that is not the dialog's.
 VELTO_WIN32_API BOOL IsDialogMessageA(HWND dialog, MSG* msg);
-// The colour that the DC_BRUSH stock brush fills with in this context;
-// returns the former one (white at first: BeginPaint and GetDC start
-// afresh), CLR_INVALID for what is no context.
-VELTO_WIN32_API COLORREF SetDCBrushColor(HDC dc, COLORREF color);
+
+// --- the clipboard ----------------------------------------------------------
+//
+// Text only (CF_TEXT, "\r\n" line ends), shared through the display with
+// other programs ("\n" line ends there; characters outside Latin-1 are
+// dropped); headless it is kept in memory. The text travels in global
+// memory blocks: SetClipboardData takes the block (the caller must not free
+// it); the block it returns and GetClipboardData's belong to the clipboard and
+// stay valid until it is closed.
+// One thread at a time has it open.
+
+constexpr UINT CF_TEXT = 1;
+constexpr UINT GMEM_MOVEABLE = 0x0002;
+constexpr UINT GMEM_ZEROINIT = 0x0040;
+constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
+
+// Blocks are zero-filled; GlobalFree returns null, or the handle when it is none.
+VELTO_WIN32_API HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
+VELTO_WIN32_API LPVOID GlobalLock(HGLOBAL memory);
+VELTO_WIN32_API BOOL GlobalUnlock(HGLOBAL memory);
+VELTO_WIN32_API SIZE_T GlobalSize(HGLOBAL memory);
+VELTO_WIN32_API HGLOBAL GlobalFree(HGLOBAL memory);
+
+// OpenClipboard fails (ERROR_ACCESS_DENIED) while another thread has it open.
+VELTO_WIN32_API BOOL OpenClipboard(HWND owner);
+VELTO_WIN32_API BOOL CloseClipboard();
+VELTO_WIN32_API BOOL EmptyClipboard();
+// Only CF_TEXT; returns the block, or null (other formats, no block, not open).
+VELTO_WIN32_API HANDLE SetClipboardData(UINT format, HANDLE data);
+VELTO_WIN32_API HANDLE GetClipboardData(UINT format);
+VELTO_WIN32_API BOOL IsClipboardFormatAvailable(UINT format);
+
+// --- system: clocks, errors, message boxes, the debugger, dropped files -----
+
+// Message boxes.
+constexpr UINT MB_OK = 0x00000000;
+constexpr UINT MB_OKCANCEL = 0x00000001;
+constexpr UINT MB_ABORTRETRYIGNORE = 0x00000002;
+constexpr UINT MB_YESNOCANCEL = 0x00000003;
+constexpr UINT MB_YESNO = 0x00000004;
+constexpr UINT MB_RETRYCANCEL = 0x00000005;
+constexpr UINT MB_TYPEMASK = 0x0000000F;
+constexpr UINT MB_ICONERROR = 0x00000010;
+constexpr UINT MB_ICONHAND = MB_ICONERROR;
+constexpr UINT MB_ICONQUESTION = 0x00000020;
+constexpr UINT MB_ICONWARNING = 0x00000030;
+constexpr UINT MB_ICONEXCLAMATION = MB_ICONWARNING;
+constexpr UINT MB_ICONINFORMATION = 0x00000040;
+constexpr UINT MB_ICONMASK = 0x000000F0;
+constexpr UINT MB_DEFBUTTON2 = 0x00000100;
+constexpr UINT MB_DEFBUTTON3 = 0x00000200;
+constexpr UINT MB_DEFMASK = 0x00000F00;
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+// FormatMessageA.
+constexpr DWORD FORMAT_MESSAGE_ALLOCATE_BUFFER = 0x00000100;
+constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200;
+constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
+
+// Window-system error codes (the others are the C library's errno values).
+constexpr DWORD ERROR_SUCCESS = 0;
+constexpr DWORD ERROR_ACCESS_DENIED = 5;
+constexpr DWORD ERROR_INVALID_HANDLE = 6;
+constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+constexpr DWORD ERROR_MR_MID_NOT_FOUND = 317;
+constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
+constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
+constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
+constexpr DWORD ERROR_INVALID_INDEX = 1413;
+
+// Recorded (win32_test.h). On a display, a modal box with the caption, the
+// text and the buttons of the type, returning the button pressed (IDCANCEL
+// for a box closed otherwise, IDOK when it has no Cancel). Headless it prints
+// caption and text to stderr unless a test silenced it, and returns IDOK.
+VELTO_WIN32_API int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+// Goes to the debugger: nowhere, unless a test captures it.
+VELTO_WIN32_API void OutputDebugStringA(LPCSTR text);
+
+// The last error is per thread.
+VELTO_WIN32_API DWORD GetLastError();
+VELTO_WIN32_API void SetLastError(DWORD code);
+// Only FORMAT_MESSAGE_FROM_SYSTEM with FORMAT_MESSAGE_ALLOCATE_BUFFER: buffer
+// is a char** that receives text the caller frees with LocalFree. The text
+// ends in a line feed. Returns its length, or 0 (ERROR_MR_MID_NOT_FOUND)
+// when the code has no text.
+VELTO_WIN32_API DWORD FormatMessageA(DWORD flags, const void* source, DWORD messageId,
+                                     DWORD languageId, LPSTR buffer, DWORD size, void* arguments);
+VELTO_WIN32_API HLOCAL LocalFree(HLOCAL memory);
+
+// Dropped files: a window that accepts them (WS_EX_ACCEPTFILES) gets
+// WM_DROPFILES with an HDROP in wParam (from the display a posted message,
+// whose drop DispatchMessageA frees once the window has handled it). DragQueryFileA with index 0xFFFFFFFF
+// gives the count; with a null buffer, the length of a path; otherwise it
+// copies the path (cut to size - 1) and returns the characters copied.
+constexpr UINT WM_DROPFILES = 0x0233;
+VELTO_WIN32_API void DragAcceptFiles(HWND hwnd, BOOL accept);
+VELTO_WIN32_API UINT DragQueryFileA(HDROP drop, UINT index, LPSTR buffer, UINT size);
+VELTO_WIN32_API void DragFinish(HDROP drop);
+
+// Milliseconds since the first reading of a clock, wrapping at 2^32; tests
+// can set either clock.
+VELTO_WIN32_API DWORD GetTickCount();
+VELTO_WIN32_API DWORD timeGetTime();
 
 }  // extern "C"
+
+// --- the stand-in's own calls -----------------------------------------------
+
+namespace win32 {
+
+// A thread about to wait for another thread in SendMessageA calls `release`
+// first and `reacquire` with its result once the send is done. The message
+// manager uses it so that it never holds its lock while waiting for a
+// window's thread, which may itself be logging. One hook per process.
+struct WaitHook {
+  intptr_t (*release)();
+  void (*reacquire)(intptr_t state);
+};
+VELTO_WIN32_API void SetCrossThreadWaitHook(WaitHook hook);
+// The hook set last (empty when none), for a caller that must give up and
+// take back its own lock around the hook's.
+VELTO_WIN32_API WaitHook GetCrossThreadWaitHook();
+
+// Waits until done(context) holds, serving the sends made to the calling
+// thread meanwhile (so a thread that waits for a sender to finish cannot
+// block that sender). done is called without the stand-in's lock, at the
+// start, at each send served and whenever the thread is woken: whoever makes
+// done hold calls WakeServingWaits. The thread sleeps in between.
+VELTO_WIN32_API void WaitServingSends(bool (*done)(void* context), void* context);
+// Wakes every thread inside WaitServingSends to look at its done again.
+VELTO_WIN32_API void WakeServingWaits();
+
+// Whether top-level windows are shown on a display; false headless, where
+// no person sees them (and MessageBoxA answers at once).
+VELTO_WIN32_API bool OnDisplay();
+// Why a display that was asked for (DISPLAY, WAYLAND_DISPLAY or
+// VELTO_DISPLAY=screen) could not be opened, naming it; empty when it opened
+// or when none was asked for (the windows are then headless).
+VELTO_WIN32_API std::string DisplayOpenError();
+// Why no display serves, as one line for a program that needs a window:
+// DisplayOpenError(), or why no display was tried. Empty on a display.
+VELTO_WIN32_API std::string NoDisplayReason();
+
+// WaitMessage with a limit: returns after at most `milliseconds` (what
+// MsgWaitForMultipleObjects without handles does). True unless the time was
+// up with nothing arrived.
+VELTO_WIN32_API bool WaitMessageFor(DWORD milliseconds);
+
+}  // namespace win32
