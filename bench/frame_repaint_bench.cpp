@@ -3,8 +3,8 @@
 // presented (UpdateWindow). Headless by default; with DISPLAY set the frame
 // is on the screen:
 //   VELTO_DISPLAY=none build/default/bin/frame_repaint_bench
-//   source testing/xvfb.sh; velto_start_xvfb; DISPLAY=$VELTO_TEST_DISPLAY \
-//     build/default/bin/frame_repaint_bench; velto_stop_xvfb
+//   source testing/xvfb.sh; velto_start_xvfb
+//   DISPLAY=$VELTO_TEST_DISPLAY build/default/bin/frame_repaint_bench; velto_stop_xvfb
 // The document holds a 256 x 256 bitmap, picked, and the top pane shows a
 // result of that size. The counters give the pixels copied per repaint:
 // "blitted_px" from one context to another (BitBlt), "presented_px" from

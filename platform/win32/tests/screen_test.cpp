@@ -497,7 +497,9 @@ TEST_F(ScreenTest, AMessageBoxBlocksItsOwnThreadOnly) {
   std::sort(commands.begin(), commands.end());  // sends are served before posts
   EXPECT_EQ(commands, (std::vector<WPARAM>{11, 12}));
   EXPECT_EQ(answer, 0);
-  if (!rescued) EXPECT_TRUE(closeBox());
+  if (!rescued) {
+    EXPECT_TRUE(closeBox());
+  }
   box.join();
   EXPECT_EQ(win32::test::TakeMessageBoxes().size(), 1u);
 }
