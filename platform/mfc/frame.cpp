@@ -297,9 +297,8 @@ void CollectViews(HWND window, std::vector<CWnd*>& views) {
 // The frame and the parents it is a child of are enabled (a modal dialog
 // disables the main frame).
 bool CFrameWnd::TakesCommands() const {
-  for (HWND w = m_hWnd; w; w = ::GetParent(w)) {
+  for (HWND w = m_hWnd; w; w = mfc::internal::ParentWindow(w)) {
     if (!::IsWindowEnabled(w)) return false;
-    if (!(GetWindowLongA(w, GWL_STYLE) & WS_CHILD)) break;
   }
   return true;
 }

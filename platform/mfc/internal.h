@@ -15,6 +15,9 @@ class CWnd;
 namespace mfc::internal {
 // The window's child windows, in the order they were made.
 std::vector<HWND> ChildWindows(HWND parent);
+// The parent of a child window; null for a top-level window (GetParent
+// gives a pop-up's owner, which is no parent).
+HWND ParentWindow(HWND hwnd);
 // The framework's window of the handle, or of its nearest parent that is one
 // (a control in a framework window); null when none is.
 CWnd* FrameworkWindowOf(HWND hwnd);

@@ -65,10 +65,13 @@ std::vector<HWND> mfc::internal::ChildWindows(HWND parent) {
   return children;
 }
 
+HWND mfc::internal::ParentWindow(HWND hwnd) {
+  return hwnd && (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) ? ::GetParent(hwnd) : nullptr;
+}
+
 CWnd* mfc::internal::FrameworkWindowOf(HWND hwnd) {
-  for (HWND at = hwnd; at; at = GetParent(at)) {
+  for (HWND at = hwnd; at; at = ParentWindow(at)) {
     if (CWnd* wnd = CWnd::FromHandle(at)) return wnd;
-    if (!(GetWindowLongA(at, GWL_STYLE) & WS_CHILD)) break;  // an owned pop-up's owner is no parent
   }
   return nullptr;
 }
@@ -254,6 +257,6 @@ void CWnd::MoveWindow(const CRect& rect, BOOL repaint) {
 // The top-level window above the window's parents, when it is a frame.
 CFrameWnd* CWnd::GetTopLevelFrame() const {
   HWND top = m_hWnd;
-  while (top && (GetWindowLongA(top, GWL_STYLE) & WS_CHILD)) top = ::GetParent(top);
+  while (HWND parent = mfc::internal::ParentWindow(top)) top = parent;
   return dynamic_cast<CFrameWnd*>(FromHandle(top));
 }
