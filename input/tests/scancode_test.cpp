@@ -38,7 +38,15 @@ TEST(ScancodeTable, EachScancodeOnceInOrderAndEveryRowLooksUp) {
     EXPECT_LT(table[i].dik, 256) << "row " << i;
     EXPECT_EQ(display::DikFromScancode(table[i].scancode), table[i].dik) << "row " << i;
     EXPECT_EQ(display::VirtualKeyFromScancode(table[i].scancode), table[i].vk) << "row " << i;
+    // A virtual key leads back to a key that has it.
+    if (table[i].vk != 0) {
+      EXPECT_EQ(display::VirtualKeyFromScancode(display::ScancodeFromVirtualKey(table[i].vk)),
+                table[i].vk)
+          << "row " << i;
+    }
   }
+  EXPECT_EQ(display::ScancodeFromVirtualKey(0), 0);
+  EXPECT_EQ(display::ScancodeFromVirtualKey(0xFF), 0);  // no key has it
 }
 
 // Scan codes are the keys' USB keyboard usages.

@@ -135,4 +135,12 @@ int VirtualKeyFromScancode(int scancode) {
   return Known(scancode) ? kLookup.vk[static_cast<std::size_t>(scancode)] : 0;
 }
 
+int ScancodeFromVirtualKey(int vk) {
+  for (const KeyCode &key : kTable) {
+    if (vk != 0 && key.vk == vk)
+      return key.scancode;
+  }
+  return 0;
+}
+
 } // namespace display

@@ -29,5 +29,8 @@ VELTO_KEYS_API const KeyCode* KeyTable(std::size_t* count);
 VELTO_KEYS_API int DikFromScancode(int scancode);
 // The virtual key of the key at that place; 0 when it has none.
 VELTO_KEYS_API int VirtualKeyFromScancode(int scancode);
+// The place of the first key (in scan-code order) with that virtual key; 0
+// when no key has it.
+VELTO_KEYS_API int ScancodeFromVirtualKey(int vk);
 
 }  // namespace display

@@ -668,17 +668,6 @@ WPARAM KeyOnKeyboard(WPARAM vk) {
   return vk & 0xff;
 }
 
-// The key's place (its first row in the display's key table); 0 for a
-// virtual key no key has.
-int ScancodeOf(WPARAM vk) {
-  size_t count = 0;
-  const display::KeyCode* table = display::KeyTable(&count);
-  for (size_t i = 0; i < count; ++i) {
-    if (table[i].vk == static_cast<int>(vk)) return table[i].scancode;
-  }
-  return 0;
-}
-
 // The display window of the window's top-level window; 0 for none.
 display::WindowId TopDisplayWindow(HWND window) {
   using namespace win32::detail;
@@ -718,7 +707,7 @@ void win32::test::PostKey(HWND window, WPARAM virtualKey, bool down) {
     event.modifiers = ModifiersHeld(k);
   }
   event.window = TopDisplayWindow(window);
-  event.scancode = ScancodeOf(key);
+  event.scancode = display::ScancodeFromVirtualKey(static_cast<int>(key));
   event.vk = static_cast<int>(key);
   Bring(event);
 }
