@@ -450,52 +450,6 @@ void CFileDialogState::Accept() {
   Choose(path);
 }
 
-bool CFileDialogState::Key(UINT key, BYTE modifiers) {
-  const int count = static_cast<int>(entries_.size());
-  switch (key) {
-    case VK_ESCAPE:
-      Cancel();
-      return true;
-    case VK_TAB: {
-      const int step = (modifiers & FSHIFT) ? 3 : 1;
-      focus_ = static_cast<Focus>((focus_ + step) % 4);
-      return true;
-    }
-    case VK_RETURN:
-    case VK_SPACE:
-      if (key == VK_SPACE && focus_ == kName) return false;  // typed
-      if (focus_ == kCancel) {
-        Cancel();
-      } else {
-        Accept();
-      }
-      return true;
-    case VK_UP:
-    case VK_DOWN:
-    case VK_HOME:
-    case VK_END:
-      if (focus_ != kList || count == 0) return false;
-      if (key == VK_UP) Select(std::max(0, selected_ - 1));
-      if (key == VK_DOWN) Select(std::min(count - 1, selected_ + 1));
-      if (key == VK_HOME) Select(0);
-      if (key == VK_END) Select(count - 1);
-      return true;
-    case VK_BACK:
-      if (focus_ == kName && !name_.empty()) name_.pop_back();
-      return true;
-    default:
-      return false;
-  }
-}
-
-void CFileDialogState::Text(const std::string& latin1) {
-  if (focus_ != kName) return;
-  for (char c : latin1) {
-    if (static_cast<unsigned char>(c) >= 0x20 && name_.size() < kNameLimit) name_ += c;
-  }
-  problem_.clear();
-}
-
 void CFileDialogState::SetName(const std::string& latin1) {
   std::string name;
   for (char c : latin1) {

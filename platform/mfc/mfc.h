@@ -895,8 +895,8 @@ private:
 int AfxMessageBox(const char* text, const char* caption);
 
 
-// What a file dialog shows and how keys and clicks change it, apart from
-// its window: the folder, its entries (the parent folder "..", folders,
+// What a file dialog shows and how its controls change it, apart from its
+// window: the folder, its entries (the parent folder "..", folders,
 // then the files the filter lets through, each group by name), the
 // selected entry, the file name field and the focus (the list, the field,
 // OK, Cancel).
@@ -940,8 +940,6 @@ public:
   // The chosen file was not taken after all (a replacement declined): the
   // dialog goes on with the name as it stands.
   void Reconsider() { result_ = kPending; }
-  bool Key(UINT key, BYTE modifiers);
-  void Text(const std::string& latin1);
   // The field's text replaced (its control characters dropped, cut to
   // kNameLimit); a changed name clears the problem.
   void SetName(const std::string& latin1);

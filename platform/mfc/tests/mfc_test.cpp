@@ -458,12 +458,12 @@ TEST(MfcApp, TheRecentFileListReadsWhatItCanOfASettingsFile) {
   mfc::test::TakeEvents();
 }
 
-// The file dialog from the keyboard: the list of the folder (parent,
-// folders, then the filter's files, each by name), Tab between the list, the
-// name field and the buttons, Enter into a folder or onto a file, Backspace
-// in the field, the filter's extension added to a bare name when saving, a
-// missing file refused when opening, Esc.
-TEST(MfcFileDialog, TheKeyboardWalksFoldersAndChoosesFiles) {
+// What the file dialog's controls give its state: the list of the folder
+// (parent, folders, then the filter's files, each by name), a row picked,
+// OK into a folder or onto a file, the name typed, the filter's extension
+// added to a bare name when saving, a missing file refused when opening,
+// Cancel. (The keys between the controls are the dialog's: screen_test.)
+TEST(MfcFileDialog, ItsStateWalksFoldersAndChoosesFiles) {
   namespace fs = std::filesystem;
   const std::string here = fs::current_path().string();
   fs::create_directories("packs/old");
@@ -483,47 +483,41 @@ TEST(MfcFileDialog, TheKeyboardWalksFoldersAndChoosesFiles) {
   EXPECT_EQ("Paquetes de texturas (*.mmp)", open.FilterLabel());
   EXPECT_EQ((std::vector<std::string>{"/..", "/packs", "/zeta", "top.mmp"}), names(open));
   EXPECT_EQ(State::kName, open.GetFocus());
-  EXPECT_TRUE(open.Key(VK_TAB, 0));
-  EXPECT_EQ(State::kOk, open.GetFocus());
-  EXPECT_TRUE(open.Key(VK_TAB, FSHIFT));
-  EXPECT_TRUE(open.Key(VK_TAB, FSHIFT));
-  EXPECT_EQ(State::kList, open.GetFocus());
-  open.Key(VK_DOWN, 0);
-  EXPECT_EQ(1, open.Selected());
-  open.Key(VK_RETURN, 0);  // into "packs"
+  EXPECT_EQ(0, open.Selected());
+  open.SetFocus(State::kList);
+  open.Select(1);
+  open.Accept();  // into "packs"
   EXPECT_EQ(here + "/packs", open.Folder());
   EXPECT_EQ((std::vector<std::string>{"/..", "/old", "A.MMP", "b.mmp"}), names(open));
-  open.Key(VK_END, 0);
+  open.Select(3);
   EXPECT_EQ("b.mmp", open.Name());  // a file's name goes into the field
-  open.Key(VK_HOME, 0);
-  open.Key(VK_RETURN, 0);  // ".." goes back up
+  open.Select(0);
+  open.Accept();  // ".." goes back up
   EXPECT_EQ(here, open.Folder());
   EXPECT_EQ(State::kPending, open.GetResult());
 
   open.SetFocus(State::kName);
-  for (int i = 0; i < 5; ++i) open.Key(VK_BACK, 0);
-  open.Text("missing");
-  open.Key(VK_RETURN, 0);
+  open.SetName("missing");
+  open.Accept();
   EXPECT_EQ(State::kPending, open.GetResult());
   EXPECT_EQ("No se encuentra el archivo missing", open.Problem());
-  for (int i = 0; i < 7; ++i) open.Key(VK_BACK, 0);
-  open.Text("packs/A.MMP");
-  open.Key(VK_RETURN, 0);
+  open.SetName("packs/A.MMP");
+  open.Accept();
   EXPECT_EQ(State::kChosen, open.GetResult());
   EXPECT_EQ(here + "/packs/A.MMP", open.Path());
 
   State save(false, here + "/packs", filter);
-  save.Text("nuevo");
-  save.Key(VK_RETURN, 0);
+  save.SetName("nuevo");
+  save.Accept();
   EXPECT_EQ(State::kChosen, save.GetResult());
   EXPECT_EQ(here + "/packs/nuevo.mmp", save.Path());
 
   State typedFolder(true, here, filter);
-  typedFolder.Text("zeta");
-  typedFolder.Key(VK_RETURN, 0);
+  typedFolder.SetName("zeta");
+  typedFolder.Accept();
   EXPECT_EQ(here + "/zeta", typedFolder.Folder());
   EXPECT_EQ("", typedFolder.Name());
-  typedFolder.Key(VK_ESCAPE, 0);
+  typedFolder.Cancel();
   EXPECT_EQ(State::kCancelled, typedFolder.GetResult());
 
   State nowhere(true, here + "/absent", filter);
@@ -536,7 +530,7 @@ TEST(MfcFileDialog, TheKeyboardWalksFoldersAndChoosesFiles) {
 // name that changes clears the problem shown for the one before.
 TEST(MfcFileDialog, TheFieldsTextReplacesTheName) {
   CFileDialogState open(true, std::filesystem::current_path().string(), "Todos (*.*)|*.*||");
-  open.Text("nosuch");
+  open.SetName("nosuch");
   open.Accept();
   ASSERT_EQ("No se encuentra el archivo nosuch", open.Problem());
   open.SetName("nosuch");  // the same text: the problem stays
@@ -562,7 +556,7 @@ TEST(MfcFileDialog, TheFieldsTextReplacesTheName) {
 // nothing of it lies under the buttons.
 TEST(MfcFileDialog, AProblemWithTheNameFitsTheDialog) {
   CFileDialogState open(true, std::filesystem::current_path().string(), "Todos (*.*)|*.*||");
-  open.Text("nosuch.mmp");
+  open.SetName("nosuch.mmp");
   open.Accept();
   const std::string problem = "No se encuentra el archivo nosuch.mmp";
   ASSERT_EQ(problem, open.Problem());
@@ -636,9 +630,9 @@ TEST(MfcFileNames, CrossTheFileSystemInUtf8) {
       state.SetFocus(State::kList);
       state.Select(c.entry);
     } else {
-      state.Text(c.typed);
+      state.SetName(c.typed);
     }
-    state.Key(VK_RETURN, 0);
+    state.Accept();
     EXPECT_EQ(State::kChosen, state.GetResult());
     EXPECT_EQ(c.path, state.Path());
   }
@@ -647,19 +641,19 @@ TEST(MfcFileNames, CrossTheFileSystemInUtf8) {
   State into(true, here, filter);
   into.SetFocus(State::kList);
   into.Select(1);
-  into.Key(VK_RETURN, 0);
+  into.Accept();
   EXPECT_EQ(here + "/\xC3\xB1u", into.FolderPath());
   EXPECT_EQ(here + "/\xF1u", into.Folder());
   into.SetFocus(State::kName);
-  into.Text("\xF1");
-  into.Key(VK_RETURN, 0);
+  into.SetName("\xF1");
+  into.Accept();
   EXPECT_EQ("No se encuentra el archivo \xF1", into.Problem());
 
   // Save As: the typed Latin-1 name becomes UTF-8 (and gets the filter's
   // extension).
   State save(false, here, filter);
-  save.Text("mi paquete \xF1");
-  save.Key(VK_RETURN, 0);
+  save.SetName("mi paquete \xF1");
+  save.Accept();
   EXPECT_EQ(here + "/mi paquete \xC3\xB1.mmp", save.Path());
 
   mfc::RegisterString(301, "Programa\n\nPrograma");

@@ -157,7 +157,7 @@ TEST_F(DialogOnScreen, TheFileDialogShowsItsPictureAndTakesKeysAndText) {
     // A name that is not there is refused, with the problem in its row.
     Post(dialog, display::EventKind::Text, 0, "nosuch");
     PressKey(dialog, VK_RETURN);
-    expected.Text("nosuch");
+    expected.SetName("nosuch");
     expected.Accept();
     EXPECT_EQ(expected.Problem(), "No se encuentra el archivo nosuch");
     EXPECT_EQ(ServeUntilShown(dialog, mfc::test::FileDialogPicture(expected)), 0);
