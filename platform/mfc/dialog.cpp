@@ -270,13 +270,6 @@ std::string ShownFileName(const std::string& path) {
   return velto::text::FileNameToLatin1(std::filesystem::path(path).filename().string());
 }
 
-// The window's text.
-std::string WindowText(HWND hwnd) {
-  std::string text(static_cast<size_t>(std::max(0, GetWindowTextLengthA(hwnd))) + 1, '\0');
-  text.resize(static_cast<size_t>(std::max(0, GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size())))));
-  return text;
-}
-
 }  // namespace
 
 bool mfc::internal::IsModalDialogMessage(MSG* msg) {
@@ -539,7 +532,7 @@ protected:
         }
         break;
       case kNameId:
-        if (code == EN_CHANGE) state_.SetName(WindowText(name_));
+        if (code == EN_CHANGE) state_.SetName(mfc::internal::WindowText(name_));
         break;
       case IDOK:
         // Enter on the list enters a folder or chooses a file; anywhere else
@@ -578,11 +571,11 @@ private:
     if (SendMessageA(list_, LB_GETCURSEL, 0, 0) != state_.Selected()) {
       SendMessageA(list_, LB_SETCURSEL, static_cast<WPARAM>(state_.Selected()), 0);
     }
-    if (WindowText(name_) != state_.Name()) {
+    if (mfc::internal::WindowText(name_) != state_.Name()) {
       SetWindowTextA(name_, state_.Name().c_str());
       SendMessageA(name_, EM_SETSEL, state_.Name().size(), static_cast<LPARAM>(state_.Name().size()));
     }
-    if (WindowText(problem_) != state_.Problem()) SetWindowTextA(problem_, state_.Problem().c_str());
+    if (mfc::internal::WindowText(problem_) != state_.Problem()) SetWindowTextA(problem_, state_.Problem().c_str());
     showing_ = false;
   }
 

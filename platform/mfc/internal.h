@@ -15,6 +15,8 @@ class CWnd;
 namespace mfc::internal {
 // The window's child windows, in the order they were made.
 std::vector<HWND> ChildWindows(HWND parent);
+// The window's text.
+std::string WindowText(HWND hwnd);
 // The parent of a child window; null for a top-level window (GetParent
 // gives a pop-up's owner, which is no parent).
 HWND ParentWindow(HWND hwnd);

@@ -309,8 +309,7 @@ void CListView::EndLabelEdit(bool cancel) {
   // Forgotten first: what the control does as it goes ends nothing again.
   editRow_ = -1;
   edit_ = nullptr;
-  std::vector<char> text(static_cast<size_t>(std::max(0, GetWindowTextLengthA(edit))) + 1, '\0');
-  GetWindowTextA(edit, text.data(), static_cast<int>(text.size()));
+  std::string text = mfc::internal::WindowText(edit);
   // Enter or Esc in the control: the focus comes back to the list. When it
   // went elsewhere it stays there.
   if (::GetFocus() == edit) ::SetFocus(m_hWnd);

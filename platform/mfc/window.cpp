@@ -4,6 +4,7 @@
 #include "platform/mfc/internal.h"
 #include "platform/mfc/mfc.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,12 @@ std::vector<HWND> mfc::internal::ChildWindows(HWND parent) {
     children.insert(children.begin(), child);  // topmost (made last) first
   }
   return children;
+}
+
+std::string mfc::internal::WindowText(HWND hwnd) {
+  std::string text(static_cast<size_t>(std::max(0, GetWindowTextLengthA(hwnd))) + 1, '\0');
+  text.resize(static_cast<size_t>(std::max(0, GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size())))));
+  return text;
 }
 
 HWND mfc::internal::ParentWindow(HWND hwnd) {
